@@ -1,0 +1,110 @@
+#include "app/cli.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+template <typename T>
+bool ParseInteger(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return !in.fail() && in.eof() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string Usage(const std::string& program) {
+    std::ostringstream out;
+    out << "usage: " << program << " [options]\n"
+        << "  --headless         run without a window or sound (fixed 1/60 s frames)\n"
+        << "  --frames N         stop after N frames\n"
+        << "  --seconds S        stop after S seconds of game time\n"
+        << "  --seed N           seed the random generator (0..4294967295)\n"
+        << "  --data-dir DIR     keep settings in DIR instead of the user's data folder\n"
+        << "  --report PATH      write a JSON report of the run to PATH at exit\n"
+        << "  --help             show this help\n"
+        << "  --version          show the version\n";
+    return out.str();
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            std::int64_t n = 0;
+            if (!ParseInteger(v, n) || n < 0) {
+                r.error = "--frames needs a whole number of frames, 0 or more, not '" + v + "'";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!ParseNumber(v, s) || s < 0) {
+                r.error = "--seconds needs a number of seconds, 0 or more, not '" + v + "'";
+                return r;
+            }
+            o.seconds = s;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            std::uint32_t s = 0;
+            if (!ParseInteger(v, s)) {
+                r.error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+                return r;
+            }
+            o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--data-dir needs a folder";
+                return r;
+            }
+            o.dataDir = v;
+        } else if (a == "--report") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--report needs a file path";
+                return r;
+            }
+            o.reportPath = v;
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::int64_t> frames;   // stop after this many frames
+    std::optional<double> seconds;        // stop after this much game time
+    std::optional<std::uint32_t> seed;
+    std::string dataDir;                  // empty: the user's data folder
+    std::string reportPath;               // empty: no report
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the line was understood
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage(const std::string& program);
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#include "content/game_content.h"
+
+#include "core/TimeService.h"
+#include "platform/object/game_object.h"
+#include "platform/object/scene_manager.h"
+
+namespace content {
+
+void RegisterGameContent() {
+    // The loader scene. For now it carries the services that live for the whole run.
+    engine::SceneManager::Register(kFirstScene, [](engine::SceneBuilder& b) {
+        b.Step("services", [] {
+            engine::GameObject* time = engine::GameObject::Create("TimeService");
+            time->AddComponent<TimeService>();
+        });
+    });
+}
+
+}  // namespace content

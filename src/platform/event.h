@@ -1,0 +1,106 @@
+#pragma once
+// Multicast events. Handlers run synchronously in the order they subscribed. A raise works on a
+// snapshot of the handler list, so handlers may subscribe or unsubscribe (themselves or others) while
+// it runs: handlers added during a raise first run on the next raise, and a handler removed during a
+// raise is not called later in that raise (its owner may be gone by then).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class EventHandle {
+public:
+    EventHandle() = default;
+    bool Valid() const { return !unsubscribe_.expired(); }
+    // Safe to call more than once, and after the event itself is gone.
+    void Unsubscribe() {
+        if (auto fn = unsubscribe_.lock()) (*fn)();
+        unsubscribe_.reset();
+    }
+
+private:
+    template <typename...>
+    friend class Event;
+    explicit EventHandle(std::weak_ptr<std::function<void()>> fn) : unsubscribe_(std::move(fn)) {}
+    std::weak_ptr<std::function<void()>> unsubscribe_;
+};
+
+// Unsubscribes when it goes out of scope; components keep these for subscriptions that end with them.
+class ScopedSubscription {
+public:
+    ScopedSubscription() = default;
+    ScopedSubscription(EventHandle h) : handle_(std::move(h)) {}  // NOLINT: implicit on purpose
+    ScopedSubscription(ScopedSubscription&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    ScopedSubscription& operator=(ScopedSubscription&& o) noexcept {
+        if (this != &o) {
+            handle_.Unsubscribe();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    ScopedSubscription(const ScopedSubscription&) = delete;
+    ScopedSubscription& operator=(const ScopedSubscription&) = delete;
+    ~ScopedSubscription() { handle_.Unsubscribe(); }
+    void Reset() { handle_.Unsubscribe(); }
+
+private:
+    EventHandle handle_;
+};
+
+template <typename... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : state_(std::make_shared<State>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    EventHandle Subscribe(Handler handler) {
+        auto entry = std::make_shared<Entry>();
+        entry->handler = std::move(handler);
+        state_->entries.push_back(entry);
+        std::weak_ptr<State> weakState = state_;
+        std::weak_ptr<Entry> weakEntry = entry;
+        entry->unsubscribe = std::make_shared<std::function<void()>>([weakState, weakEntry] {
+            auto s = weakState.lock();
+            auto e = weakEntry.lock();
+            if (!s || !e) return;
+            e->alive = false;
+            std::erase(s->entries, e);
+        });
+        return EventHandle(entry->unsubscribe);
+    }
+
+    void Raise(Args... args) const {
+        // Copy the list: handlers may change it while we walk it.
+        auto snapshot = state_->entries;
+        for (auto& entry : snapshot) {
+            if (entry->alive) entry->handler(args...);
+        }
+    }
+    void operator()(Args... args) const { Raise(args...); }
+
+    std::size_t Count() const { return state_->entries.size(); }
+    bool Empty() const { return state_->entries.empty(); }
+    void Clear() {
+        for (auto& e : state_->entries) e->alive = false;
+        state_->entries.clear();
+    }
+
+private:
+    struct Entry {
+        Handler handler;
+        bool alive = true;
+        std::shared_ptr<std::function<void()>> unsubscribe;
+    };
+    struct State {
+        std::vector<std::shared_ptr<Entry>> entries;
+    };
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace engine
