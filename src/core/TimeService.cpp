@@ -31,11 +31,12 @@ void TimeService::ResetTimeScale() {
 
 engine::Routine TimeService::Ease(float target, float duration, std::function<void()> onComplete) {
     const float start = Time::timeScale();
-    float elapsed = 0.0f;
+    double elapsed = 0.0;
     for (;;) {
-        const float t = duration > 0.0f ? std::clamp(elapsed / duration, 0.0f, 1.0f) : 1.0f;
-        if (t >= 1.0f) break;
-        Time::SetTimeScale(std::max(0.0f, start + (target - start) * t));
+        const double t = duration > 0.0f ? std::clamp(elapsed / duration, 0.0, 1.0) : 1.0;
+        // Frame times do not sum exactly; a millionth of the ease is close enough to its end.
+        if (t >= 1.0 - 1e-6) break;
+        Time::SetTimeScale(std::max(0.0f, start + (target - start) * static_cast<float>(t)));
         co_await engine::NextFrame();
         // Real time, so an ease towards zero still finishes while the game stands still.
         elapsed += Time::unscaledDeltaTime();

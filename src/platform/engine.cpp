@@ -318,14 +318,12 @@ void Engine::ScheduleDestroy(GameObject* obj, float delay) {
     if (obj->destroyPending_) return;
     if (delay <= 0.0f) obj->destroyPending_ = true;
     destroyQueue_.push_back({Ref<GameObject>(obj), {}, Time::time() + std::max(0.0f, delay)});
-    if (!inFrame_ && delay <= 0.0f) ProcessDestroys(false);
 }
 
 void Engine::ScheduleDestroy(Component* c, float delay) {
     if (c->state_.destroyPending) return;
     if (delay <= 0.0f) c->state_.destroyPending = true;
     destroyQueue_.push_back({{}, Ref<Component>(c), Time::time() + std::max(0.0f, delay)});
-    if (!inFrame_ && delay <= 0.0f) ProcessDestroys(false);
 }
 
 void Engine::ProcessDestroys(bool all) {

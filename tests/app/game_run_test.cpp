@@ -1,0 +1,109 @@
+// Runs the built game as a player's shell would and checks what it leaves behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class GameRunTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("taxi_run_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    RunResult Run(const std::string& args) {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+        const std::string cmd = std::string("'") + TAXI_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
+                                err.string() + "' </dev/null";
+        const int raw = std::system(cmd.c_str());
+        RunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        return r;
+    }
+};
+
+TEST_F(GameRunTest, HeadlessRunWritesTheReport) {
+    const fs::path report = dir / "r.json";
+    auto r = Run("--headless --frames 600 --seed 7 --data-dir '" + (dir / "data").string() + "' --report '" +
+                 report.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(j["frames"], 600);
+    EXPECT_NEAR(j["game_seconds"].get<double>(), 10.0, 1e-3);
+    EXPECT_EQ(j["seed"], 7);
+    EXPECT_EQ(j["store"], (dir / "data" / "settings.db").string());
+    for (const char* k : {"median", "p99", "max"}) {
+        ASSERT_TRUE(j["frame_ms"][k].is_number()) << k;
+        EXPECT_GE(j["frame_ms"][k].get<double>(), 0.0);
+    }
+    EXPECT_LE(j["frame_ms"]["median"].get<double>(), j["frame_ms"]["p99"].get<double>());
+    EXPECT_LE(j["frame_ms"]["p99"].get<double>(), j["frame_ms"]["max"].get<double>());
+    EXPECT_EQ(j["log"]["error"], 0);
+    EXPECT_GE(j["log"]["info"].get<int>(), 1);
+    EXPECT_TRUE(fs::exists(dir / "data" / "settings.db"));
+}
+
+TEST_F(GameRunTest, GameSecondsBoundTheRun) {
+    const fs::path report = dir / "r.json";
+    auto r = Run("--headless --seconds 2 --data-dir '" + (dir / "data").string() + "' --report '" +
+                 report.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(j["frames"], 120);
+}
+
+TEST_F(GameRunTest, BadOptionPrintsUsageAndExitsTwo) {
+    for (const std::string args : {"--frame 3", "--frames", "--frames ten", "--bogus"}) {
+        auto r = Run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage: taxi"), std::string::npos) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+    }
+    auto r = Run("--frame 3");
+    EXPECT_EQ(r.err.rfind("taxi: unknown option '--frame'", 0), 0u) << r.err;
+}
+
+TEST_F(GameRunTest, HelpAndVersion) {
+    auto help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--data-dir DIR"), std::string::npos);
+    auto version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("taxi ", 0), 0u);
+}
+
+TEST_F(GameRunTest, UnwritableReportIsAFailure) {
+    auto r = Run("--headless --frames 1 --data-dir '" + (dir / "data").string() + "' --report '" +
+                 (dir / "missing" / "r.json").string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos);
+}
+
+}  // namespace

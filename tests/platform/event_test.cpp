@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "platform/event.h"
+
+using engine::Event;
+using engine::EventHandle;
+
+TEST(EventTest, HandlersRunInSubscriptionOrder) {
+    Event<int> e;
+    std::vector<std::string> calls;
+    e.Subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
+    e.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
+    e.Raise(1);
+    e(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "b2"}));
+}
+
+TEST(EventTest, UnsubscribingDuringRaiseKeepsTheListIntact) {
+    Event<> e;
+    std::vector<int> calls;
+    EventHandle h1, h2, h3;
+    h1 = e.Subscribe([&] {
+        calls.push_back(1);
+        h1.Unsubscribe();  // itself
+        h2.Unsubscribe();  // the next one: not called in this raise either
+    });
+    h2 = e.Subscribe([&] { calls.push_back(2); });
+    h3 = e.Subscribe([&] {
+        calls.push_back(3);
+        e.Subscribe([&] { calls.push_back(4); });  // first runs on the next raise
+    });
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+    calls.clear();
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<int>{3, 4}));
+    EXPECT_EQ(e.Count(), 3u);
+}
+
+TEST(EventTest, HandleOutlivingEventAndScopedSubscription) {
+    EventHandle h;
+    int calls = 0;
+    {
+        Event<> e;
+        h = e.Subscribe([&] { calls++; });
+        {
+            engine::ScopedSubscription scoped = e.Subscribe([&] { calls += 10; });
+            e.Raise();
+        }
+        e.Raise();
+    }
+    EXPECT_EQ(calls, 12);
+    h.Unsubscribe();  // the event is gone: nothing happens
+    h.Unsubscribe();
+    EXPECT_FALSE(h.Valid());
+}

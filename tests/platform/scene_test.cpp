@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "platform/object/scene_manager.h"
+#include "platform/object/singleton.h"
+#include "platform/object/templates.h"
+#include "support/engine_fixture.h"
+
+using engine::GameObject;
+using engine::SceneManager;
+using testsupport::EngineTest;
+using testsupport::Recorder;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+class SceneTest : public EngineTest {
+protected:
+    void TearDown() override { engine::Templates::Clear(); }
+};
+
+struct Keeper : engine::Component {
+    static inline Keeper* Instance = nullptr;
+    void Awake() override {
+        if (engine::ClaimSingleton(Instance, this)) engine::Object::DontDestroyOnLoad(gameObject());
+    }
+    void OnDestroy() override { engine::ReleaseSingleton(Instance, this); }
+};
+
+void RegisterTwoScenes(Journal* j) {
+    auto build = [j](const std::string& name) {
+        return [j, name](engine::SceneBuilder& b) {
+            for (int i = 0; i < 3; ++i)
+                b.Step("part " + std::to_string(i), [j, name, i] {
+                    GameObject::Create(name + std::to_string(i))->AddComponent<Recorder>(j, name + std::to_string(i));
+                });
+            b.Step("keeper", [] { GameObject::Create("Keeper")->AddComponent<Keeper>(); });
+        };
+    };
+    SceneManager::Register("One", build("one"));
+    SceneManager::Register("Two", build("two"));
+}
+
+TEST_F(SceneTest, SyncLoadReplacesSceneAndKeepsOnlyPersistentObjects) {
+    RegisterTwoScenes(&j);
+    SceneManager::LoadScene("One");
+    ASSERT_EQ(SceneManager::GetActiveScene()->name(), "One");
+    Keeper* first = Keeper::Instance;
+    ASSERT_NE(first, nullptr);
+    Frames(1);
+
+    SceneManager::LoadScene("Two");  // inside no frame: at once
+    Frames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Two");
+    EXPECT_EQ(GameObject::Find("one0"), nullptr);
+    EXPECT_NE(GameObject::Find("two0"), nullptr);
+    EXPECT_NE(std::find(j.begin(), j.end(), "one0.OnDestroy"), j.end());
+    EXPECT_EQ(Keeper::Instance, first) << "the carried-over singleton wins";
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged").size(), 4u) << "three parts and one keeper";
+}
+
+TEST_F(SceneTest, LoadRequestedDuringFrameHappensAtFrameEnd) {
+    RegisterTwoScenes(&j);
+    SceneManager::LoadScene("One");
+    struct Loader : engine::Component {
+        void Update() override {
+            SceneManager::LoadScene("Two");
+            seenScene = SceneManager::GetActiveScene()->name();
+        }
+        std::string seenScene;
+    };
+    auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
+    engine::Ref<Loader> ref(loader);
+    Frames(1);
+    EXPECT_FALSE(ref) << "the loader lived in scene One";
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Two");
+}
+
+TEST_F(SceneTest, AsyncLoadReportsProgressAndHoldsActivation) {
+    RegisterTwoScenes(&j);
+    SceneManager::LoadScene("One");
+    auto op = SceneManager::LoadSceneAsync("Two");
+    op->allowSceneActivation = false;
+    std::vector<float> progress;
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        progress.push_back(op->progress());
+    }
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FLOAT_EQ(progress.back(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "One");
+    EXPECT_EQ(std::find(j.begin(), j.end(), "two0.Awake"), j.end()) << "held-back objects do not wake";
+
+    bool completed = false;
+    op->completed.Subscribe([&] { completed = true; });
+    op->allowSceneActivation = true;
+    Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(completed);
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Two");
+}
+
+TEST_F(SceneTest, UnknownSceneIsAnErrorAndChangesNothing) {
+    engine::LogCapture capture;
+    GameObject::Create("Stay");
+    SceneManager::LoadScene("Nowhere");
+    auto op = SceneManager::LoadSceneAsync("Nowhere");
+    Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_NE(GameObject::Find("Stay"), nullptr);
+    EXPECT_TRUE(capture.Contains("[SceneManager] no scene named 'Nowhere'"));
+}
+
+struct Placed : engine::Component {
+    glm::vec3 seenAtAwake{0.0f};
+    int value = 0;
+    void Awake() override { seenAtAwake = transform()->position(); }
+};
+struct Copyable : engine::ClonableComponent<Copyable> {
+    int value = 0;
+};
+
+TEST_F(SceneTest, TemplatesWakeAfterPlacementAndClonesCopyComponents) {
+    engine::Templates::Register("Crate", [] {
+        GameObject* root = GameObject::Create("Crate");
+        root->AddComponent<Placed>();
+        GameObject::Create("Lid", root->transform())->AddComponent<Copyable>()->value = 7;
+        return root;
+    });
+    GameObject* crate = engine::Templates::Instantiate("Crate", glm::vec3(3, 0, 4), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->GetComponent<Placed>()->seenAtAwake, glm::vec3(3, 0, 4));
+
+    GameObject* copy = engine::Instantiate(crate->transform()->Find("Lid")->gameObject());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->GetComponent<Copyable>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<Copyable>()->value, 7);
+    EXPECT_NE(copy->GetComponent<Copyable>(), crate->GetComponentInChildren<Copyable>());
+    EXPECT_EQ(copy->transform()->position(), glm::vec3(3, 0, 4));
+
+    engine::LogCapture capture;
+    EXPECT_EQ(engine::Templates::Instantiate("Nothing"), nullptr);
+    EXPECT_TRUE(capture.Contains("[Templates] no template named 'Nothing'"));
+}
+
+}  // namespace
