@@ -1,0 +1,39 @@
+#include "core/GlobalData.h"
+
+#include <memory>
+
+#include "platform/assets/json_fields.h"
+#include "platform/assets/resources.h"
+#include "platform/log.h"
+
+const GlobalData* GlobalData::Instance() {
+    // Held here as well as in the asset cache, so a cache cleared by a test cannot pull the
+    // asset out from under a caller between two calls.
+    static std::shared_ptr<const GlobalData> held;
+    std::shared_ptr<const GlobalData> loaded = engine::Resources::Load<GlobalData>("GlobalData");
+    if (!loaded) {
+        engine::Log::Error("[GlobalData] the GlobalData asset could not be loaded; trying again on next use");
+        return nullptr;
+    }
+    held = std::move(loaded);
+    return held.get();
+}
+
+std::optional<GlobalData> GlobalData::FromJson(const nlohmann::json& json) {
+    engine::JsonFields f(json, "GlobalData");
+    if (!f.IsObject()) return std::nullopt;
+    GlobalData g;
+    // These two have no sensible built-in value: the content must give them.
+    if (!f.Has("Car_Prefa_HoodSmokeb"))
+        engine::Log::Warning(
+            "[GlobalData] field \"Car_Prefa_HoodSmokeb\" missing; damaged cars get no hood smoke");
+    if (!f.Has("FirstDefaultCar"))
+        engine::Log::Warning("[GlobalData] field \"FirstDefaultCar\" missing; new players get car 0");
+    f.String("Car_Prefa_HoodSmokeb", g.Car_Prefa_HoodSmokeb);
+    f.Int("FirstDefaultCar", g.FirstDefaultCar, 0);
+    // The body loses 1/count per hard crash, so 0 would divide by zero.
+    f.Int("Car_Body_Crash_Health_Count", g.Car_Body_Crash_Health_Count, 1);
+    f.Int("Car_Consumables_Price", g.Car_Consumables_Price, 0);
+    f.WarnUnknownFields();
+    return g;
+}

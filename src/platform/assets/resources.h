@@ -1,0 +1,60 @@
+#pragma once
+// Data assets by path under the assets folder: text, JSON, and typed assets kept for the run.
+//
+// The folder is the build's assets/ (TAXI_DEFAULT_ASSET_DIR), unless TAXI_ASSET_DIR names another
+// or SetRoot was called. Paths are relative, with "/" between folders; absolute paths and ".."
+// are refused so that an asset name can never reach outside the folder. A name without an
+// extension means "<name>.json". When the exact spelling is not on disk, a unique match that
+// differs only in letter case is used, since asset names are written both ways in places.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Resources {
+  public:
+    Resources() = delete;
+
+    static void SetRoot(const std::filesystem::path& root);  // an empty path goes back to the default
+    static std::filesystem::path Root();
+
+    // Both log why on failure (refused path, missing file, parse error with its line and column).
+    static std::optional<std::string> LoadText(std::string_view relPath);
+    static std::optional<nlohmann::json> LoadJson(std::string_view relPath);
+
+    // A typed data asset: T provides static std::optional<T> FromJson(const nlohmann::json&).
+    // A loaded asset is kept for the run; a failed load is not, so the next call tries again.
+    template <class T>
+    static std::shared_ptr<const T> Load(std::string_view path) {
+        std::optional<std::string> key = CacheKey(path);
+        if (!key) return nullptr;
+        if (auto hit = FindCached(typeid(T), *key)) return std::static_pointer_cast<const T>(hit);
+        std::optional<nlohmann::json> json = LoadJson(path);
+        if (!json) return nullptr;
+        std::optional<T> asset = T::FromJson(*json);
+        if (!asset) {
+            LogRejected(*key);
+            return nullptr;
+        }
+        auto shared = std::make_shared<const T>(std::move(*asset));
+        StoreCached(typeid(T), *key, shared);
+        return shared;
+    }
+
+    static void ClearCache();  // for tests; pointers handed out stay valid while held
+
+  private:
+    // Root plus the relative file a name stands for, or nullopt (logged) when the name is refused.
+    static std::optional<std::string> CacheKey(std::string_view path);
+    static std::shared_ptr<const void> FindCached(std::type_index type, const std::string& key);
+    static void StoreCached(std::type_index type, const std::string& key, std::shared_ptr<const void> asset);
+    static void LogRejected(const std::string& key);
+};
+
+}  // namespace engine
