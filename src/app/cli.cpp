@@ -85,20 +85,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = s;
-        } else if (a == "--data-dir") {
+        } else if (a == "--data-dir" || a == "--report") {
             if (!value(v)) return r;
             if (v.empty()) {
-                r.error = "--data-dir needs a folder";
+                r.error = a == "--data-dir" ? "--data-dir needs a folder" : "--report needs a file path";
                 return r;
             }
-            o.dataDir = v;
-        } else if (a == "--report") {
-            if (!value(v)) return r;
-            if (v.empty()) {
-                r.error = "--report needs a file path";
-                return r;
-            }
-            o.reportPath = v;
+            (a == "--data-dir" ? o.dataDir : o.reportPath) = v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

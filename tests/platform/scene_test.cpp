@@ -146,3 +146,61 @@ TEST_F(SceneTest, TemplatesWakeAfterPlacementAndClonesCopyComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PauseWatcher : engine::Component {
+    std::vector<bool> pauses;
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+TEST_F(SceneTest, PersistentObjectsAndPauseReachEveryAwakeComponent) {
+    SceneManager::Register("Empty", [](engine::SceneBuilder&) {});
+    GameObject* keep = GameObject::Create("Keep");
+    GameObject* child = GameObject::Create("Child", keep->transform());
+    auto* watcher = child->AddComponent<PauseWatcher>();
+    {
+        engine::LogCapture capture;
+        engine::Object::DontDestroyOnLoad(child);
+        EXPECT_TRUE(capture.ContainsSubstring("only works for root objects"));
+    }
+    engine::Object::DontDestroyOnLoad(keep);
+    EXPECT_EQ(child->scene(), engine.persistentScene()) << "the whole tree moves";
+
+    GameObject* local = GameObject::Create("Local");
+    auto* localWatcher = local->AddComponent<PauseWatcher>();
+    engine.SetApplicationPaused(true);
+    EXPECT_EQ(localWatcher->pauses, std::vector<bool>{true});
+
+    SceneManager::LoadScene("Empty");
+    Frames(1);
+    ASSERT_EQ(GameObject::Find("Keep/Child"), child);
+    EXPECT_EQ(GameObject::Find("Local"), nullptr);
+    engine.SetApplicationPaused(false);
+    EXPECT_EQ(watcher->pauses, (std::vector<bool>{true, false}));
+
+    // Parenting under an object of another scene moves the child into that scene.
+    GameObject* stray = GameObject::Create("Stray");
+    stray->transform()->SetParent(keep->transform());
+    EXPECT_EQ(stray->scene(), engine.persistentScene());
+    SceneManager::LoadScene("Empty");
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("Keep/Stray"), stray);
+}
+
+TEST_F(SceneTest, ComponentSearchesRespectActivity) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* a = GameObject::Create("A", root->transform());
+    GameObject* b = GameObject::Create("B", a->transform());
+    auto* pw = b->AddComponent<PauseWatcher>();
+    EXPECT_EQ(root->GetComponentInChildren<PauseWatcher>(), pw);
+    EXPECT_EQ(pw->GetComponent<PauseWatcher>(), pw);
+    EXPECT_EQ(b->GetComponentInParent<PauseWatcher>(), pw);
+    a->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<PauseWatcher>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<PauseWatcher>(true), pw);
+    EXPECT_EQ(GameObject::Find("B"), nullptr) << "Find sees only active objects";
+    EXPECT_EQ(SceneManager::GetActiveScene()->FindByPath("Root/A/B"), b);
+}
+
+}  // namespace
