@@ -58,6 +58,10 @@ std::vector<Scene*> Engine::LoadedScenes() const {
 
 GameObject* Engine::NewGameObject(std::string name, Transform* parent) {
     Scene* scene = parent ? parent->gameObject()->scene() : (building_ ? building_ : activeScene_);
+    if (!scene) {
+        Log::Error("[Engine] cannot create ", name, ": the engine has shut down");
+        std::abort();
+    }
     std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
     GameObject* obj = owned.get();
     scene->Adopt(std::move(owned));
@@ -530,8 +534,10 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     UnloadScene(active_);
-    activeScene_ = nullptr;
+    // Objects made by OnDestroy handlers from here on land in the persistent scene and go with it.
+    activeScene_ = persistent_.get();
     UnloadScene(persistent_);
+    activeScene_ = nullptr;
     sceneManager_.pending_.clear();
     routines_.clear();
     for (EngineSystem* s : systems_) s->Shutdown();
