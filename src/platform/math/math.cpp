@@ -248,15 +248,24 @@ float SmoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
+namespace {
+// Shared terms of the critically damped spring: its frequency and the decay over one step
+// (a cheap, accurate stand-in for exp(-omega * dt)).
+void DampTerms(float& smoothTime, float& maxSpeed, float deltaTime, float& omega, float& e) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    maxSpeed = std::max(0.0f, maxSpeed);
+    omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+}
+}  // namespace
+
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime) {
     // A frame with no time (paused) moves nothing; the formula below would divide by it.
     if (!(deltaTime > 0.0f)) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    maxSpeed = std::max(0.0f, maxSpeed);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float omega, e;
+    DampTerms(smoothTime, maxSpeed, deltaTime, omega, e);
     float change = current - target;
     const float originalTo = target;
     const float maxChange = maxSpeed * smoothTime;
@@ -275,11 +284,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
                      float maxSpeed, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    maxSpeed = std::max(0.0f, maxSpeed);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float omega, e;
+    DampTerms(smoothTime, maxSpeed, deltaTime, omega, e);
     glm::vec3 change = current - target;
     const glm::vec3 originalTo = target;
     const float maxChange = maxSpeed * smoothTime;
