@@ -114,13 +114,19 @@ fs::path Resources::Root() {
     return fs::path(TAXI_DEFAULT_ASSET_DIR);
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view relPath) {
+namespace {
+// The checked relative path, or nullopt after logging why it was refused.
+std::optional<fs::path> NormalizeOrReport(std::string_view relPath) {
     std::string why;
     std::optional<fs::path> rel = Normalize(relPath, why);
-    if (!rel) {
-        Log::Error("[Resources] refused to load \"", relPath, "\": ", why);
-        return std::nullopt;
-    }
+    if (!rel) Log::Error("[Resources] refused to load \"", relPath, "\": ", why);
+    return rel;
+}
+}  // namespace
+
+std::optional<std::string> Resources::LoadText(std::string_view relPath) {
+    std::optional<fs::path> rel = NormalizeOrReport(relPath);
+    if (!rel) return std::nullopt;
     const fs::path root = Root();
     std::optional<fs::path> file = Resolve(root, *rel);
     if (!file) {
@@ -168,12 +174,8 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view relPath) {
 }
 
 std::optional<std::string> Resources::CacheKey(std::string_view path) {
-    std::string why;
-    std::optional<fs::path> rel = Normalize(path, why);
-    if (!rel) {
-        Log::Error("[Resources] refused to load \"", path, "\": ", why);
-        return std::nullopt;
-    }
+    std::optional<fs::path> rel = NormalizeOrReport(path);
+    if (!rel) return std::nullopt;
     return (Root() / *rel).string();
 }
 
