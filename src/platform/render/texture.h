@@ -1,0 +1,50 @@
+#pragma once
+// A picture the renderer can sample. The CPU copy is the truth; the renderer uploads it on first use
+// and again whenever version() moves on, so UI code can grow a glyph atlas without seeing GL.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/image.h"
+
+namespace engine {
+
+enum class TextureFilter { Nearest, Linear, Trilinear };
+enum class TextureWrap { Clamp, Repeat };
+
+class Texture {
+  public:
+    static std::shared_ptr<Texture> Create(Image image, std::string name = {}) {
+        auto t = std::shared_ptr<Texture>(new Texture());
+        t->name = std::move(name);
+        t->image_ = std::move(image);
+        return t;
+    }
+
+    std::string name;
+    TextureFilter filter = TextureFilter::Linear;
+    TextureWrap wrap = TextureWrap::Clamp;
+
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    const Image& image() const { return image_; }
+    // For in-place edits (an atlas adding glyphs); call MarkDirty afterwards.
+    Image& mutableImage() { return image_; }
+    void SetImage(Image image) {
+        image_ = std::move(image);
+        MarkDirty();
+    }
+    void MarkDirty() { ++version_; }
+    std::uint64_t version() const { return version_; }
+
+    // Renderer-owned GPU state; 0 means not uploaded.
+    mutable std::uint32_t gpuHandle = 0;
+    mutable std::uint64_t gpuVersion = 0;
+
+  private:
+    Texture() = default;
+    Image image_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace engine
