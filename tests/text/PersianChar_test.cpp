@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -295,6 +297,31 @@ TEST_F(PersianCharTest, MalformedUtf8BecomesReplacementCharactersThatJoinNothing
         EXPECT_EQ(Hex(engine::DecodeUtf8(shaped)), Hex(c.shaped));
         EXPECT_EQ(Hex(engine::DecodeUtf8(pc.UnityPersianText(c.in))), Hex(Reversed(c.shaped)));
         EXPECT_TRUE(engine::IsValidUtf8(pc.reshape_reverse(c.in)));
+    }
+}
+
+// Bytes from the network in any order: every entry point gives well-formed text, and display order
+// only moves characters around.
+TEST_F(PersianCharTest, ArbitraryBytesGiveWellFormedOutput) {
+    const unsigned char alphabet[] = {'a',  ' ',  '1',  '-',  '$',  0x00, 0x80, 0xA7, 0xA8, 0xB9, 0xD8,
+                                      0xD9, 0xDB, 0xE2, 0x80, 0x8C, 0xEF, 0xBB, 0xF0, 0x9F, 0xFF};
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 2000; ++round) {
+        std::string in;
+        seed = seed * 1664525u + 1013904223u;
+        const std::size_t len = (seed >> 16) % 24;
+        for (std::size_t k = 0; k < len; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            in.push_back(static_cast<char>(alphabet[(seed >> 16) % std::size(alphabet)]));
+        }
+        const std::string shaped = pc.reshape(in);
+        const std::string shown = pc.UnityPersianText(in);
+        ASSERT_TRUE(engine::IsValidUtf8(shaped));
+        ASSERT_TRUE(engine::IsValidUtf8(shown));
+        ASSERT_TRUE(engine::IsValidUtf8(pc.reshape_browser(in)));
+        ASSERT_TRUE(engine::IsValidUtf8(pc.reshape_reverse(in)));
+        ASSERT_LE(engine::Utf8Length(shaped), engine::Utf8Length(in));
+        ASSERT_EQ(engine::Utf8Length(shown), engine::Utf8Length(shaped));
     }
 }
 
