@@ -131,6 +131,14 @@ class Padded {
     std::u32string_view s_;
 };
 
+// Output either as code points or straight into UTF-8, which saves the UTF-8 entry points a pass.
+void Emit(std::u32string& out, char32_t c) {
+    out.push_back(c);
+}
+void Emit(std::string& out, char32_t c) {
+    engine::AppendUtf8(out, c);
+}
+
 }  // namespace
 
 PersianChar::PersianChar() : allchar(kTable) {}
@@ -150,7 +158,8 @@ bool PersianChar::isNumber(char32_t ch) {
     return (ch >= 35 && ch <= 37) || ch == 42 || ch == 43 || (ch >= 45 && ch <= 57);
 }
 
-void PersianChar::Reshape(std::u32string_view s, bool browser, std::u32string& out) const {
+template <typename Out>
+void PersianChar::Reshape(std::u32string_view s, bool browser, Out& out) const {
     const Padded t(s);
     const auto n = static_cast<std::ptrdiff_t>(s.size());
     char32_t m = U' ';  // the letter before the current run of vowel marks
@@ -159,7 +168,7 @@ void PersianChar::Reshape(std::u32string_view s, bool browser, std::u32string& o
         const char32_t cur = t[i + 1];
         const char32_t next = t[i + 2];
         if (browser && cur == 0x060C) {
-            out.push_back(U',');
+            Emit(out, U',');
             ++i;
             continue;
         }
@@ -173,7 +182,7 @@ void PersianChar::Reshape(std::u32string_view s, bool browser, std::u32string& o
         int cls = ClassOf(getCase(cur));
         if (cls == kClassLam) {
             if (ClassOf(nc) == kClassAlef) {
-                out.push_back(getShape(next, 2 + f));
+                Emit(out, getShape(next, 2 + f));
                 i += 2;
                 continue;
             }
@@ -182,32 +191,33 @@ void PersianChar::Reshape(std::u32string_view s, bool browser, std::u32string& o
         switch (cls) {
             case 0:
             case kClassOther:
-                out.push_back(cur);
+                Emit(out, cur);
                 break;
             case kClassDual: {
                 // One vowel mark between two letters does not part them.
                 const bool nextJoins = JoinsBack(nc) || (IsVowelMark(nc) && JoinsBack(getCase(t[i + 3])));
-                out.push_back(getShape(cur, nextJoins ? 2 + f : f));
+                Emit(out, getShape(cur, nextJoins ? 2 + f : f));
                 break;
             }
             case kClassRight:
             case kClassAlef:
-                out.push_back(getShape(cur, f));
+                Emit(out, getShape(cur, f));
                 break;
             case kClassVowel:
             case kClassTanween:
-                out.push_back(cur);
+                Emit(out, cur);
                 m = prev;
                 break;
             default:
-                out.push_back(getShape(cur, 0));
+                Emit(out, getShape(cur, 0));
                 break;
         }
         ++i;
     }
 }
 
-void PersianChar::ReshapeReverse(std::u32string_view s, std::u32string& out) const {
+template <typename Out>
+void PersianChar::ReshapeReverse(std::u32string_view s, Out& out) const {
     const Padded t(s);
     const auto n = static_cast<std::ptrdiff_t>(s.size());
     for (std::ptrdiff_t i = 0; i < n;) {
@@ -220,93 +230,113 @@ void PersianChar::ReshapeReverse(std::u32string_view s, std::u32string& out) con
         switch (ClassOf(getCase(cur))) {
             case 0:
             case kClassOther:
-                out.push_back(cur);
+                Emit(out, cur);
                 break;
             case kClassDual:
             case kClassLam: {
                 const bool leftJoins = JoinsBack(left) || (IsVowelMark(left) && JoinsBack(getCase(t[i - 1])));
-                out.push_back(getShape(cur, leftJoins ? 2 + f : f));
+                Emit(out, getShape(cur, leftJoins ? 2 + f : f));
                 break;
             }
             case kClassRight:
-                out.push_back(getShape(cur, f));
+                Emit(out, getShape(cur, f));
                 break;
             case kClassAlef:
                 if (ClassOf(getCase(t[i + 2])) == kClassLam) {
                     const int fl = JoinsForward(getCase(t[i + 3])) ? 1 : 0;
-                    out.push_back(getShape(cur, 2 + fl));
+                    Emit(out, getShape(cur, 2 + fl));
                     i += 2;  // the lam is part of the ligature
                     continue;
                 }
-                out.push_back(getShape(cur, f));
+                Emit(out, getShape(cur, f));
                 break;
             default:
-                out.push_back(getShape(cur, 0));
+                Emit(out, getShape(cur, 0));
                 break;
         }
         ++i;
     }
 }
 
-void PersianChar::ReverseForDisplay(std::u32string_view r, std::u32string& out) {
+template <typename Out>
+void PersianChar::ReverseForDisplay(std::u32string_view r, Out& out) {
     // The pending number run is always r[k + 1, k + 1 + run): it grows leftwards as the walk goes.
+    const auto flush = [&](std::size_t from, std::size_t run) {
+        for (std::size_t q = from; q < from + run; ++q) Emit(out, r[q]);
+    };
     std::size_t run = 0;
     for (std::size_t k = r.size(); k-- > 0;) {
         if (isNumber(r[k])) {
             ++run;
             continue;
         }
-        if (run > 0) {
-            out.append(r.substr(k + 1, run));
-            run = 0;
-        }
-        out.push_back(r[k]);
+        flush(k + 1, run);
+        run = 0;
+        Emit(out, r[k]);
     }
-    out.append(r.substr(0, run));
+    flush(0, run);
 }
 
+namespace {
+
+template <typename Out>
+Out Reserved(std::size_t n) {
+    Out out;
+    out.reserve(n);
+    return out;
+}
+
+}  // namespace
+
 std::u32string PersianChar::reshape(std::u32string_view text) const {
-    std::u32string out;
-    out.reserve(text.size());
+    auto out = Reserved<std::u32string>(text.size());
     Reshape(text, false, out);
     return out;
 }
 
 std::u32string PersianChar::reshape_browser(std::u32string_view text) const {
-    std::u32string out;
-    out.reserve(text.size());
+    auto out = Reserved<std::u32string>(text.size());
     Reshape(text, true, out);
     return out;
 }
 
 std::u32string PersianChar::reshape_reverse(std::u32string_view text) const {
-    std::u32string out;
-    out.reserve(text.size());
+    auto out = Reserved<std::u32string>(text.size());
     ReshapeReverse(text, out);
     return out;
 }
 
 std::u32string PersianChar::UnityPersianText(std::u32string_view text) const {
-    std::u32string out;
-    if (text.empty()) return out;
+    if (text.empty()) return {};
     const std::u32string shaped = reshape(text);
-    out.reserve(shaped.size());
+    auto out = Reserved<std::u32string>(shaped.size());
     ReverseForDisplay(shaped, out);
     return out;
 }
 
+// Presentation forms take three UTF-8 bytes, as Arabic letters take two: the output grows by half.
 std::string PersianChar::reshape(std::string_view text) const {
-    return engine::EncodeUtf8(reshape(engine::DecodeUtf8(text)));
+    auto out = Reserved<std::string>(text.size() + text.size() / 2);
+    Reshape(engine::DecodeUtf8(text), false, out);
+    return out;
 }
 
 std::string PersianChar::reshape_browser(std::string_view text) const {
-    return engine::EncodeUtf8(reshape_browser(engine::DecodeUtf8(text)));
+    auto out = Reserved<std::string>(text.size() + text.size() / 2);
+    Reshape(engine::DecodeUtf8(text), true, out);
+    return out;
 }
 
 std::string PersianChar::reshape_reverse(std::string_view text) const {
-    return engine::EncodeUtf8(reshape_reverse(engine::DecodeUtf8(text)));
+    auto out = Reserved<std::string>(text.size() + text.size() / 2);
+    ReshapeReverse(engine::DecodeUtf8(text), out);
+    return out;
 }
 
 std::string PersianChar::UnityPersianText(std::string_view text) const {
-    return engine::EncodeUtf8(UnityPersianText(engine::DecodeUtf8(text)));
+    if (text.empty()) return {};
+    const std::u32string shaped = reshape(engine::DecodeUtf8(text));
+    auto out = Reserved<std::string>(text.size() + text.size() / 2);
+    ReverseForDisplay(shaped, out);
+    return out;
 }

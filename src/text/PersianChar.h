@@ -63,9 +63,12 @@ class PersianChar {
     std::u32string UnityPersianText(std::u32string_view text) const;
 
   private:
-    // Appends the shaped text to out.
-    void Reshape(std::u32string_view s, bool browser, std::u32string& out) const;
-    void ReshapeReverse(std::u32string_view s, std::u32string& out) const;
-    // Appends r reversed for right-to-left display, number runs kept in their order.
-    static void ReverseForDisplay(std::u32string_view r, std::u32string& out);
+    // Append the result to out: a std::u32string, or a std::string that takes UTF-8.
+    template <typename Out>
+    void Reshape(std::u32string_view s, bool browser, Out& out) const;
+    template <typename Out>
+    void ReshapeReverse(std::u32string_view s, Out& out) const;
+    // r reversed for right-to-left display, number runs kept in their order.
+    template <typename Out>
+    static void ReverseForDisplay(std::u32string_view r, Out& out);
 };
