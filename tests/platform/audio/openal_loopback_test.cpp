@@ -1,0 +1,99 @@
+// The real device path (OpenAL Soft's mixer, our buffer streaming) rendered on demand through the
+// loopback device, so it runs without a sound card and without waiting for real time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kRate = 48000;
+
+std::shared_ptr<AudioClip> Sine(float seconds, float hz, float amplitude) {
+    std::vector<float> s(static_cast<std::size_t>(seconds * kRate));
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude *
+               static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate));
+    return AudioClip::Create("sine", std::move(s), 1, kRate);
+}
+
+class OpenALLoopbackTest : public testsupport::EngineTest {
+  protected:
+    void SetUp() override {
+        AudioSystem::SetPreferredDevice(AudioDevice::Loopback);
+        audio = &AudioSystem::Get();
+        AudioSystem::SetPreferredDevice(AudioDevice::Auto);
+        if (audio->isNullDevice()) GTEST_SKIP() << "OpenAL has no loopback device here";
+    }
+    // Renders `seconds` of output in frame-sized steps, running one engine frame per step, and
+    // returns the RMS of the left channel.
+    double Run(float seconds) {
+        const int perFrame = kRate / 60;
+        std::vector<float> out(static_cast<std::size_t>(perFrame) * 2);
+        double sum = 0.0;
+        int n = 0;
+        for (int f = 0; f < static_cast<int>(seconds * 60.0f + 0.5f); ++f) {
+            engine.Frame(kFrame);
+            EXPECT_TRUE(audio->RenderLoopback(out.data(), perFrame));
+            for (int i = 0; i < perFrame; ++i, ++n)
+                sum += double(out[static_cast<std::size_t>(i) * 2]) * out[static_cast<std::size_t>(i) * 2];
+        }
+        return n ? std::sqrt(sum / n) : 0.0;
+    }
+    AudioSystem* audio = nullptr;
+};
+
+TEST_F(OpenALLoopbackTest, StreamsAClipToItsEndAndReportsItsTime) {
+    auto* s = GameObject::Create("S")->AddComponent<AudioSource>();
+    s->clip = Sine(1.0f, 440.0f, 0.5f);  // longer than the four queued buffers
+    s->Play();
+    const double rms = Run(0.5f);
+    EXPECT_TRUE(s->isPlaying());
+    // The device runs a little ahead of the frame that asked; within a buffer of the frame clock.
+    EXPECT_NEAR(s->time(), 0.5f, 0.1f);
+    EXPECT_GT(rms, 0.1);  // centred mono reaches both ears
+    Run(0.6f);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_LT(Run(0.1f), 1e-4);
+}
+
+TEST_F(OpenALLoopbackTest, MixerAtMinus40DbIsOneHundredthInAmplitude) {
+    auto mixer = AudioMixer::CreateDefault();
+    auto* s = GameObject::Create("S")->AddComponent<AudioSource>();
+    s->clip = Sine(2.0f, 440.0f, 0.5f);
+    s->loop = true;
+    s->outputAudioMixerGroup = mixer->FindGroup("Music");
+    s->Play();
+    Run(0.2f);  // let the first buffers and gain ramps settle
+    const double full = Run(0.5f);
+    mixer->SetFloat("Music", -40.0f);
+    Run(0.2f);
+    const double quiet = Run(0.5f);
+    ASSERT_GT(full, 0.05);
+    EXPECT_NEAR(quiet / full, 0.01, 0.002);
+    EXPECT_TRUE(s->isPlaying());
+}
+
+TEST_F(OpenALLoopbackTest, LoopsPastTheClipLengthAndPausesWithTheApp) {
+    auto* s = GameObject::Create("S")->AddComponent<AudioSource>();
+    s->clip = Sine(0.3f, 440.0f, 0.5f);
+    s->loop = true;
+    s->Play();
+    EXPECT_GT(Run(1.0f), 0.1);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_LT(s->time(), 0.3f);
+    engine.SetApplicationPaused(true);
+    EXPECT_LT(Run(0.2f), 1e-4);
+    engine.SetApplicationPaused(false);
+    EXPECT_GT(Run(0.3f), 0.1);
+}
+
+}  // namespace
