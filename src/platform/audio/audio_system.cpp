@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_listener.h"
@@ -14,7 +17,7 @@ namespace engine {
 
 namespace {
 
-AudioDevice g_preferred = AudioDevice::Auto;
+std::optional<AudioDevice> g_preferred;
 std::string g_deviceName;
 // One system per live engine; tests make engines one after another.
 std::vector<std::unique_ptr<AudioSystem>>& Systems() {
@@ -30,7 +33,12 @@ void AudioSystem::SetPreferredDevice(AudioDevice device) {
     g_preferred = device;
 }
 AudioDevice AudioSystem::PreferredDevice() {
-    return g_preferred;
+    if (!g_preferred) {
+        const char* env = std::getenv("TAXI_AUDIO_DEVICE");
+        const std::string_view v = env ? env : "";
+        g_preferred = v == "null" ? AudioDevice::Null : v == "loopback" ? AudioDevice::Loopback : AudioDevice::Auto;
+    }
+    return *g_preferred;
 }
 void AudioSystem::SetDeviceName(std::string name) {
     g_deviceName = std::move(name);
@@ -55,7 +63,7 @@ AudioSystem& AudioSystem::Get() {
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(&engine) {
     std::string why;
-    switch (g_preferred) {
+    switch (PreferredDevice()) {
         case AudioDevice::Null:
             break;
         case AudioDevice::Loopback:

@@ -28,7 +28,9 @@ enum class AudioDevice {
 
 class AudioSystem final : public EngineSystem {
   public:
-    // Which device the next audio system opens; the current one keeps its device.
+    // Which device the next audio system opens; the current one keeps its device. Until set, the
+    // environment's TAXI_AUDIO_DEVICE ("null", "loopback") decides, else Auto: test runs set it to
+    // null so that clip ends follow frame time on machines with a sound card too.
     static void SetPreferredDevice(AudioDevice device);
     static AudioDevice PreferredDevice();
     // An OpenAL device name for Auto (empty: the default device).

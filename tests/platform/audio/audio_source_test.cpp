@@ -27,9 +27,12 @@ float VolumeToDb(float volume) {
 
 class AudioSourceTest : public testsupport::EngineTest {
   protected:
-    void SetUp() override { AudioSystem::SetPreferredDevice(AudioDevice::Null); }
+    void SetUp() override {
+        saved_ = AudioSystem::PreferredDevice();
+        AudioSystem::SetPreferredDevice(AudioDevice::Null);
+    }
     void TearDown() override {
-        AudioSystem::SetPreferredDevice(AudioDevice::Auto);
+        AudioSystem::SetPreferredDevice(saved_);
         AudioSystem::SetDeviceName("");
     }
     AudioSource* MakeSource(std::shared_ptr<AudioClip> clip, const char* name = "Speaker") {
@@ -38,6 +41,7 @@ class AudioSourceTest : public testsupport::EngineTest {
         s->clip = std::move(clip);
         return s;
     }
+    AudioDevice saved_ = AudioDevice::Auto;
 };
 
 TEST_F(AudioSourceTest, NullDeviceEndsAClipAfterItsLengthTimesPitch) {
@@ -250,6 +254,7 @@ TEST_F(AudioSourceTest, FallsBackToTheNullDeviceWithOneWarning) {
 }
 
 TEST(AudioSystemLifetimeTest, EachEngineGetsItsOwnSystem) {
+    const AudioDevice saved = AudioSystem::PreferredDevice();
     AudioSystem::SetPreferredDevice(AudioDevice::Null);
     for (int i = 0; i < 2; ++i) {
         Engine e;
@@ -263,7 +268,7 @@ TEST(AudioSystemLifetimeTest, EachEngineGetsItsOwnSystem) {
         EXPECT_TRUE(s->isPlaying());
     }
     EXPECT_EQ(AudioSystem::TryGet(), nullptr);
-    AudioSystem::SetPreferredDevice(AudioDevice::Auto);
+    AudioSystem::SetPreferredDevice(saved);
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ std::shared_ptr<AudioClip> Sine(float seconds, float hz, float amplitude) {
 class OpenALLoopbackTest : public testsupport::EngineTest {
   protected:
     void SetUp() override {
+        const AudioDevice saved = AudioSystem::PreferredDevice();
         AudioSystem::SetPreferredDevice(AudioDevice::Loopback);
         audio = &AudioSystem::Get();
-        AudioSystem::SetPreferredDevice(AudioDevice::Auto);
+        AudioSystem::SetPreferredDevice(saved);
         if (audio->isNullDevice()) GTEST_SKIP() << "OpenAL has no loopback device here";
     }
     // Renders `seconds` of output in frame-sized steps, running one engine frame per step, and
