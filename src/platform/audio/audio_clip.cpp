@@ -157,6 +157,10 @@ bool DecodeOgg(std::span<const std::uint8_t> b, const std::string& name, Decoded
         return Fail(error, name, "bad Ogg Vorbis stream parameters");
     out.channels = info->channels;
     out.frequency = static_cast<int>(info->rate);
+    const ogg_int64_t expected = ov_pcm_total(&vf, -1);
+    if (expected > kMaxFrames) return Fail(error, name, "Ogg Vorbis stream too long");
+    if (expected > 0)
+        out.samples.reserve(static_cast<std::size_t>(expected) * static_cast<std::size_t>(out.channels));
     std::int64_t frames = 0;
     int section = 0;
     for (;;) {
@@ -223,9 +227,11 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const s
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view relPath) {
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
+    // Keyed with the root too: tests and tools point the assets folder elsewhere.
+    const std::string key = Resources::Root().string() + "|" + std::string(relPath);
     {
         std::lock_guard lock(mutex);
-        if (auto it = cache.find(relPath); it != cache.end()) return it->second;
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
     std::optional<std::string> text = Resources::LoadText(relPath);
     if (!text) return nullptr;
@@ -235,7 +241,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view relPath) {
     auto clip = Decode(name, std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
     if (!clip) return nullptr;
     std::lock_guard lock(mutex);
-    cache.emplace(std::string(relPath), clip);
+    cache.emplace(key, clip);
     return clip;
 }
 

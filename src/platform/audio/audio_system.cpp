@@ -36,7 +36,9 @@ AudioDevice AudioSystem::PreferredDevice() {
     if (!g_preferred) {
         const char* env = std::getenv("TAXI_AUDIO_DEVICE");
         const std::string_view v = env ? env : "";
-        g_preferred = v == "null" ? AudioDevice::Null : v == "loopback" ? AudioDevice::Loopback : AudioDevice::Auto;
+        g_preferred = v == "null"       ? AudioDevice::Null
+                      : v == "loopback" ? AudioDevice::Loopback
+                                        : AudioDevice::Auto;
     }
     return *g_preferred;
 }

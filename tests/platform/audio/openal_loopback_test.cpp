@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -95,6 +96,42 @@ TEST_F(OpenALLoopbackTest, LoopsPastTheClipLengthAndPausesWithTheApp) {
     EXPECT_LT(Run(0.2f), 1e-4);
     engine.SetApplicationPaused(false);
     EXPECT_GT(Run(0.3f), 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenALLoopbackTest, ThreeDSoundsPanTowardsTheirSideOfTheListener) {
+    GameObject* ears = GameObject::Create("Camera");
+    ears->AddComponent<AudioListener>();
+    ears->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});  // facing +x: +z is now on the left
+    auto* s = GameObject::Create("Horn")->AddComponent<AudioSource>();
+    s->clip = Sine(1.0f, 440.0f, 0.5f);
+    s->loop = true;
+    s->spatialBlend = 1.0f;
+    s->minDistance = 10.0f;
+    const int perFrame = kRate / 60;
+    std::vector<float> out(static_cast<std::size_t>(perFrame) * 2);
+    auto sides = [&](glm::vec3 at) {
+        s->transform()->SetPosition(at);
+        s->Play();
+        double l = 0.0, r = 0.0;
+        for (int f = 0; f < 20; ++f) {
+            engine.Frame(kFrame);
+            audio->RenderLoopback(out.data(), perFrame);
+            if (f < 5) continue;  // past the pan ramp
+            for (int i = 0; i < perFrame; ++i) {
+                l += out[static_cast<std::size_t>(i) * 2] * out[static_cast<std::size_t>(i) * 2];
+                r += out[static_cast<std::size_t>(i) * 2 + 1] * out[static_cast<std::size_t>(i) * 2 + 1];
+            }
+        }
+        return std::pair{l, r};
+    };
+    auto [l1, r1] = sides({0.0f, 0.0f, 5.0f});
+    EXPECT_GT(l1, 2.0 * r1);
+    auto [l2, r2] = sides({0.0f, 0.0f, -5.0f});
+    EXPECT_GT(r2, 2.0 * l2);
 }
 
 }  // namespace
