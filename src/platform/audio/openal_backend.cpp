@@ -31,8 +31,13 @@ class OpenALBackend final : public AudioBackend {
     }
     ~OpenALBackend() override {
         alcMakeContextCurrent(context_);
-        for (std::size_t i = 0; i < voices_.size(); ++i)
-            if (voices_[i].used) DestroyVoice(static_cast<int>(i));
+        for (Voice& v : voices_)
+            if (v.source) {
+                alSourceStop(v.source);
+                alSourcei(v.source, AL_BUFFER, 0);
+                alDeleteSources(1, &v.source);
+                alDeleteBuffers(kBuffersPerVoice, v.buffers.data());
+            }
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
         alcCloseDevice(device_);
@@ -54,31 +59,32 @@ class OpenALBackend final : public AudioBackend {
             voices_.emplace_back();
         }
         Voice& v = voices_[slot];
-        v = Voice{};
-        alGetError();
-        alGenSources(1, &v.source);
-        alGenBuffers(kBuffersPerVoice, v.buffers.data());
-        if (alGetError() != AL_NO_ERROR) {
-            if (alIsSource(v.source)) alDeleteSources(1, &v.source);
-            for (ALuint b : v.buffers)
-                if (alIsBuffer(b)) alDeleteBuffers(1, &b);
-            v = Voice{};
-            return -1;
+        // AL sources and buffers are kept when a voice ends: one-shots come and go every few frames.
+        if (!v.source) {
+            alGetError();
+            alGenSources(1, &v.source);
+            alGenBuffers(kBuffersPerVoice, v.buffers.data());
+            if (alGetError() != AL_NO_ERROR) {
+                if (alIsSource(v.source)) alDeleteSources(1, &v.source);
+                for (ALuint b : v.buffers)
+                    if (alIsBuffer(b)) alDeleteBuffers(1, &b);
+                v = Voice{};
+                return -1;
+            }
+            alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
         }
+        Reset(v);
         v.used = true;
-        v.free.assign(v.buffers.begin(), v.buffers.end());
-        alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        v.clip.reset();
         return static_cast<int>(slot);
     }
 
     void DestroyVoice(int id) override {
         Voice* v = At(id);
         if (!v) return;
-        alSourceStop(v->source);
-        alSourcei(v->source, AL_BUFFER, 0);
-        alDeleteSources(1, &v->source);
-        alDeleteBuffers(kBuffersPerVoice, v->buffers.data());
-        *v = Voice{};
+        Reset(*v);
+        v->clip.reset();
+        v->used = false;
     }
 
     void Start(int id, std::shared_ptr<const AudioClip> clip, double seconds, const VoiceParams& p) override {

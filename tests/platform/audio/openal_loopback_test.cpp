@@ -10,6 +10,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/log.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -132,6 +133,28 @@ TEST_F(OpenALLoopbackTest, ThreeDSoundsPanTowardsTheirSideOfTheListener) {
     EXPECT_GT(l1, 2.0 * r1);
     auto [l2, r2] = sides({0.0f, 0.0f, -5.0f});
     EXPECT_GT(r2, 2.0 * l2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenALLoopbackTest, VoicesAreReusedAndRunningOutIsLoggedOnce) {
+    auto* s = GameObject::Create("Crashes")->AddComponent<AudioSource>();
+    auto tick = Sine(0.05f, 880.0f, 0.2f);
+    LogCapture log;
+    for (int f = 0; f < 60; ++f) {  // 120 short one-shots, a few alive at a time
+        s->PlayOneShot(tick);
+        s->PlayOneShot(tick);
+        Run(1.0f / 60.0f);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    for (int i = 0; i < 80; ++i) s->PlayOneShot(tick);  // more at once than the device takes
+    EXPECT_EQ(audio->playingVoiceCount(), 64u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.ContainsSubstring("out of voices"));
+    Run(0.2f);
+    EXPECT_EQ(audio->playingVoiceCount(), 0u);
 }
 
 }  // namespace
