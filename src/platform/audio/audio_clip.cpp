@@ -182,6 +182,108 @@ bool DecodeOgg(std::span<const std::uint8_t> b, const std::string& name, Decoded
     return true;
 }
 
+struct OggHeader {
+    int channels = 0;
+    int frequency = 0;
+    std::int64_t frames = 0;
+};
+
+// Opens the stream and reads its layout and length, and decodes its first packet to catch a file
+// that is broken from the start.
+bool ProbeOgg(std::span<const std::uint8_t> b, const std::string& name, OggHeader& out, std::string* error) {
+    MemoryFile file{b, 0};
+    OggVorbis_File vf;
+    const ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0)
+        return Fail(error, name, "not a readable Ogg Vorbis stream");
+    struct Closer {
+        OggVorbis_File* f;
+        ~Closer() { ov_clear(f); }
+    } closer{&vf};
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels < 1 || info->channels > kMaxChannels || info->rate < 1 ||
+        info->rate > kMaxFrequency)
+        return Fail(error, name, "bad Ogg Vorbis stream parameters");
+    if (ov_streams(&vf) != 1) return Fail(error, name, "chained Ogg Vorbis streams are not supported");
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total <= 0) return Fail(error, name, "Ogg Vorbis stream holds no audio");
+    if (total > kMaxFrames) return Fail(error, name, "Ogg Vorbis stream too long");
+    float** pcm = nullptr;
+    int section = 0;
+    long n = OV_HOLE;
+    while (n == OV_HOLE) n = ov_read_float(&vf, &pcm, 1024, &section);
+    if (n <= 0) return Fail(error, name, "corrupt Ogg Vorbis data");
+    out.channels = info->channels;
+    out.frequency = static_cast<int>(info->rate);
+    out.frames = total;
+    return true;
+}
+
+class PcmReader final : public AudioClip::Reader {
+  public:
+    explicit PcmReader(const AudioClip& clip) : clip_(clip) {}
+    std::int64_t Read(std::int64_t frame, float* out, std::int64_t count) override {
+        const std::int64_t n = std::clamp<std::int64_t>(clip_.samples() - frame, 0, count);
+        const auto ch = static_cast<std::size_t>(clip_.channels());
+        std::copy_n(clip_.data().data() + static_cast<std::size_t>(frame) * ch,
+                    static_cast<std::size_t>(n) * ch, out);
+        return n;
+    }
+
+  private:
+    const AudioClip& clip_;
+};
+
+class OggReader final : public AudioClip::Reader {
+  public:
+    OggReader(std::string name, std::shared_ptr<const std::vector<std::uint8_t>> bytes, int channels)
+        : name_(std::move(name)), bytes_(std::move(bytes)), channels_(channels), file_{*bytes_, 0} {
+        const ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
+        open_ = ov_open_callbacks(&file_, &vf_, nullptr, 0, callbacks) == 0;
+        if (!open_) Broken("cannot reopen the stream");
+    }
+    ~OggReader() override {
+        if (open_) ov_clear(&vf_);
+    }
+    std::int64_t Read(std::int64_t frame, float* out, std::int64_t count) override {
+        if (!open_ || broken_) return 0;
+        if (frame != position_) {
+            if (ov_pcm_seek(&vf_, frame) != 0) return Broken("cannot seek"), 0;
+            position_ = frame;
+        }
+        std::int64_t done = 0;
+        while (done < count) {
+            float** pcm = nullptr;
+            int section = 0;
+            const long n = ov_read_float(
+                &vf_, &pcm, static_cast<int>(std::min<std::int64_t>(count - done, 4096)), &section);
+            if (n == 0) break;
+            if (n == OV_HOLE) continue;
+            if (n < 0) return Broken("corrupt data while playing"), done;
+            for (long i = 0; i < n; ++i)
+                for (int c = 0; c < channels_; ++c)
+                    out[(done + i) * channels_ + c] = std::clamp(pcm[c][i], -1.0f, 1.0f);
+            done += n;
+        }
+        position_ += done;
+        return done;
+    }
+
+  private:
+    void Broken(const char* why) {
+        if (!broken_) Log::Error("[AudioClip] ", name_, ": ", why);
+        broken_ = true;
+    }
+    std::string name_;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+    int channels_;
+    MemoryFile file_;
+    OggVorbis_File vf_{};
+    bool open_ = false;
+    bool broken_ = false;
+    std::int64_t position_ = 0;
+};
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
@@ -207,21 +309,38 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> bytes,
-                                             std::string* error) {
+                                             std::string* error, float streamAboveSeconds) {
     Decoded d;
     bool ok = false;
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0)
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
         ok = DecodeWav(bytes, name, d, error);
-    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
+        OggHeader h;
+        if (!ProbeOgg(bytes, name, h, error)) return nullptr;
+        if (static_cast<double>(h.frames) > static_cast<double>(streamAboveSeconds) * h.frequency) {
+            std::shared_ptr<AudioClip> clip(new AudioClip());
+            clip->name_ = std::move(name);
+            clip->channels_ = h.channels;
+            clip->frequency_ = h.frequency;
+            clip->frames_ = h.frames;
+            clip->compressed_ = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+            return clip;
+        }
         ok = DecodeOgg(bytes, name, d, error);
-    else
+    } else {
         ok = Fail(error, name, "neither WAV nor Ogg Vorbis data");
+    }
     if (!ok) return nullptr;
     if (d.samples.empty()) {
         Fail(error, name, "no audio frames");
         return nullptr;
     }
     return Create(std::move(name), std::move(d.samples), d.channels, d.frequency);
+}
+
+std::unique_ptr<AudioClip::Reader> AudioClip::OpenReader() const {
+    if (compressed_) return std::make_unique<OggReader>(name_, compressed_, channels_);
+    return std::make_unique<PcmReader>(*this);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view relPath) {

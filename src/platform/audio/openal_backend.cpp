@@ -75,6 +75,7 @@ class OpenALBackend final : public AudioBackend {
         }
         Reset(v);
         v.used = true;
+        v.reader.reset();
         v.clip.reset();
         return static_cast<int>(slot);
     }
@@ -83,6 +84,7 @@ class OpenALBackend final : public AudioBackend {
         Voice* v = At(id);
         if (!v) return;
         Reset(*v);
+        v->reader.reset();
         v->clip.reset();
         v->used = false;
     }
@@ -91,6 +93,7 @@ class OpenALBackend final : public AudioBackend {
         Voice* v = At(id);
         if (!v || !clip) return;
         Reset(*v);
+        if (v->clip != clip) v->reader.reset();
         v->clip = std::move(clip);
         v->loop = p.loop;
         v->next = std::clamp<std::int64_t>(static_cast<std::int64_t>(seconds * v->clip->frequency()), 0,
@@ -219,6 +222,7 @@ class OpenALBackend final : public AudioBackend {
         std::vector<ALuint> free;
         std::deque<Chunk> queued;
         std::shared_ptr<const AudioClip> clip;
+        std::unique_ptr<AudioClip::Reader> reader;
         std::int64_t next = 0;  // first frame not yet queued
         float gain = 1.0f;
         float pitch = 1.0f;
@@ -262,10 +266,22 @@ class OpenALBackend final : public AudioBackend {
                 if (!v.loop) return;
                 v.next = 0;
             }
-            const std::int64_t n = std::min(kChunkFrames, total - v.next);
+            if (!v.reader) v.reader = clip.OpenReader();
+            scratch_.resize(static_cast<std::size_t>(kChunkFrames * ch));
+            const std::int64_t n =
+                v.reader->Read(v.next, scratch_.data(), std::min(kChunkFrames, total - v.next));
+            if (n <= 0) {
+                // A stream that ends early or breaks: let what is queued play out, then stop.
+                if (!v.loop || v.next == 0) {
+                    v.next = total;
+                    return;
+                }
+                v.next = total;
+                continue;
+            }
             const int outCh = ch == 1 ? 1 : 2;
             pcm_.resize(static_cast<std::size_t>(n * outCh));
-            const float* src = clip.data().data() + v.next * ch;
+            const float* src = scratch_.data();
             for (std::int64_t i = 0; i < n; ++i) {
                 for (int c = 0; c < outCh; ++c) {
                     // More than two channels fold into stereo: even ones left, odd ones right.
@@ -293,6 +309,7 @@ class OpenALBackend final : public AudioBackend {
     bool devicePaused_ = false;
     std::vector<Voice> voices_;
     std::vector<std::int16_t> pcm_;
+    std::vector<float> scratch_;
 };
 
 std::string AlcError(ALCdevice* device, const char* what) {

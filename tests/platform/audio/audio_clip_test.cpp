@@ -207,3 +207,44 @@ TEST(AudioClipTest, LoadsFromTheAssetsFolderByRelativePath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioClipTest, LongOggStaysCompressedAndStreamsTheSameSamples) {
+    const auto bytes = ReadFile(kOgg);
+    auto full = AudioClip::Decode("tone", bytes);
+    auto streamed = AudioClip::Decode("tone", bytes, nullptr, 0.1f);  // "long" for this test
+    ASSERT_TRUE(full && streamed);
+    EXPECT_FALSE(full->streamed());
+    ASSERT_TRUE(streamed->streamed());
+    EXPECT_TRUE(streamed->data().empty());
+    EXPECT_EQ(streamed->samples(), full->samples());
+    EXPECT_EQ(streamed->channels(), 2);
+    EXPECT_EQ(streamed->frequency(), 22050);
+
+    auto reader = streamed->OpenReader();
+    std::vector<float> all(static_cast<std::size_t>(streamed->samples()) * 2);
+    std::int64_t at = 0;
+    while (at < streamed->samples()) {
+        const std::int64_t n = reader->Read(at, all.data() + at * 2, 1000);
+        ASSERT_GT(n, 0) << "at " << at;
+        at += n;
+    }
+    EXPECT_EQ(reader->Read(at, all.data(), 10), 0);
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_NEAR(all[i], full->data()[i], 1e-6) << i;
+    // A seek lands on the same samples.
+    std::vector<float> part(200);
+    ASSERT_EQ(reader->Read(5000, part.data(), 100), 100);
+    for (std::size_t i = 0; i < part.size(); ++i) EXPECT_NEAR(part[i], full->data()[10000 + i], 1e-4) << i;
+}
+
+TEST(AudioClipTest, StreamedOggIsCheckedUpFront) {
+    auto bytes = ReadFile(kOgg);
+    bytes.resize(200);  // the headers alone are longer than this
+    engine::LogCapture log;
+    std::string error;
+    EXPECT_EQ(AudioClip::Decode("cut", bytes, &error, 0.0f), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

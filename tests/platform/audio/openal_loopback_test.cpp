@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "platform/audio/audio_clip.h"
@@ -155,6 +158,24 @@ TEST_F(OpenALLoopbackTest, VoicesAreReusedAndRunningOutIsLoggedOnce) {
     EXPECT_TRUE(log.ContainsSubstring("out of voices"));
     Run(0.2f);
     EXPECT_EQ(audio->playingVoiceCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenALLoopbackTest, StreamedOggPlaysThroughToItsEnd) {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "tone_440_880.ogg", std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto clip = AudioClip::Decode("tone", bytes, nullptr, 0.1f);
+    ASSERT_TRUE(clip && clip->streamed());
+    auto* s = GameObject::Create("Radio")->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->Play();
+    EXPECT_GT(Run(0.3f), 0.1);
+    EXPECT_TRUE(s->isPlaying());
+    Run(0.4f);
+    EXPECT_FALSE(s->isPlaying());
 }
 
 }  // namespace
