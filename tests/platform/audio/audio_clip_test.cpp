@@ -248,3 +248,47 @@ TEST(AudioClipTest, StreamedOggIsCheckedUpFront) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cut and every flipped header byte either decodes to a sane clip or fails cleanly (run under
+// the sanitizers this also catches reads past the data).
+TEST(AudioClipTest, DamagedFilesNeverYieldBrokenClips) {
+    engine::LogCapture log;
+    auto check = [](const std::vector<std::uint8_t>& b, float streamAbove) {
+        auto clip = AudioClip::Decode("x", b, nullptr, streamAbove);
+        if (!clip) return;
+        EXPECT_GE(clip->channels(), 1);
+        EXPECT_GT(clip->samples(), 0);
+        if (!clip->streamed()) {
+            EXPECT_EQ(clip->data().size(), static_cast<std::size_t>(clip->samples() * clip->channels()));
+        } else {
+            std::vector<float> buf(4096 * static_cast<std::size_t>(clip->channels()));
+            auto reader = clip->OpenReader();
+            for (std::int64_t at = 0, n = 1; n > 0 && at < clip->samples(); at += n)
+                n = reader->Read(at, buf.data(), 4096);
+        }
+    };
+    const auto wav = Wav(1, 2, 8000, 16, Bytes(std::vector<std::int16_t>(64, 1000)));
+    for (std::size_t n = 0; n < wav.size(); ++n)
+        check({wav.begin(), wav.begin() + static_cast<long>(n)}, 10.0f);
+    for (std::size_t i = 0; i < 54; ++i)
+        for (std::uint8_t v : {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t{0x7F}}) {
+            auto b = wav;
+            b[i] = v;
+            check(b, 10.0f);
+        }
+    const auto ogg = ReadFile(kOgg);
+    for (std::size_t n = 0; n < ogg.size(); n += 97) {
+        check({ogg.begin(), ogg.begin() + static_cast<long>(n)}, 10.0f);
+        check({ogg.begin(), ogg.begin() + static_cast<long>(n)}, 0.0f);
+    }
+    for (std::size_t i = 0; i < ogg.size(); i += 37) {
+        auto b = ogg;
+        b[i] ^= 0x5A;
+        check(b, 10.0f);
+        check(b, 0.0f);
+    }
+}
+
+}  // namespace
