@@ -13,8 +13,8 @@ struct VoiceParams {
     float gain = 1.0f;   // everything folded in: volume, mixer groups, distance
     float pitch = 1.0f;  // >= 0
     bool loop = false;
-    // Listener space (x right, y up, z forward), unit length or shorter: the spatial blend shortens
-    // it so that a half-2D sound sits nearer the middle. Zero for 2D sounds.
+    // Listener space (x right, y up, z forward), unit length; zero for 2D sounds. The spatial blend
+    // has already pulled it towards straight ahead, so a half-2D sound pans half as far.
     glm::vec3 direction{0.0f};
 };
 

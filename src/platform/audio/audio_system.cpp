@@ -245,7 +245,14 @@ VoiceParams AudioSystem::ParamsFor(Voice& v) {
         if (const AudioListener* l = activeListener())
             rel = glm::inverse(l->transform()->rotation()) * (rel - l->transform()->position());
         const float len = glm::length(rel);
-        if (len > 1e-4f) p.direction = rel / len * blend;
+        if (len > 1e-4f) {
+            // A part-2D sound is pulled towards straight ahead, which narrows its panning; OpenAL
+            // pans by direction alone, so a shorter vector would not.
+            const glm::vec3 toward =
+                glm::vec3(0.0f, 0.0f, 1.0f) + (rel / len - glm::vec3(0.0f, 0.0f, 1.0f)) * blend;
+            const float tl = glm::length(toward);
+            p.direction = tl > 1e-4f ? toward / tl : glm::vec3(0.0f, 0.0f, 1.0f);
+        }
     }
     return p;
 }

@@ -117,7 +117,8 @@ TEST_F(OpenALLoopbackTest, ThreeDSoundsPanTowardsTheirSideOfTheListener) {
     s->minDistance = 10.0f;
     const int perFrame = kRate / 60;
     std::vector<float> out(static_cast<std::size_t>(perFrame) * 2);
-    auto sides = [&](glm::vec3 at) {
+    auto sides = [&](glm::vec3 at, float blend = 1.0f) {
+        s->spatialBlend = blend;
         s->transform()->SetPosition(at);
         s->Play();
         double l = 0.0, r = 0.0;
@@ -136,6 +137,12 @@ TEST_F(OpenALLoopbackTest, ThreeDSoundsPanTowardsTheirSideOfTheListener) {
     EXPECT_GT(l1, 2.0 * r1);
     auto [l2, r2] = sides({0.0f, 0.0f, -5.0f});
     EXPECT_GT(r2, 2.0 * l2);
+    // Half 2D: still on its side, but nearer the middle; fully 2D: the middle.
+    auto [l3, r3] = sides({0.0f, 0.0f, 5.0f}, 0.5f);
+    EXPECT_GT(l3, 1.2 * r3);
+    EXPECT_LT(l3 / r3, l1 / r1);
+    auto [l4, r4] = sides({0.0f, 0.0f, 5.0f}, 0.0f);
+    EXPECT_NEAR(l4 / r4, 1.0, 0.01);
 }
 
 }  // namespace
