@@ -289,12 +289,11 @@ bool Animator::FireEvents(const Playing& p, float from, float to) {
     return true;
 }
 
-bool Animator::Advance(Playing& p, float dt) {
-    if (!p.state) return true;
+float Animator::Advance(Playing& p, float dt) {
     const float from = p.fresh ? -1.0f : p.time;
     p.time = std::max(0.0f, p.time + dt * p.state->speed);
     p.fresh = false;
-    return FireEvents(p, from, p.time);
+    return from;
 }
 
 Animator::BoundClip& Animator::Bind(const AnimationClip& clip) {
@@ -360,9 +359,19 @@ void Animator::Step(float seconds) {
     if (!current_.state) return;
     float dt = seconds * speed;
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
-    if (!Advance(current_, dt)) return;
-    if (inTransition_) {
-        if (!Advance(next_, dt)) return;
+    // Times move first and the pose is written before the events run, so that an event that ends
+    // the animation (and perhaps switches the object off) leaves the clip's final pose behind.
+    struct Span {
+        Playing playing;
+        float from;
+    };
+    Span spans[2];
+    int count = 0;
+    const float from = Advance(current_, dt);
+    spans[count++] = {current_, from};
+    if (inTransition_ && next_.state) {
+        const float nextFrom = Advance(next_, dt);
+        spans[count++] = {next_, nextFrom};
         transitionElapsed_ += dt;
     }
     CheckTransitions();
@@ -374,6 +383,8 @@ void Animator::Step(float seconds) {
     }
     Apply(current_, 1.0f);
     if (inTransition_) Apply(next_, std::clamp(transitionElapsed_ / transitionDuration_, 0.0f, 1.0f));
+    for (int i = 0; i < count; ++i)
+        if (!FireEvents(spans[i].playing, spans[i].from, spans[i].playing.time)) return;
 }
 
 void Animator::Awake() {

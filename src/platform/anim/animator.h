@@ -123,7 +123,7 @@ class Animator : public ClonableComponent<Animator> {
     void Warn(const std::string& key, const std::string& text);
     Playing Enter(const AnimatorState* state) const;
     void EnterDefault();
-    bool Advance(Playing& p, float dt);  // false when an event switched the animator off
+    float Advance(Playing& p, float dt);  // moves the time; returns where events start from
     bool FireEvents(const Playing& p, float from, float to);
     bool Dispatch(const AnimationEvent& e);
     void CheckTransitions();

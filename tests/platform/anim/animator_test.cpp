@@ -83,6 +83,7 @@ TEST_F(AnimatorTest, HideTriggerPlaysTheClipAndItsEndEventCallsThePage) {
     Frames(10);
     EXPECT_EQ(page->ends, 1);
     EXPECT_FALSE(obj->activeSelf());
+    EXPECT_FLOAT_EQ(ScaleX(), 0.0f);  // the final pose was written before the page switched off
     EXPECT_NEAR(page->endedAt - hiddenFrom, 0.25 + kFrame, 1e-4);  // one frame to take the trigger
     // The trigger was used up: showing again and waiting does not hide a second time.
     obj->SetActive(true);
