@@ -134,13 +134,11 @@ TEST_F(AudioSourceTest, MixerVolumeFromTheSettingsCurve) {
     ASSERT_TRUE(mixer->GetFloat("Music", db));
     EXPECT_FLOAT_EQ(db, -40.0f);
     EXPECT_NEAR(audio.EffectiveGain(*s), 0.01f, 1e-6);
-    Frames(1);  // the device hears it by the end of the frame
     s->volume = 0.5f;
-    Frames(1);
     // Other groups do not touch this one; Master does.
     ASSERT_TRUE(mixer->SetFloat("Sfx", -80.0f));
     EXPECT_NEAR(audio.EffectiveGain(*s), 0.005f, 1e-6);
-    mixer->master()->audioMixer();  // Master is not exposed by default
+    // Master is not exposed by default.
     EXPECT_FALSE(mixer->SetFloat("Master", -6.0f));
     ASSERT_TRUE(mixer->Expose("MasterVolume", "Master"));
     ASSERT_TRUE(mixer->SetFloat("MasterVolume", -20.0f));
@@ -155,20 +153,21 @@ TEST_F(AudioSourceTest, MixerVolumeFromTheSettingsCurve) {
     EXPECT_FLOAT_EQ(db, -80.0f);
 }
 
-TEST_F(AudioSourceTest, DeviceGainFollowsVolumeMuteAndGroup) {
+TEST_F(AudioSourceTest, GainFollowsVolumeMuteAndGroup) {
     auto mixer = AudioMixer::CreateDefault();
     AudioSource* s = MakeSource(Silence(5.0f));
     s->outputAudioMixerGroup = mixer->FindGroup("Dialogue");
     mixer->SetFloat("Dialogue", -40.0f);
     s->Play();
-    // The null device records what the real one would be told.
     EXPECT_EQ(AudioSystem::Get().playingVoiceCount(), 1u);
     s->volume = 0.5f;
-    Frames(1);
-    AudioSource* probe = s;
-    EXPECT_NEAR(AudioSystem::Get().EffectiveGain(*probe), 0.005f, 1e-6);
+    EXPECT_NEAR(AudioSystem::Get().EffectiveGain(*s), 0.005f, 1e-6);
+    s->volume = 3.0f;  // volumes stop at 1
+    EXPECT_NEAR(AudioSystem::Get().EffectiveGain(*s), 0.01f, 1e-6);
     s->mute = true;
     EXPECT_FLOAT_EQ(AudioSystem::Get().EffectiveGain(*s), 0.0f);
+    Frames(1);
+    EXPECT_TRUE(s->isPlaying());  // muted sources keep their place in the clip
 }
 
 TEST_F(AudioSourceTest, SpatialBlendAttenuatesWithDistanceFromTheListener) {
