@@ -1,0 +1,57 @@
+#pragma once
+// Float properties that animation clips can drive, named by component type and property
+// ("Transform" "localPosition.x", "GameObject" "active"). Transform and GameObject register theirs
+// here; other modules register their own from their own files, e.g. in the UI:
+//
+//   AnimatedProperties::RegisterComponent<CanvasGroup>("CanvasGroup", "alpha",
+//       [](const CanvasGroup& g) { return g.alpha; }, [](CanvasGroup& g, float v) { g.alpha = v; });
+//
+// Call it from code that runs before the first clip plays (a module's set-up, or a static in the same
+// .cpp as the component so that linking the component links the registration).
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/object/game_object.h"
+
+namespace engine {
+
+struct AnimatedProperty {
+    // Both return false when the object lacks what the property lives on.
+    std::function<bool(GameObject&, float&)> get;
+    std::function<bool(GameObject&, float)> set;
+    // Steps rather than blends (on/off flags, whole numbers): cross-fades switch half way.
+    bool discrete = false;
+};
+
+class AnimatedProperties {
+  public:
+    AnimatedProperties() = delete;
+
+    // False (logged) when the name is taken or a function is missing.
+    static bool Register(const std::string& component, const std::string& property, AnimatedProperty p);
+    static const AnimatedProperty* Find(std::string_view component, std::string_view property);
+
+    template <class T>
+    static bool RegisterComponent(const std::string& component, const std::string& property,
+                                  std::function<float(const T&)> get, std::function<void(T&, float)> set,
+                                  bool discrete = false) {
+        AnimatedProperty p;
+        p.get = [get](GameObject& o, float& out) {
+            T* c = o.GetComponent<T>();
+            if (!c) return false;
+            out = get(*c);
+            return true;
+        };
+        p.set = [set](GameObject& o, float v) {
+            T* c = o.GetComponent<T>();
+            if (!c) return false;
+            set(*c, v);
+            return true;
+        };
+        p.discrete = discrete;
+        return Register(component, property, std::move(p));
+    }
+};
+
+}  // namespace engine
