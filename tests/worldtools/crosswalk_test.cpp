@@ -7,6 +7,7 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "support/engine_fixture.h"
+#include "worldtools/BorderAttach.h"
 #include "worldtools/BorderMeshGenerator.h"
 #include "worldtools/CrosswalkBorderGenerator.h"
 #include "worldtools/CrosswalkGenerator.h"
@@ -266,4 +267,35 @@ TEST_F(CrosswalkTools, TopCapIsInsetOnItsOwnSubMesh) {
     const std::size_t verts = m.vertices.size();
     cap->ModifyTopEdge();  // again: still one cap
     EXPECT_EQ(cap->modifiedMesh->vertices.size(), verts);
+}
+
+TEST_F(CrosswalkTools, WallSketchAroundTheSlab) {
+    auto* slab = Slab();
+    slab->transform()->SetPosition({10, 0, 20});
+    auto* sketch = engine::GameObject::Create("sketch")->AddComponent<CrossWalkObject::BorderAttach>();
+    sketch->CreateBorderMesh();
+    EXPECT_EQ(sketch->mesh, nullptr);  // no slab yet
+
+    sketch->crosswalkGenerator = slab;
+    sketch->CreateBorderMesh();
+    ASSERT_NE(sketch->mesh, nullptr);
+    EXPECT_EQ(sketch->mesh->TriangleCount(), 4u * 2u);
+    EXPECT_EQ(sketch->mesh->bounds.min(), glm::vec3(8, 0, 15));
+    EXPECT_EQ(sketch->mesh->bounds.max(), glm::vec3(12, 2, 25));
+    for (const auto& t : Triangles(*sketch->mesh)) {
+        const glm::vec3 out = t.Centre() - glm::vec3(10, t.Centre().y, 20);
+        EXPECT_GT(glm::dot(t.Normal(), out), 0.0f);
+    }
+
+    slab->useRoundedCorners = true;
+    slab->roundTopLeft = false;
+    sketch->CreateBorderMesh();
+    EXPECT_EQ(sketch->mesh->TriangleCount(), (4u + 3u * 8u) * 2u);
+    // Arc points lie wallThickness from the middle of the last 0.2 m of the wall they end; the one at
+    // the bottom-right corner, (12, 15), ends the bottom wall running +x.
+    const glm::vec3 mid(12.0f - 0.1f, 0.0f, 15.0f);
+    int onArc = 0;
+    for (const auto& v : sketch->mesh->vertices)
+        if (v.y == 0.0f && std::abs(glm::length(v - mid) - 0.2f) < 1e-4f) ++onArc;
+    EXPECT_GE(onArc, 9);
 }
