@@ -26,7 +26,8 @@ std::vector<glm::vec3> SpikyOutline(int n) {
 void BM_TriangulateSmallestEar(benchmark::State& state) {
     const auto pts = SpikyOutline(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto r = EarClipper::Triangulate(pts, EarClipper::Choice::SmallestEar, EarClipper::Corner::FlatAllowed);
+        auto r =
+            EarClipper::Triangulate(pts, EarClipper::Choice::SmallestEar, EarClipper::Corner::FlatAllowed);
         benchmark::DoNotOptimize(r.triangles.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -36,7 +37,8 @@ BENCHMARK(BM_TriangulateSmallestEar)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchma
 void BM_TriangulateFirstEar(benchmark::State& state) {
     const auto pts = SpikyOutline(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto r = EarClipper::Triangulate(pts, EarClipper::Choice::FirstEar, EarClipper::Corner::StrictlyConvex);
+        auto r =
+            EarClipper::Triangulate(pts, EarClipper::Choice::FirstEar, EarClipper::Corner::StrictlyConvex);
         benchmark::DoNotOptimize(r.triangles.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -12,8 +12,8 @@ namespace CrossWalkObject {
 namespace {
 
 // A wall quad from a to b, raised by h, facing away from centre.
-void WallQuad(std::vector<glm::vec3>& v, std::vector<glm::vec2>& uv, std::vector<std::uint32_t>& tris, glm::vec3 a,
-              glm::vec3 b, float h, glm::vec3 centre) {
+void WallQuad(std::vector<glm::vec3>& v, std::vector<glm::vec2>& uv, std::vector<std::uint32_t>& tris,
+              glm::vec3 a, glm::vec3 b, float h, glm::vec3 centre) {
     const glm::vec3 up(0.0f, h, 0.0f);
     const auto base = static_cast<std::uint32_t>(v.size());
     v.insert(v.end(), {a, b, a + up, b + up});
@@ -43,7 +43,8 @@ void BorderAttach::HandleRoundedCorner(std::vector<glm::vec3>& vertices, std::ve
     while (sweep > engine::kPi) sweep -= 2.0f * engine::kPi;
     while (sweep < -engine::kPi) sweep += 2.0f * engine::kPi;
     const float midAngle = a0 + sweep * 0.5f;
-    if (std::cos(midAngle - awayAngle) < 0.0f) sweep += sweep > 0.0f ? -2.0f * engine::kPi : 2.0f * engine::kPi;
+    if (std::cos(midAngle - awayAngle) < 0.0f)
+        sweep += sweep > 0.0f ? -2.0f * engine::kPi : 2.0f * engine::kPi;
     a1 = a0 + sweep;
     glm::vec3 prev(0.0f);
     for (int s = 0; s <= 8; ++s) {
@@ -55,8 +56,9 @@ void BorderAttach::HandleRoundedCorner(std::vector<glm::vec3>& vertices, std::ve
 }
 
 void BorderAttach::AddWallSection(std::vector<glm::vec3>& vertices, std::vector<glm::vec2>& uvs,
-                                  std::vector<std::uint32_t>& triangles, glm::vec3 start, glm::vec3 end, float height,
-                                  float thickness, bool /*roundStart*/, bool roundEnd, bool isTop) const {
+                                  std::vector<std::uint32_t>& triangles, glm::vec3 start, glm::vec3 end,
+                                  float height, float thickness, bool /*roundStart*/, bool roundEnd,
+                                  bool isTop) const {
     WallQuad(vertices, uvs, triangles, start, end, height, centre_);
     HandleRoundedCorner(vertices, uvs, triangles, end - glm::normalize(end - start) * thickness, end, height,
                         thickness, roundEnd && glm::length(end - start) > 0.0f, isTop);
@@ -69,17 +71,16 @@ void BorderAttach::CreateBorderMesh() {
     const float hw = slab->width / 2.0f, hl = slab->length / 2.0f;
     const glm::vec3 corners[4] = {centre_ + glm::vec3(-hw, 0, -hl), centre_ + glm::vec3(hw, 0, -hl),
                                   centre_ + glm::vec3(hw, 0, hl), centre_ + glm::vec3(-hw, 0, hl)};
-    const bool rounded[4] = {slab->useRoundedCorners && slab->roundBottomLeft,
-                             slab->useRoundedCorners && slab->roundBottomRight,
-                             slab->useRoundedCorners && slab->roundTopRight,
-                             slab->useRoundedCorners && slab->roundTopLeft};
+    const bool rounded[4] = {
+        slab->useRoundedCorners && slab->roundBottomLeft, slab->useRoundedCorners && slab->roundBottomRight,
+        slab->useRoundedCorners && slab->roundTopRight, slab->useRoundedCorners && slab->roundTopLeft};
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec2> uvs;
     std::vector<std::uint32_t> triangles;
     for (int k = 0; k < 4; ++k) {
         const int j = (k + 1) % 4;
-        AddWallSection(vertices, uvs, triangles, corners[k], corners[j], wallHeight, wallThickness, rounded[k],
-                       rounded[j], k == 2);
+        AddWallSection(vertices, uvs, triangles, corners[k], corners[j], wallHeight, wallThickness,
+                       rounded[k], rounded[j], k == 2);
     }
     if (const engine::Transform* t = transform())
         for (auto& v : vertices) v = t->InverseTransformPoint(v);

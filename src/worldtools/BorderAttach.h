@@ -35,8 +35,8 @@ class BorderAttach : public engine::ClonableComponent<BorderAttach> {
     // from the direction of start to that of end the way round that faces away from the slab, and
     // eight quads between them.
     void HandleRoundedCorner(std::vector<glm::vec3>& vertices, std::vector<glm::vec2>& uvs,
-                             std::vector<std::uint32_t>& triangles, glm::vec3 start, glm::vec3 end, float height,
-                             float thickness, bool round, bool isTop) const;
+                             std::vector<std::uint32_t>& triangles, glm::vec3 start, glm::vec3 end,
+                             float height, float thickness, bool round, bool isTop) const;
 
   private:
     glm::vec3 centre_{0.0f};  // the slab's world position while a sketch is built

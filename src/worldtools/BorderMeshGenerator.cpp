@@ -10,10 +10,12 @@
 namespace CrossWalkObject {
 
 void BorderMeshGenerator::ModifyTopEdge() {
-    MeshSlot* slot = meshFilter ? meshFilter.get() : (gameObject() ? gameObject()->GetComponent<MeshSlot>() : nullptr);
+    MeshSlot* slot =
+        meshFilter ? meshFilter.get() : (gameObject() ? gameObject()->GetComponent<MeshSlot>() : nullptr);
     if (!slot || !slot->sharedMesh) return;
     // Cap the original, not an earlier cap, when run again.
-    const engine::Mesh& source = (slot->sharedMesh == modifiedMesh && original_) ? *original_ : *slot->sharedMesh;
+    const engine::Mesh& source =
+        (slot->sharedMesh == modifiedMesh && original_) ? *original_ : *slot->sharedMesh;
     if (source.vertices.empty()) return;
     const engine::Transform* frame = targetObject ? targetObject->transform() : transform();
 
@@ -36,7 +38,8 @@ void BorderMeshGenerator::ModifyTopEdge() {
     // The top vertices come in whatever order the mesh holds them; the fan needs them around the
     // centroid, clockwise seen from above so that it faces up.
     std::sort(top.begin(), top.end(), [&](glm::vec3 a, glm::vec3 b) {
-        return std::atan2(a.z - centroid.z, a.x - centroid.x) > std::atan2(b.z - centroid.z, b.x - centroid.x);
+        return std::atan2(a.z - centroid.z, a.x - centroid.x) >
+               std::atan2(b.z - centroid.z, b.x - centroid.x);
     });
 
     auto result = std::make_shared<engine::Mesh>(source);

@@ -58,7 +58,8 @@ void BuildingSpawner::SpawnSide(glm::vec3 startPos, glm::vec3 moveDirection, flo
     if (!(b > 0.0f) || length < 0.0f) return;
     const glm::quat facing = engine::LookRotation(faceDirection);
     const int steps = static_cast<int>(std::floor(length / b + kFit));
-    for (int i = 0; i <= steps; ++i) Spawn(buildings, startPos + moveDirection * (b * static_cast<float>(i)), &facing);
+    for (int i = 0; i <= steps; ++i)
+        Spawn(buildings, startPos + moveDirection * (b * static_cast<float>(i)), &facing);
 }
 
 void BuildingSpawner::SpawnCenterGrid() {

@@ -11,8 +11,8 @@
 
 class BuildingSpawner : public engine::ClonableComponent<BuildingSpawner> {
   public:
-    glm::vec2 areaSize{10.0f, 10.0f};  // x and z extent; the object is the block centre
-    std::vector<engine::Ref<engine::GameObject>> buildings;        // corners and sides
+    glm::vec2 areaSize{10.0f, 10.0f};                        // x and z extent; the object is the block centre
+    std::vector<engine::Ref<engine::GameObject>> buildings;  // corners and sides
     std::vector<engine::Ref<engine::GameObject>> buildingsCenter;  // the middle
     float borderSpacing = 2.0f;
     float centerSpacing = 4.0f;

@@ -10,7 +10,8 @@
 BuildingPhysics* BuildingSpawner2::Physics() {
     BuildingPhysics* p = physics ? physics : BuildingPhysics::Current();
     if (!p && !warnedNoPhysics_) {
-        engine::Log::Warning("[BuildingSpawner2] No physics queries connected; widths are 1 m and overlaps are not tested.");
+        engine::Log::Warning(
+            "[BuildingSpawner2] No physics queries connected; widths are 1 m and overlaps are not tested.");
         warnedNoPhysics_ = true;
     }
     return p;
@@ -29,7 +30,9 @@ glm::vec3 BuildingSpawner2::HalfSize(engine::GameObject* prefab) {
     return glm::vec3(0.5f);
 }
 
-float BuildingSpawner2::GetPrefabWidth(engine::GameObject* prefab) { return HalfSize(prefab).x * 2.0f; }
+float BuildingSpawner2::GetPrefabWidth(engine::GameObject* prefab) {
+    return HalfSize(prefab).x * 2.0f;
+}
 
 bool BuildingSpawner2::CheckOccupied(glm::vec3 position) {
     BuildingPhysics* p = Physics();
@@ -57,7 +60,8 @@ void BuildingSpawner2::TrySpawnAlongEdge(float fixedCoord, bool isHorizontal, fl
         if (!tpl) return;
         const float width = GetPrefabWidth(tpl);
         const float centre = cur + width / 2.0f;
-        const glm::vec3 pos = isHorizontal ? glm::vec3(centre, y, fixedCoord) : glm::vec3(fixedCoord, y, centre);
+        const glm::vec3 pos =
+            isHorizontal ? glm::vec3(centre, y, fixedCoord) : glm::vec3(fixedCoord, y, centre);
         if (CheckOverlap(pos, tpl)) {
             cur += 0.2f;  // taken: look a little further on
             continue;

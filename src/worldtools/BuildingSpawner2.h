@@ -28,8 +28,8 @@ class BuildingSpawner2 : public engine::ClonableComponent<BuildingSpawner2> {
     bool CheckOccupied(glm::vec3 position);
     bool CheckOverlap(glm::vec3 position, engine::GameObject* prefab);
     // The first (widest) template no wider than the space left between current and max.
-    engine::GameObject* FindFittingPrefab(const std::vector<engine::GameObject*>& sortedPrefabs, float current,
-                                          float max);
+    engine::GameObject* FindFittingPrefab(const std::vector<engine::GameObject*>& sortedPrefabs,
+                                          float current, float max);
     // X size of the template's colliders; 1 without colliders.
     float GetPrefabWidth(engine::GameObject* prefab);
 

@@ -23,7 +23,8 @@ BuildingPhysics* BuildingSpawnerV2::Physics() {
     BuildingPhysics* p = physics ? physics : BuildingPhysics::Current();
     if (!p && !warnedNoPhysics_) {
         engine::Log::Warning(
-            "[BuildingSpawnerV2] No physics queries connected; footprints are 1 m boxes and every spot counts as free.");
+            "[BuildingSpawnerV2] No physics queries connected; footprints are 1 m boxes and every spot "
+            "counts as free.");
         warnedNoPhysics_ = true;
     }
     return p;
@@ -55,7 +56,9 @@ void BuildingSpawnerV2::Measure(engine::GameObject* prefab) {
     BuildingPhysics* p = Physics();
     std::optional<engine::Bounds> bounds = p ? p->ColliderBounds(*copy) : std::nullopt;
     if (!bounds) {
-        if (p) engine::Log::Warning("[BuildingSpawnerV2] Template '", prefab->name(), "' has no colliders; using a 1 m box.");
+        if (p)
+            engine::Log::Warning("[BuildingSpawnerV2] Template '", prefab->name(),
+                                 "' has no colliders; using a 1 m box.");
         bounds = engine::Bounds(copy->transform()->position(), glm::vec3(1.0f));
     }
     footprintCache[prefab] = bounds->size();
@@ -71,7 +74,8 @@ void BuildingSpawnerV2::MeasureTemplates() {
             if (t) Measure(t.get());
 }
 
-engine::GameObject* BuildingSpawnerV2::Place(engine::GameObject* prefab, glm::vec3 localPos, glm::quat worldRot) {
+engine::GameObject* BuildingSpawnerV2::Place(engine::GameObject* prefab, glm::vec3 localPos,
+                                             glm::quat worldRot) {
     engine::GameObject* copy = engine::Instantiate(prefab, transform());
     if (!copy) return nullptr;
     copy->transform()->SetLocalPosition(localPos);
@@ -96,8 +100,8 @@ bool BuildingSpawnerV2::IsSpotFree(const engine::GameObject* prefab, glm::vec3 l
     return !p->CheckBox(centre, half, rot, CheckLayer, false);
 }
 
-void BuildingSpawnerV2::SpawnEdge(bool skipIfOverlaps, float start, float end, float fixedCoord, EdgeAxis axis,
-                                  glm::vec3 faceDir) {
+void BuildingSpawnerV2::SpawnEdge(bool skipIfOverlaps, float start, float end, float fixedCoord,
+                                  EdgeAxis axis, glm::vec3 faceDir) {
     if (end == start) return;
     const float span = std::abs(end - start);
     const float dir = end > start ? 1.0f : -1.0f;
@@ -143,21 +147,25 @@ void BuildingSpawnerV2::SpawnCentreGrid() {
         for (int k = 0;; ++k) {
             const float z = step - hz + step * static_cast<float>(k);
             if (z > hz - step + kFit) break;
-            engine::GameObject* tpl = pool[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(pool.size())))];
+            engine::GameObject* tpl =
+                pool[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(pool.size())))];
             const glm::vec3 local(x, 0, z);
             if (!IsSpotFree(tpl, local, glm::quat(1, 0, 0, 0))) continue;
             const glm::vec3 world = transform() ? transform()->TransformPoint(local) : local;
             glm::vec3 toCentre = centre - world;
             toCentre.y = 0.0f;
-            const glm::quat facing = glm::length(toCentre) > 0.0f ? engine::LookRotation(glm::normalize(toCentre))
-                                                                  : glm::quat(1, 0, 0, 0);
+            const glm::quat facing = glm::length(toCentre) > 0.0f
+                                         ? engine::LookRotation(glm::normalize(toCentre))
+                                         : glm::quat(1, 0, 0, 0);
             engine::GameObject* b = Place(tpl, local, facing);
             if (b) b->transform()->SetLocalScale({1.0f, rng_.Range(minCenterSize, maxCenterSize), 1.0f});
         }
     }
 }
 
-void BuildingSpawnerV2::SpawnBuildings() { SpawnBuildingsWithSeed(engine::Random::Range(0, 9999)); }
+void BuildingSpawnerV2::SpawnBuildings() {
+    SpawnBuildingsWithSeed(engine::Random::Range(0, 9999));
+}
 
 void BuildingSpawnerV2::SpawnBuildingsWithSeed(int newSeed) {
     ClearBuildings();
@@ -185,7 +193,8 @@ void BuildingSpawnerV2::ActiveMeshRenderers() {
 void BuildingSpawnerV2::DeactiveMeshrenderers() {
     for (auto& b : spawnedBuildings) {
         if (!b || b->transform()->childCount() == 0) continue;
-        if (auto* slot = b->transform()->GetChild(0)->gameObject()->GetComponent<MeshSlot>()) slot->SetEnabled(false);
+        if (auto* slot = b->transform()->GetChild(0)->gameObject()->GetComponent<MeshSlot>())
+            slot->SetEnabled(false);
     }
 }
 

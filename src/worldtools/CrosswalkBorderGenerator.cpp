@@ -36,7 +36,8 @@ void CrosswalkBorderGenerator::Build() {
     const float r = std::clamp(slab->cornerRadius, 0.0f, std::min(hw, hl));
     const int segments = slab->cornerSegments < 3 ? 2 : slab->cornerSegments;
     const bool rounded = slab->useRoundedCorners;
-    const bool flags[4] = {slab->roundBottomLeft, slab->roundBottomRight, slab->roundTopRight, slab->roundTopLeft};
+    const bool flags[4] = {slab->roundBottomLeft, slab->roundBottomRight, slab->roundTopRight,
+                           slab->roundTopLeft};
     float radii[4];
     for (int i = 0; i < 4; ++i) radii[i] = rounded && flags[i] ? r : 0.0f;
 

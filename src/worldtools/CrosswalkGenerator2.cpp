@@ -17,7 +17,8 @@ void CrosswalkGenerator2::GenerateCrosswalk() {
     MeshBuilder b;
     if (!useRoundedCorners) {
         const glm::vec2 outer[4] = {{-hw, -hl}, {hw, -hl}, {hw, hl}, {-hw, hl}};
-        const glm::vec2 inner[4] = {{-hw + t, -hl + t}, {hw - t, -hl + t}, {hw - t, hl - t}, {-hw + t, hl - t}};
+        const glm::vec2 inner[4] = {
+            {-hw + t, -hl + t}, {hw - t, -hl + t}, {hw - t, hl - t}, {-hw + t, hl - t}};
         auto uv = [&](glm::vec2 p) {
             return glm::vec2(w > 0.0f ? (p.x + hw) / w : 0.0f, l > 0.0f ? (p.y + hl) / l : 0.0f);
         };
@@ -39,7 +40,8 @@ void CrosswalkGenerator2::GenerateCrosswalk() {
         const float c = std::min(std::max(cornerRadius, 0.0f), t);
         const int segs = std::max(cornerSegments, 1);
         const bool flags[4] = {roundBottomLeft, roundBottomRight, roundTopRight, roundTopLeft};
-        const glm::vec2 centres[4] = {{-hw + c, -hl + c}, {hw - c, -hl + c}, {hw - c, hl - c}, {-hw + c, hl - c}};
+        const glm::vec2 centres[4] = {
+            {-hw + c, -hl + c}, {hw - c, -hl + c}, {hw - c, hl - c}, {-hw + c, hl - c}};
         const float starts[4] = {180.0f, 270.0f, 0.0f, 90.0f};
         for (int k = 0; k < 4 && c > 0.0f; ++k) {
             if (!flags[k]) continue;

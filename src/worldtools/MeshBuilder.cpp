@@ -23,7 +23,8 @@ void MeshBuilder::UpQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm
 
 void MeshBuilder::Skirt(glm::vec3 a, glm::vec3 b, float height) {
     const glm::vec3 down(0.0f, -height, 0.0f);
-    const auto at = Add(a, {0, 0}), bt = Add(b, {1, 0}), ab = Add(a + down, {0, 1}), bb = Add(b + down, {1, 1});
+    const auto at = Add(a, {0, 0}), bt = Add(b, {1, 0}), ab = Add(a + down, {0, 1}),
+               bb = Add(b + down, {1, 1});
     Triangle(at, bb, ab);
     Triangle(at, bt, bb);
 }

@@ -33,4 +33,5 @@ class MeshBuilder {
 // corners, anticlockwise from the bottom-left corner. radii: bottom-left, bottom-right, top-right,
 // top-left; a corner of radius 0 is a single point. Arcs have `segments` steps. Consecutive points
 // that coincide (arcs that meet on a side) are merged, so no edge has zero length.
-std::vector<glm::vec2> RoundedRectOutline(float halfWidth, float halfLength, const float radii[4], int segments);
+std::vector<glm::vec2> RoundedRectOutline(float halfWidth, float halfLength, const float radii[4],
+                                          int segments);

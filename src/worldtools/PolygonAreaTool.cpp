@@ -22,7 +22,8 @@ bool PolygonAreaTool::NoPointInTriangle(const std::vector<int>& indices, int a, 
 }
 
 bool PolygonAreaTool::IsConvex(glm::vec3 a, glm::vec3 b, glm::vec3 c) const {
-    return EarClipper::IsConvex(EarClipper::OutlinePlane(points), EarClipper::Corner::StrictlyConvex, a, b, c);
+    return EarClipper::IsConvex(EarClipper::OutlinePlane(points), EarClipper::Corner::StrictlyConvex, a, b,
+                                c);
 }
 
 bool PolygonAreaTool::PointInTriangle(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec3 c) {

@@ -20,7 +20,9 @@ glm::vec3 Direction(glm::vec3 from, glm::vec3 to) {
 
 }  // namespace
 
-engine::RandomStream& PrefabPlacer::Rng() { return random ? *random : engine::Random::Stream(); }
+engine::RandomStream& PrefabPlacer::Rng() {
+    return random ? *random : engine::Random::Stream();
+}
 
 void PrefabPlacer::ClearPrefabs() {
     for (auto& obj : placedObjects)
@@ -58,7 +60,8 @@ void PrefabPlacer::ApplyTransformations(engine::GameObject* instance, glm::vec3 
         const glm::vec3 world = Direction(t->position(), targetObject->transform()->position());
         forward = transform() ? transform()->InverseTransformDirection(world) : world;
     }
-    const glm::quat base = glm::length(forward) > 0.0f ? engine::LookRotation(forward) : glm::quat(1, 0, 0, 0);
+    const glm::quat base =
+        glm::length(forward) > 0.0f ? engine::LookRotation(forward) : glm::quat(1, 0, 0, 0);
     t->SetLocalRotation(base * engine::Euler(rotationOffset));
     if (randomizeSize) {
         glm::vec3 s;
@@ -99,8 +102,9 @@ void PrefabPlacer::UpdatePrefabs() {
             const glm::vec3 p = GetPointAlongPolyline(lengths, d);
             if (placementMode == PlacementMode::AlsoOnPoints) {
                 // The corners already have their copies; `step` is also how close is too close.
-                const bool nearCorner = std::any_of(controlPoints.begin(), controlPoints.end(),
-                                                    [&](glm::vec3 c) { return glm::length(p - c) < step - kFit; });
+                const bool nearCorner =
+                    std::any_of(controlPoints.begin(), controlPoints.end(),
+                                [&](glm::vec3 c) { return glm::length(p - c) < step - kFit; });
                 if (nearCorner) continue;
             }
             Place(p, GetForwardAlongPolyline(lengths, d));

@@ -13,8 +13,8 @@ class PrefabPlacer : public engine::ClonableComponent<PrefabPlacer> {
   public:
     enum class PlacementMode { Normal = 0, AlsoOnPoints = 1, OnlyOnPoints = 2 };
 
-    bool AutoSpawner = false;  // marks placers the city builder rebuilds; not read here
-    engine::Ref<engine::GameObject> prefab;                // required, even with random templates
+    bool AutoSpawner = false;                // marks placers the city builder rebuilds; not read here
+    engine::Ref<engine::GameObject> prefab;  // required, even with random templates
     std::vector<engine::Ref<engine::GameObject>> randomPrefabs;
     bool useRandomPrefabs = false;
     std::vector<glm::vec3> controlPoints{{0, 0, 0}, {0, 0, 5}};  // local space

@@ -50,7 +50,8 @@ void StreetLineBuilder::UpdateMesh() {
     if (mode == LineMode::Straight || mode == LineMode::CrossSection) {
         const int n = std::max(lineCount, 1);
         for (int i = 0; i < n; ++i) {
-            const float offset = linesDistance * ((1.0f - static_cast<float>(n)) / 2.0f + static_cast<float>(i));
+            const float offset =
+                linesDistance * ((1.0f - static_cast<float>(n)) / 2.0f + static_cast<float>(i));
             if (mode == LineMode::Straight) {
                 for (std::size_t k = 0; k + 1 < controlPoints.size(); ++k) {
                     const glm::vec3 s = sideOfChord(controlPoints[k], controlPoints[k + 1]) * offset;
@@ -83,8 +84,8 @@ void StreetLineBuilder::UpdateMesh() {
             const glm::vec3 u = len > 0.0f ? chord / len : glm::vec3(0.0f);
             const glm::vec3 along = u * (stripe * 0.5f);
             const glm::vec3 across = Polyline::SideOf(u) * (crosswalkLineWidth * 0.5f);
-            AddQuad(m - along - across, m - along + across, m + along - across, m + along + across, verts, tris,
-                    uvs);
+            AddQuad(m - along - across, m - along + across, m + along - across, m + along + across, verts,
+                    tris, uvs);
         }
     }
 

@@ -34,7 +34,7 @@ class StreetLineBuilder : public engine::ClonableComponent<StreetLineBuilder> {
 
     void OnValidate() { UpdateMesh(); }
     void UpdateMesh();
-    void AddSegment(glm::vec3 p0, glm::vec3 p1, std::vector<glm::vec3>& verts, std::vector<std::uint32_t>& tris,
-                    std::vector<glm::vec2>& uvs) const;
+    void AddSegment(glm::vec3 p0, glm::vec3 p1, std::vector<glm::vec3>& verts,
+                    std::vector<std::uint32_t>& tris, std::vector<glm::vec2>& uvs) const;
     glm::vec3 GetPointAlongPolyline(const std::vector<float>& distances, float d) const;
 };

@@ -53,7 +53,8 @@ void StreetMeshGenerator::GenerateMesh() {
             const auto base = static_cast<std::uint32_t>(built->vertices.size());
             const float x0 = static_cast<float>(x) * t, x1 = static_cast<float>(x + 1) * t;
             const float z0 = static_cast<float>(y) * t, z1 = static_cast<float>(y + 1) * t;
-            built->vertices.insert(built->vertices.end(), {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}});
+            built->vertices.insert(built->vertices.end(),
+                                   {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}});
             // Wound so the front faces up (the listed corner order runs anticlockwise seen from above).
             regions[r].insert(regions[r].end(), {base, base + 2, base + 1, base, base + 3, base + 2});
         }

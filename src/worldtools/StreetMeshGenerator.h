@@ -1,8 +1,8 @@
 #pragma once
 // The city's ground from a small colour-coded map: one quad per pixel, in three sub-meshes (street,
 // border, sidewalk). White is street, a half-red pixel is border, opaque black is sidewalk, anything
-// else has no ground (a grey whose red is near 0.5 included). The picture is read as seen from above with its top edge towards +z: pixel
-// column x covers x..x+1 tiles and the bottom row is z = 0.
+// else has no ground (a grey whose red is near 0.5 included). The picture is read as seen from above with its
+// top edge towards +z: pixel column x covers x..x+1 tiles and the bottom row is z = 0.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -10,9 +10,12 @@
 
 int WallBuilder::Axis() const {
     switch (alignTo) {
-        case AlignmentAxis::RightX: return 0;
-        case AlignmentAxis::UpY: return 1;
-        case AlignmentAxis::ForwardZ: break;
+        case AlignmentAxis::RightX:
+            return 0;
+        case AlignmentAxis::UpY:
+            return 1;
+        case AlignmentAxis::ForwardZ:
+            break;
     }
     return 2;
 }

@@ -57,8 +57,8 @@ class FakePhysics : public BuildingPhysics {
         return false;
     }
     bool CheckBox(glm::vec3 centre, glm::vec3 half, glm::quat rot, int mask, bool triggers) override {
-        const engine::Bounds q =
-            engine::Bounds(glm::vec3(0.0f), half * 2.0f).Transformed(engine::TRS(centre, rot, glm::vec3(1.0f)));
+        const engine::Bounds q = engine::Bounds(glm::vec3(0.0f), half * 2.0f)
+                                     .Transformed(engine::TRS(centre, rot, glm::vec3(1.0f)));
         for (const TestBox* b : All(mask, triggers)) {
             const engine::Bounds w = b->World();
             const glm::vec3 lo = glm::max(q.min(), w.min()), hi = glm::min(q.max(), w.max());
@@ -250,7 +250,8 @@ TEST_F(Blocks, ThirdSpawnerMixesTemplatesRepeatablyWithinEachSide) {
     std::map<std::pair<int, int>, float> next;  // side -> where the next building must begin
     for (std::size_t i = 0; i < pos.size(); ++i) {
         const glm::vec3 f = s->spawnedBuildings[i]->transform()->forward();
-        const auto side = std::make_pair(static_cast<int>(std::round(f.x)), static_cast<int>(std::round(f.z)));
+        const auto side =
+            std::make_pair(static_cast<int>(std::round(f.x)), static_cast<int>(std::round(f.z)));
         const bool alongX = side.first == 0;
         const float half = alongX ? 15.0f : 10.0f;
         const float w = s->widthCache.at(s->edgePrefabs[names[i] == "S" ? 0 : names[i] == "M" ? 1 : 2].get());

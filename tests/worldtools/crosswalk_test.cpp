@@ -60,7 +60,9 @@ float UpArea(const engine::Mesh& m) {
 
 class CrosswalkTools : public testsupport::EngineTest {
   protected:
-    CrosswalkGenerator* Slab() { return engine::GameObject::Create("crossing")->AddComponent<CrosswalkGenerator>(); }
+    CrosswalkGenerator* Slab() {
+        return engine::GameObject::Create("crossing")->AddComponent<CrosswalkGenerator>();
+    }
 };
 
 }  // namespace
@@ -74,8 +76,8 @@ TEST_F(CrosswalkTools, GridSlabWithOutwardSkirts) {
     // 3 x 11 grid vertices, then 24 rim segments with a four-vertex skirt each.
     EXPECT_EQ(m.vertices.size(), 33u + 24u * 4u);
     EXPECT_EQ(m.TriangleCount(), 2u * 2u * 10u + 24u * 2u);
-    EXPECT_EQ(m.vertices[4], glm::vec3(0, 0, -4));       // vertex (j 1, i 1)
-    EXPECT_EQ(m.uv[4], glm::vec2(2, 1));                 // metres from the lower-left corner
+    EXPECT_EQ(m.vertices[4], glm::vec3(0, 0, -4));  // vertex (j 1, i 1)
+    EXPECT_EQ(m.uv[4], glm::vec2(2, 1));            // metres from the lower-left corner
     EXPECT_EQ(m.bounds.min(), glm::vec3(-2, -0.2f, -5));
     EXPECT_EQ(m.bounds.max(), glm::vec3(2, 0, 5));
     ExpectTopUpAndSidesOut(m);

@@ -59,7 +59,7 @@ TEST(PolylineWalk, PointsAndDirectionsByDistance) {
         glm::vec3 point, forward;
     };
     const Case cases[] = {
-        {0.0f, {0, 0, 0}, {0, 0, 1}},  {2.0f, {0, 0, 2}, {0, 0, 1}}, {4.0f, {0, 0, 4}, {0, 0, 1}},
+        {0.0f, {0, 0, 0}, {0, 0, 1}},    {2.0f, {0, 0, 2}, {0, 0, 1}},  {4.0f, {0, 0, 4}, {0, 0, 1}},
         {5.5f, {1.5f, 0, 4}, {1, 0, 0}}, {99.0f, {3, 0, 4}, {1, 0, 0}}, {-1.0f, {0, 0, 0}, {0, 0, 1}},
     };
     for (const auto& c : cases) {
@@ -191,7 +191,7 @@ TEST_F(Placement, PathSpawnerStopsShortOfTheEndAndBoundsItsStep) {
     s->prefab = tpl;
     s->controlPoints = {{0, 0, 0}, {0, 0, 5}};
     s->OnValidate();
-    ASSERT_EQ(s->spawned.size(), 5u);  // 0..4: the end itself is not reached
+    ASSERT_EQ(s->spawned.size(), 5u);                              // 0..4: the end itself is not reached
     ExpectVec(s->spawned[4]->transform()->position(), {0, 0, 4});  // world positions, kept under the spawner
     EXPECT_EQ(s->spawned[4]->transform()->parent(), s->transform());
     for (float bad : {0.0f, -2.0f}) {
@@ -230,8 +230,11 @@ TEST_F(Placement, WallPiecesFitEachSegment) {
         int pieces;
         float stretch;
     };
-    const Case cases[] = {{10.0f, 3, 10.0f / 9.0f}, {1.0f, 1, 1.0f / 3.0f}, {7.5f, 2, 1.25f},  // 2.5 -> 2
-                          {4.5f, 2, 0.75f},         {6.0f, 2, 1.0f}};                       // 1.5 -> 2
+    const Case cases[] = {{10.0f, 3, 10.0f / 9.0f},
+                          {1.0f, 1, 1.0f / 3.0f},
+                          {7.5f, 2, 1.25f},  // 2.5 -> 2
+                          {4.5f, 2, 0.75f},
+                          {6.0f, 2, 1.0f}};  // 1.5 -> 2
     for (const auto& c : cases) {
         wall->wallPoints = {{0, 0, 0}, {c.length, 0, 0}};
         const auto segs = wall->CalculateSegments();
@@ -301,7 +304,7 @@ TEST_F(Placement, CablesHangBetweenEveryPole) {
     auto* rig = engine::GameObject::Create("Cables");
     auto* maker = rig->AddComponent<CableMaker>();
     auto* pole = Pole();
-    auto* rowA = Placer(pole, {{0, 0, 0}, {0, 0, 20}}, 10.0f, rig->transform());  // poles at 0, 10, 20
+    auto* rowA = Placer(pole, {{0, 0, 0}, {0, 0, 20}}, 10.0f, rig->transform());   // poles at 0, 10, 20
     auto* rowB = Placer(pole, {{0, 0, 30}, {0, 0, 40}}, 10.0f, rig->transform());  // poles at 30, 40
     rowA->UpdatePrefabs();
     rowB->UpdatePrefabs();

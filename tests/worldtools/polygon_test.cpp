@@ -35,7 +35,9 @@ float Shoelace(const Outline& p) {
     return 0.5f * s;
 }
 
-float SignedXZ(glm::vec3 a, glm::vec3 b, glm::vec3 c) { return 0.5f * glm::cross(b - a, c - a).y; }
+float SignedXZ(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    return 0.5f * glm::cross(b - a, c - a).y;
+}
 
 Outline Star(int tips, float inner, float outer) {
     Outline out;
@@ -47,7 +49,9 @@ Outline Star(int tips, float inner, float outer) {
     return out;
 }
 
-Outline Reversed(Outline o) { return Outline(o.rbegin(), o.rend()); }
+Outline Reversed(Outline o) {
+    return Outline(o.rbegin(), o.rend());
+}
 
 struct NamedOutline {
     std::string name;
@@ -60,7 +64,17 @@ std::vector<NamedOutline> Outlines() {
         {"hexagon", Ground({{2, 0}, {1, 1.7f}, {-1, 1.7f}, {-2, 0}, {-1, -1.7f}, {1, -1.7f}})},
         {"L", Ground({{0, 0}, {0, 6}, {2, 6}, {2, 2}, {5, 2}, {5, 0}})},
         {"U", Ground({{0, 0}, {0, 5}, {1, 5}, {1, 1}, {4, 1}, {4, 5}, {5, 5}, {5, 0}})},
-        {"comb", Ground({{0, 0}, {0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 1}, {4, 1}, {4, 3}, {5, 3},
+        {"comb", Ground({{0, 0},
+                         {0, 3},
+                         {1, 3},
+                         {1, 1},
+                         {2, 1},
+                         {2, 3},
+                         {3, 3},
+                         {3, 1},
+                         {4, 1},
+                         {4, 3},
+                         {5, 3},
                          {5, 0}})},
         {"flat side points", Ground({{0, 0}, {0, 2}, {0, 4}, {3, 4}, {3, 1}, {6, 1}, {6, 0}, {3, 0}})},
         {"star", Star(5, 1.0f, 3.0f)},
@@ -96,7 +110,8 @@ TEST(EarClipper, BothVariantsCoverConvexAndConcaveOutlinesExactly) {
             EarClipper::Triangulate(pts, EarClipper::Choice::SmallestEar, EarClipper::Corner::FlatAllowed);
         EXPECT_TRUE(smallest.complete) << name;
         ExpectExactCover(pts, smallest.triangles, "smallest ear, " + name);
-        auto first = EarClipper::Triangulate(pts, EarClipper::Choice::FirstEar, EarClipper::Corner::FlatAllowed);
+        auto first =
+            EarClipper::Triangulate(pts, EarClipper::Choice::FirstEar, EarClipper::Corner::FlatAllowed);
         ExpectExactCover(pts, first.triangles, "first ear, " + name);
     }
 }
@@ -107,7 +122,8 @@ TEST(EarClipper, OutlinesInUprightPlanesToo) {
     Outline yz;
     for (auto p : xy) yz.push_back({0, p.y, p.x});
     for (const auto& pts : {xy, yz}) {
-        auto r = EarClipper::Triangulate(pts, EarClipper::Choice::SmallestEar, EarClipper::Corner::FlatAllowed);
+        auto r =
+            EarClipper::Triangulate(pts, EarClipper::Choice::SmallestEar, EarClipper::Corner::FlatAllowed);
         ASSERT_TRUE(r.complete);
         EXPECT_NEAR(EarClipper::Area(pts, r.triangles), 5.0f, 1e-4f);
     }
@@ -123,7 +139,8 @@ TEST(EarClipper, LargeOutlinesAreTriangulatedWhole) {
 
 TEST(EarClipper, SquareClipsTheFirstOfEqualEarsAndThreePointsNeedNoPass) {
     const Outline square = Ground({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    auto r = EarClipper::Triangulate(square, EarClipper::Choice::SmallestEar, EarClipper::Corner::FlatAllowed);
+    auto r =
+        EarClipper::Triangulate(square, EarClipper::Choice::SmallestEar, EarClipper::Corner::FlatAllowed);
     EXPECT_EQ(r.triangles, (std::vector<int>{3, 0, 1, 1, 2, 3}));
 
     // The nearly-degenerate ear at corner 2 is the smallest, so it goes first although corner 0 comes
@@ -147,9 +164,9 @@ TEST(EarClipper, SquareClipsTheFirstOfEqualEarsAndThreePointsNeedNoPass) {
 TEST(EarClipper, PointInTriangleEdges) {
     const glm::vec3 a(0, 0, 0), b(0, 0, 2), c(2, 0, 0);
     EXPECT_TRUE(EarClipper::PointInTriangle({0.5f, 0, 0.5f}, a, b, c));
-    EXPECT_TRUE(EarClipper::PointInTriangle(a, a, b, c));            // a corner counts as inside
-    EXPECT_TRUE(EarClipper::PointInTriangle({1, 0, 0}, a, b, c));    // on the edge a-c
-    EXPECT_FALSE(EarClipper::PointInTriangle({1, 0, 1}, a, b, c));   // on the edge b-c: u + w = 1
+    EXPECT_TRUE(EarClipper::PointInTriangle(a, a, b, c));           // a corner counts as inside
+    EXPECT_TRUE(EarClipper::PointInTriangle({1, 0, 0}, a, b, c));   // on the edge a-c
+    EXPECT_FALSE(EarClipper::PointInTriangle({1, 0, 1}, a, b, c));  // on the edge b-c: u + w = 1
     EXPECT_FALSE(EarClipper::PointInTriangle({2, 0, 2}, a, b, c));
     EXPECT_TRUE(EarClipper::PointInTriangle({0.5f, 3, 0.5f}, a, b, c));  // projected onto the plane
     EXPECT_FALSE(EarClipper::PointInTriangle({0, 0, 1}, a, {0, 0, 1}, {0, 0, 2}));  // degenerate

@@ -86,7 +86,8 @@ TEST_F(StreetTools, DashesAndStripesStartWhereTheyFit) {
         b->UpdateMesh();
         const auto q = Quads(*b->mesh);
         if (c.starts.empty()) {
-            EXPECT_EQ(q.size(), 23u);  // steps of 0.21 m: 22 * 0.21 + 0.2 = 4.82 fits, 23 * 0.21 + 0.2 = 5.03 does not
+            EXPECT_EQ(q.size(),
+                      23u);  // steps of 0.21 m: 22 * 0.21 + 0.2 = 4.82 fits, 23 * 0.21 + 0.2 = 5.03 does not
             continue;
         }
         ASSERT_EQ(q.size(), c.starts.size()) << static_cast<int>(c.mode) << " " << c.length;
@@ -138,9 +139,9 @@ TEST(StreetMeshRegions, ColourCodes) {
         int region;
     };
     const Case cases[] = {
-        {{1, 1, 1, 1}, 0},       {{0.5f, 0, 0, 1}, 1},   {{0.46f, 0, 0, 0.2f}, 1}, {{0.45f, 0, 0, 1}, -1},
-        {{0, 0, 0, 1}, 2},       {{0, 0, 0, 0.5f}, -1},  {{0.5f, 0.5f, 0.5f, 1}, -1}, {{1, 1, 1, 0}, -1},
-        {{128 / 255.0f, 0, 0, 1}, 1},
+        {{1, 1, 1, 1}, 0},           {{0.5f, 0, 0, 1}, 1}, {{0.46f, 0, 0, 0.2f}, 1},
+        {{0.45f, 0, 0, 1}, -1},      {{0, 0, 0, 1}, 2},    {{0, 0, 0, 0.5f}, -1},
+        {{0.5f, 0.5f, 0.5f, 1}, -1}, {{1, 1, 1, 0}, -1},   {{128 / 255.0f, 0, 0, 1}, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StreetMeshGenerator::GetRegionIndex(c.colour), c.region)
@@ -193,7 +194,8 @@ TEST_F(StreetTools, CityMapLoadsAndHoldsEveryKindOfGround) {
     std::set<int> seen;
     const engine::Image& map = *gen->mapTexture;
     for (int y = 0; y < map.height; ++y)
-        for (int x = 0; x < map.width; ++x) seen.insert(StreetMeshGenerator::GetRegionIndex(glm::vec4(map.At(x, y)) / 255.0f));
+        for (int x = 0; x < map.width; ++x)
+            seen.insert(StreetMeshGenerator::GetRegionIndex(glm::vec4(map.At(x, y)) / 255.0f));
     EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2}));
 
     engine::LogCapture log;
