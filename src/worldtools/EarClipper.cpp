@@ -1,5 +1,6 @@
 #include "worldtools/EarClipper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -63,6 +64,74 @@ float EarSize(glm::vec3 prev, glm::vec3 cur, glm::vec3 next) {
     return glm::dot(a, a) + glm::dot(b, b) + glm::dot(c, c);
 }
 
+// Remaining vertices bucketed by position in the outline's plane, so that a containment test only
+// looks at vertices near the triangle. Used only for outlines lying exactly in an axis plane (all
+// heights equal, as the ground outlines are): there the projection onto a triangle's plane is the
+// drop of one axis, so nothing outside the triangle's 2D box can count as inside, and the answers
+// are those of the full scan.
+class Grid {
+  public:
+    static constexpr int kMinPoints = 32;
+
+    bool Build(std::span<const glm::vec3> pts, int axis) {
+        const int n = static_cast<int>(pts.size());
+        if (n < kMinPoints) return false;
+        u_ = (axis + 1) % 3;
+        v_ = (axis + 2) % 3;
+        lo_ = glm::vec2(INFINITY);
+        glm::vec2 hi(-INFINITY);
+        for (const glm::vec3& p : pts) {
+            if (p[axis] != pts[0][axis] || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                return false;
+            lo_ = glm::min(lo_, Flat(p));
+            hi = glm::max(hi, Flat(p));
+        }
+        side_ = std::max(1, static_cast<int>(std::sqrt(static_cast<float>(n))));
+        const glm::vec2 extent = hi - lo_;
+        scale_ =
+            glm::vec2(extent.x > 0.0f ? side_ / extent.x : 0.0f, extent.y > 0.0f ? side_ / extent.y : 0.0f);
+        cells_.assign(static_cast<std::size_t>(side_ * side_), {});
+        for (int i = 0; i < n; ++i) cells_[Cell(Flat(pts[i]))].push_back(i);
+        return true;
+    }
+
+    void Remove(int index, glm::vec3 p) {
+        auto& cell = cells_[Cell(Flat(p))];
+        auto it = std::find(cell.begin(), cell.end(), index);
+        if (it == cell.end()) return;
+        *it = cell.back();
+        cell.pop_back();
+    }
+
+    // Calls fn(j) for every remaining vertex in the cells under the triangle's box, until fn says stop.
+    template <typename Fn>
+    void ForNear(glm::vec3 a, glm::vec3 b, glm::vec3 c, Fn&& fn) const {
+        const glm::vec2 fa = Flat(a), fb = Flat(b), fc = Flat(c);
+        const glm::ivec2 from = CellXY(glm::min(fa, glm::min(fb, fc)));
+        const glm::ivec2 to = CellXY(glm::max(fa, glm::max(fb, fc)));
+        for (int y = from.y; y <= to.y; ++y)
+            for (int x = from.x; x <= to.x; ++x)
+                for (int j : cells_[static_cast<std::size_t>(y * side_ + x)])
+                    if (fn(j)) return;
+    }
+
+  private:
+    glm::vec2 Flat(glm::vec3 p) const { return {p[u_], p[v_]}; }
+    glm::ivec2 CellXY(glm::vec2 f) const {
+        const glm::vec2 g = (f - lo_) * scale_;
+        return glm::clamp(glm::ivec2(static_cast<int>(g.x), static_cast<int>(g.y)), glm::ivec2(0),
+                          glm::ivec2(side_ - 1));
+    }
+    std::size_t Cell(glm::vec2 f) const {
+        const glm::ivec2 c = CellXY(f);
+        return static_cast<std::size_t>(c.y * side_ + c.x);
+    }
+
+    int u_ = 0, v_ = 2, side_ = 1;
+    glm::vec2 lo_{0.0f}, scale_{0.0f};
+    std::vector<std::vector<int>> cells_;
+};
+
 // The remaining corners as a ring. Removing a corner only ever takes a vertex out of the containment
 // set, so a corner stays an ear until its own triangle changes (a neighbour was clipped), and a
 // corner that was blocked only needs a new look when its blocking vertex goes. Each corner remembers
@@ -71,6 +140,7 @@ class Ring {
   public:
     Ring(std::span<const glm::vec3> pts, EarClipper::Choice choice, EarClipper::Corner rule)
         : p_(pts), choice_(choice), rule_(rule), plane_(EarClipper::OutlinePlane(pts)) {
+        useGrid_ = grid_.Build(pts, plane_.axis);
         const int n = static_cast<int>(pts.size());
         prev_.resize(n);
         next_.resize(n);
@@ -100,6 +170,7 @@ class Ring {
         tris.push_back(b);
         Drop(cur);
         alive_[cur] = false;
+        if (useGrid_) grid_.Remove(cur, p_[cur]);
         next_[a] = b;
         prev_[b] = a;
         --remaining_;
@@ -136,12 +207,23 @@ class Ring {
         const int a = prev_[i];
         const int b = next_[i];
         if (!EarClipper::IsConvex(plane_, rule_, p_[a], p_[i], p_[b])) return;
-        for (int j = next_[b]; j != a; j = next_[j]) {
-            if (EarClipper::PointInTriangle(p_[j], p_[a], p_[i], p_[b])) {
-                blocker_[i] = j;
-                blocked_[j].push_back(i);
-                return;
-            }
+        int blocker = -1;
+        auto inside = [&](int j) {
+            if (j == a || j == i || j == b || !EarClipper::PointInTriangle(p_[j], p_[a], p_[i], p_[b]))
+                return false;
+            blocker = j;
+            return true;
+        };
+        if (useGrid_) {
+            grid_.ForNear(p_[a], p_[i], p_[b], inside);
+        } else {
+            for (int j = next_[b]; j != a; j = next_[j])
+                if (inside(j)) break;
+        }
+        if (blocker >= 0) {
+            blocker_[i] = blocker;
+            blocked_[blocker].push_back(i);
+            return;
         }
         score_[i] = choice_ == EarClipper::Choice::SmallestEar ? EarSize(p_[a], p_[i], p_[b]) : 0.0f;
         isEar_[i] = true;
@@ -157,6 +239,8 @@ class Ring {
     std::vector<bool> isEar_, alive_;
     std::vector<std::vector<int>> blocked_;
     std::set<std::pair<float, int>> ears_;
+    Grid grid_;
+    bool useGrid_ = false;
     int remaining_ = 0;
 };
 

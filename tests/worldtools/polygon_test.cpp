@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "platform/random.h"
 #include "support/engine_fixture.h"
 #include "worldtools/EarClipper.h"
 #include "worldtools/MeshSlot.h"
@@ -113,6 +114,77 @@ TEST(EarClipper, BothVariantsCoverConvexAndConcaveOutlinesExactly) {
         auto first =
             EarClipper::Triangulate(pts, EarClipper::Choice::FirstEar, EarClipper::Corner::FlatAllowed);
         ExpectExactCover(pts, first.triangles, "first ear, " + name);
+    }
+}
+
+// The clipping loop written out plainly: every pass looks at every remaining corner and every other
+// remaining vertex. The real one must give exactly the same triangles.
+EarClipper::Result Reference(const Outline& p, EarClipper::Choice choice, EarClipper::Corner rule) {
+    EarClipper::Result r;
+    const EarClipper::Plane plane = EarClipper::OutlinePlane(p);
+    std::vector<int> list;
+    for (int i = 0; i < static_cast<int>(p.size()); ++i) list.push_back(i);
+    while (list.size() > 3) {
+        const int n = static_cast<int>(list.size());
+        int best = -1;
+        float bestScore = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            const int a = list[(i + n - 1) % n], c = list[i], b = list[(i + 1) % n];
+            if (!EarClipper::IsConvex(plane, rule, p[a], p[c], p[b])) continue;
+            bool empty = true;
+            for (int j : list)
+                if (j != a && j != b && j != c && EarClipper::PointInTriangle(p[j], p[a], p[c], p[b]))
+                    empty = false;
+            if (!empty) continue;
+            const float score = choice == EarClipper::Choice::FirstEar
+                                    ? 0.0f
+                                    : glm::dot(p[b] - p[a], p[b] - p[a]) +
+                                          glm::dot(p[a] - p[c], p[a] - p[c]) +
+                                          glm::dot(p[c] - p[b], p[c] - p[b]);
+            if (best < 0 || score < bestScore) {
+                best = i;
+                bestScore = score;
+            }
+            if (choice == EarClipper::Choice::FirstEar) break;
+        }
+        if (best < 0) {
+            r.complete = false;
+            return r;
+        }
+        r.triangles.insert(r.triangles.end(), {list[(best + n - 1) % n], list[best], list[(best + 1) % n]});
+        list.erase(list.begin() + best);
+    }
+    r.triangles.insert(r.triangles.end(), list.begin(), list.end());
+    return r;
+}
+
+TEST(EarClipper, SameTrianglesAsThePlainLoop) {
+    // Jittered stars of several sizes, flat (the bucketed search) and gently tilted (the full scan),
+    // and self-crossing scribbles, where clipping one corner can free another far along the list.
+    engine::RandomStream rng(2024);
+    for (int n : {12, 40, 97, 160}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            const bool tilted = kind % 2 == 1, scribble = kind >= 2;
+            Outline pts;
+            for (int i = 0; i < n; ++i) {
+                const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(n);
+                const float r = rng.Range(4.0f, 10.0f);
+                float x = r * std::cos(a), z = r * std::sin(a);
+                if (scribble) {
+                    x = rng.Range(-10.0f, 10.0f);
+                    z = rng.Range(-10.0f, 10.0f);
+                }
+                pts.push_back({x, tilted ? 0.1f * x : 0.0f, z});
+            }
+            for (auto choice : {EarClipper::Choice::SmallestEar, EarClipper::Choice::FirstEar}) {
+                for (auto rule : {EarClipper::Corner::FlatAllowed, EarClipper::Corner::StrictlyConvex}) {
+                    const auto got = EarClipper::Triangulate(pts, choice, rule);
+                    const auto want = Reference(pts, choice, rule);
+                    EXPECT_EQ(got.triangles, want.triangles) << n << " points, kind " << kind;
+                    EXPECT_EQ(got.complete, want.complete);
+                }
+            }
+        }
     }
 }
 
