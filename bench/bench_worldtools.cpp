@@ -1,4 +1,4 @@
-// World-building tools: ear-clipping triangulation of concave outlines.
+// World-building tools: ear-clipping triangulation of concave outlines, and the city's ground mesh.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -6,7 +6,10 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/log.h"
+#include "platform/render/image.h"
 #include "worldtools/EarClipper.h"
+#include "worldtools/StreetMeshGenerator.h"
 
 namespace {
 
@@ -44,6 +47,25 @@ void BM_TriangulateFirstEar(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TriangulateFirstEar)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The ground of the whole city from its 192 x 192 colour map, as the scene start pays for it.
+void BM_StreetMeshFromCityMap(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    auto map = std::make_shared<engine::Image>();
+    if (!engine::LoadImageAsset("Maps/CityStreets.png", *map)) {
+        state.SkipWithError("Maps/CityStreets.png not found");
+        return;
+    }
+    StreetMeshGenerator gen;
+    gen.mapTexture = map;
+    gen.tileSize = 2.0f;
+    for (auto _ : state) {
+        gen.GenerateMesh();
+        benchmark::DoNotOptimize(gen.mesh.get());
+    }
+    state.counters["tiles"] = static_cast<double>(gen.mesh ? gen.mesh->vertices.size() / 4 : 0);
+}
+BENCHMARK(BM_StreetMeshFromCityMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
