@@ -67,8 +67,8 @@ float EarSize(glm::vec3 prev, glm::vec3 cur, glm::vec3 next) {
 // Remaining vertices bucketed by position in the outline's plane, so that a containment test only
 // looks at vertices near the triangle. Used only for outlines lying exactly in an axis plane (all
 // heights equal, as the ground outlines are): there the projection onto a triangle's plane is the
-// drop of one axis, so nothing outside the triangle's 2D box can count as inside, and the answers
-// are those of the full scan.
+// drop of one axis, so a vertex outside the triangle's 2D box is outside the triangle and skipping
+// it changes no answer of the full scan.
 class Grid {
   public:
     static constexpr int kMinPoints = 32;
