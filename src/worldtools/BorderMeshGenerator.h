@@ -1,0 +1,30 @@
+#pragma once
+// Adds an inset cap on the top of an existing mesh (a second sub-mesh with its own material), for
+// kerb stones and plinths whose top face wants a different finish.
+#include <memory>
+#include <string>
+
+#include "platform/mesh.h"
+#include "platform/object/component.h"
+#include "platform/object/object.h"
+
+class MeshSlot;
+
+namespace CrossWalkObject {
+
+class BorderMeshGenerator : public engine::ClonableComponent<BorderMeshGenerator> {
+  public:
+    engine::Ref<engine::GameObject> targetObject;  // whose transform measures height; this object when unset
+    std::string topFaceMaterial;
+    float scaleFactor = 0.9f;
+    engine::Ref<MeshSlot> meshFilter;  // the mesh to cap and where the result goes; the object's own slot
+                                       // when unset (the same slot also stands for the renderer)
+    std::shared_ptr<engine::Mesh> modifiedMesh;
+
+    void ModifyTopEdge();
+
+  private:
+    std::shared_ptr<engine::Mesh> original_;  // the uncapped mesh, so a second run does not cap a cap
+};
+
+}  // namespace CrossWalkObject
