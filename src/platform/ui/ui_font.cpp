@@ -35,9 +35,10 @@ struct UiFont::Impl {
     }
 };
 
+std::string UiFont::FontDirectory() { return TAXI_FONT_DIR; }
+
 UiFont& UiFont::Default() {
-    static UiFont font(std::string(TAXI_FONT_DIR) + "/NotoSans-Regular.ttf",
-                       std::string(TAXI_FONT_DIR) + "/NotoSansArabic-Regular.ttf");
+    static UiFont font(FontDirectory() + "/NotoSans-Regular.ttf", FontDirectory() + "/NotoSansArabic-Regular.ttf");
     return font;
 }
 

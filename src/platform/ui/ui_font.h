@@ -39,6 +39,8 @@ public:
 
     // The game's font from the Noto files in the font folder, loaded on first use.
     static UiFont& Default();
+    // Where the Noto files are looked for.
+    static std::string FontDirectory();
     // Paths may be missing: the font then reports !ok() and draws nothing.
     UiFont(const std::string& latinPath, const std::string& arabicPath);
     ~UiFont();
