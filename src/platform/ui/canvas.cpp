@@ -140,6 +140,10 @@ void Canvas::Unregister() {
     UnregisterOverlay(this);
 }
 
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
 void Canvas::OnEnable() { Register(); }
 void Canvas::OnDisable() { Unregister(); }
 void Canvas::OnDestroy() { Unregister(); }

@@ -49,6 +49,7 @@ public:
     // Enabled root canvases, lowest first (the order they are drawn in).
     static std::vector<Canvas*> RootCanvases();
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

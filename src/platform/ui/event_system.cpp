@@ -91,10 +91,6 @@ EventSystem::Pointer& EventSystem::GetPointer(std::int64_t id) {
     return p;
 }
 
-void EventSystem::RemovePointer(std::int64_t id) {
-    std::erase_if(pointers_, [id](const Pointer& p) { return p.data.pointerId == id; });
-}
-
 void EventSystem::ProcessEvent(const InputEvent& e) {
     if (!isActiveAndEnabled()) return;
     using T = InputEvent::Type;

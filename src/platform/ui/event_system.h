@@ -55,7 +55,6 @@ private:
         bool pressed = false;
     };
     Pointer& GetPointer(std::int64_t id);
-    void RemovePointer(std::int64_t id);
     void Press(std::int64_t id, glm::vec2 pos);
     void Move(std::int64_t id, glm::vec2 pos);
     void Release(std::int64_t id, glm::vec2 pos, bool lifted);

@@ -20,6 +20,9 @@ public:
 
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
 
+    // UI elements are placed by a rect: one is added when the object has none.
+    void Awake() override;
+
     // Called before any graphic of the frame emits, with its rect and the canvas scale (screen
     // pixels per unit), so that texts can lay out and rasterise their glyphs first.
     virtual void Prepare(const UiRect& /*rect*/, float /*pixelsPerUnit*/) {}
