@@ -87,7 +87,8 @@ void UiImage::PopulateRadial(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvL
         if (rel < 0.0f) rel += 2.0f * kPi;
         if (rel > 1e-5f && rel < sweep - 1e-5f) steps[n++] = rel;
     }
-    std::sort(steps, steps + n);
+    for (int i = 1; i < n; ++i)  // at most four corners
+        for (int k = i; k > 0 && steps[k] < steps[k - 1]; --k) std::swap(steps[k], steps[k - 1]);
     const glm::vec2 centre = r.center();
     const auto ci = mesh.AddVertex(centre, uvAt(centre), c);
     glm::vec2 prev = RayToEdge(r, start);
