@@ -8,6 +8,8 @@
 //                with a Button gets its click raised directly instead.
 //   down/up PATH a finger (one per path) goes down at the centre, and up at the centre later.
 //   touch_*      finger 0 at the given screen point.
+//   screenshot   calls onScreenshot at the Input phase of its frame; an app that wants the picture of
+//                that frame takes it once the frame has been drawn.
 //
 // An object path that names no active object when its time comes stops the script: failed() turns
 // true, error() gives "line N: reason", the error is logged and the app is asked to quit. The app then

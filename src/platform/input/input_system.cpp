@@ -135,8 +135,13 @@ bool InputSystem::Apply(const InputEvent& e) {
                 it->phase = TouchPhase::Moved;
             return true;
         }
+        case T::FocusLost:
+        case T::Background:
+            // The matching ups will never arrive: nothing may stay held.
+            ReleaseAll();
+            return true;
         default:
-            return true;  // window events belong to the window layer
+            return true;  // other window events belong to the window layer
     }
 }
 

@@ -5,7 +5,8 @@
 // Pump); events wait in order and are applied at the next Input phase. A touch that begins and ends
 // within one frame keeps its end (and everything fed after it) for the following frame, so code that
 // polls for TouchPhase::Began still sees a quick tap. Each applied pointer event is also handed to
-// the EventSystem, in order, so UI presses and releases are never merged away.
+// the EventSystem, in order, so UI presses and releases are never merged away. Losing focus or going
+// to the background releases everything held, as the releases themselves will not be reported.
 #include <deque>
 #include <vector>
 

@@ -7,7 +7,6 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/rect_mask.h"
 
 namespace engine {
 namespace {
@@ -44,32 +43,32 @@ void Walk(const Transform* t, const WalkState& parent, bool isRoot, std::vector<
         s.toScreen = RectTransform::ChildMatrix(*rt, parent.toScreen, parent.rect);
         s.rect = rt->RectIn(parent.rect);
     }
-    for (const auto& c : go->components()) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
-            if (g->ignoreParentGroups) {
-                s.alpha = g->alpha;
-                s.interactable = g->interactable;
-                s.blocks = g->blocksRaycasts;
-            } else {
-                s.alpha *= g->alpha;
-                s.interactable = s.interactable && g->interactable;
-                s.blocks = s.blocks && g->blocksRaycasts;
-            }
+    const RectTransform::Parts& parts = rt->parts();
+    for (const auto& ref : parts.groups) {
+        const CanvasGroup* g = ref.get();
+        if (g->ignoreParentGroups) {
+            s.alpha = g->alpha;
+            s.interactable = g->interactable;
+            s.blocks = g->blocksRaycasts;
+        } else {
+            s.alpha *= g->alpha;
+            s.interactable = s.interactable && g->interactable;
+            s.blocks = s.blocks && g->blocksRaycasts;
         }
     }
-    if (go->GetComponent<RectMask2D>()) {
-        UiRect screen;
-        const auto corners = rt->GetWorldCorners();
-        glm::vec2 lo = corners[0], hi = corners[0];
-        for (auto& p : corners) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
+    if (parts.mask) {
+        glm::vec2 lo(1e30f), hi(-1e30f);
+        for (const UiRect& r = s.rect; const glm::vec2 p : {r.min, glm::vec2(r.min.x, r.max().y), r.max(),
+                                                              glm::vec2(r.max().x, r.min.y)}) {
+            const glm::vec2 q = glm::vec2(s.toScreen * glm::vec3(p, 1.0f));
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
         }
         s.clip = Intersect(s.clip, {lo, hi - lo});
     }
-    for (const auto& c : go->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->enabled()) continue;
+    for (const auto& ref : parts.graphics) {
+        Graphic* g = ref.get();
+        if (!g->enabled()) continue;
         out.push_back({g, s.toScreen, s.rect, s.alpha, s.interactable, s.blocks, s.clip});
     }
     for (const Transform* child : t->children()) Walk(child, s, false, out);

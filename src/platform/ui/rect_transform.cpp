@@ -5,6 +5,9 @@
 #include "platform/object/game_object.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_mask.h"
 
 namespace engine {
 namespace {
@@ -128,6 +131,32 @@ Canvas* RectTransform::canvas() const {
     for (const Transform* t = transform(); t; t = t->parent())
         if (auto* c = t->gameObject()->GetComponent<Canvas>()) found = c;
     return found;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+const RectTransform::Parts& RectTransform::parts() const {
+    const auto& comps = gameObject()->components();
+    bool stale = comps.size() != partsCount_;
+    for (const auto& g : parts_.graphics) stale = stale || !g;
+    for (const auto& g : parts_.groups) stale = stale || !g;
+    if (!stale) return parts_;
+    partsCount_ = comps.size();
+    parts_.graphics.clear();
+    parts_.groups.clear();
+    parts_.mask = false;
+    for (const auto& c : comps) {
+        if (c.get() == this) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()))
+            parts_.graphics.emplace_back(g);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(c.get()))
+            parts_.groups.emplace_back(cg);
+        else if (dynamic_cast<RectMask2D*>(c.get()))
+            parts_.mask = true;
+    }
+    return parts_;
 }
 
 }  // namespace engine

@@ -7,14 +7,18 @@
 // Rects are worked out from the hierarchy whenever asked, so they are always current: there is no
 // layout pass to forget.
 #include <array>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
+#include "platform/object/object.h"
 
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
 
 // A rectangle by its lower-left corner and size.
 struct UiRect {
@@ -59,6 +63,19 @@ public:
     // Parent rect and the matrix of its space; used by the canvas walk to avoid climbing per element.
     static glm::mat3 ChildMatrix(const RectTransform& child, const glm::mat3& parentToScreen, const UiRect& parentRect);
     UiRect RectIn(const UiRect& parentRect) const;
+
+    // The UI components beside this rect, looked up again only when the object's components change,
+    // so the per-frame canvas walk does not search every object's component list.
+    struct Parts {
+        std::vector<Ref<Graphic>> graphics;
+        std::vector<Ref<CanvasGroup>> groups;
+        bool mask = false;
+    };
+    const Parts& parts() const;
+
+private:
+    mutable Parts parts_;
+    mutable std::size_t partsCount_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

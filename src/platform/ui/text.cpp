@@ -116,10 +116,14 @@ void Text::Layout(const UiRect& rect, float ppu) {
     if (!(ppu > 0.0f) || !std::isfinite(ppu)) ppu = 1.0f;
     const int size = std::max(fontSize, 1);
     const int pixelSize = std::clamp(static_cast<int>(std::lround(size * ppu)), 1, UiFont::kMaxPixelSize);
-    Key key{text_, fontSize, pixelSize, rect.size, alignment, lineSpacing, supportRichText,
-            horizontalOverflow, verticalOverflow, &Font()};
-    if (key == key_) return;
-    key_ = std::move(key);
+    UiFont* fontUsed = &Font();
+    // Compared field by field first: a label that did not change costs no string copy.
+    if (key_.text == text_ && key_.fontSize == fontSize && key_.pixelSize == pixelSize && key_.rectSize == rect.size &&
+        key_.alignment == alignment && key_.lineSpacing == lineSpacing && key_.rich == supportRichText &&
+        key_.hwrap == horizontalOverflow && key_.vwrap == verticalOverflow && key_.font == fontUsed)
+        return;
+    key_ = Key{text_, fontSize, pixelSize, rect.size, alignment, lineSpacing, supportRichText,
+               horizontalOverflow, verticalOverflow, fontUsed};
     ppu_ = ppu;
     placed_.clear();
     lineCount_ = 0;

@@ -6,8 +6,8 @@
 namespace engine {
 
 glm::u8vec4 ToColor8(glm::vec4 c) {
-    c = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
-    return glm::u8vec4(glm::round(c * 255.0f));
+    c = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f)) * 255.0f + 0.5f;
+    return glm::u8vec4(c);
 }
 
 void UiMeshBuilder::SetTexture(const std::shared_ptr<Texture>& texture, bool alphaFromRed) {
@@ -32,9 +32,12 @@ UiDrawCommand& UiMeshBuilder::Command() {
 }
 
 std::uint32_t UiMeshBuilder::AddVertex(glm::vec2 local, glm::vec2 uv, glm::vec4 color) {
-    color.a *= alpha_;
+    if (color != lastIn_) {
+        lastIn_ = color;
+        lastOut_ = ToColor8({glm::vec3(color), color.a * alpha_});
+    }
     const glm::vec2 p = glm::vec2(toScreen_ * glm::vec3(local, 1.0f));
-    list_.vertices.push_back({p, uv, ToColor8(color)});
+    list_.vertices.push_back({p, uv, lastOut_});
     return static_cast<std::uint32_t>(list_.vertices.size() - 1);
 }
 

@@ -19,6 +19,7 @@ public:
         toScreen_ = toScreen;
         alpha_ = alpha;
         clip_ = clip;
+        lastIn_ = glm::vec4(-1.0f);
     }
     // Null texture: plain colour. alphaFromRed for glyph coverage.
     void SetTexture(const std::shared_ptr<Texture>& texture, bool alphaFromRed = false);
@@ -40,6 +41,9 @@ private:
     glm::vec4 clip_{0.0f, 0.0f, -1.0f, -1.0f};
     std::shared_ptr<Texture> texture_;
     bool alphaFromRed_ = false;
+    // Most vertices of a graphic share a colour: convert it once.
+    glm::vec4 lastIn_{-1.0f};
+    glm::u8vec4 lastOut_{0};
 };
 
 glm::u8vec4 ToColor8(glm::vec4 c);

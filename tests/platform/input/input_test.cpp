@@ -107,11 +107,14 @@ TEST_F(InputTest, MouseAxesFollowMotionAndUnknownAxesWarnOnce) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
-TEST_F(InputTest, ReleaseAllEndsHeldInput) {
+TEST_F(InputTest, LosingFocusReleasesHeldInput) {
     Key(true, "Left");
     TouchDown({1, 1}, 3);
     Frames(1);
-    input.ReleaseAll();
+    InputEvent lost;
+    lost.type = T::FocusLost;
+    input.Feed(lost);
+    Frames(1);
     EXPECT_TRUE(Input::GetKeyUp("Left"));
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
     Frames(1);
