@@ -43,7 +43,11 @@ void UiImage::Populate(UiMeshBuilder& mesh, const UiRect& rect) {
     if (r.size.x <= 0.0f || r.size.y <= 0.0f) return;
     mesh.SetTexture(sprite ? sprite.texture : nullptr);
     glm::vec2 uvLo = sprite.uvLowerLeft(), uvHi = sprite.uvUpperRight();
-    if (type == Type::Simple) {
+    if (type == Type::Sliced && sprite && sprite.border != glm::ivec4(0)) {
+        PopulateSliced(mesh, r, uvLo, uvHi, c);
+        return;
+    }
+    if (type != Type::Filled) {
         mesh.AddQuad(r.min, r.max(), uvLo, uvHi, c);
         return;
     }
@@ -65,6 +69,24 @@ void UiImage::Populate(UiMeshBuilder& mesh, const UiRect& rect) {
         uvHi[axis] = uvLo[axis] + uvCut;
     }
     mesh.AddQuad(lo, hi, uvLo, uvHi, c);
+}
+
+void UiImage::PopulateSliced(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvLo, glm::vec2 uvHi,
+                             glm::vec4 c) const {
+    const glm::vec4 b = glm::max(glm::vec4(sprite.border), glm::vec4(0.0f));  // left, bottom, right, top
+    // Borders wider than the rect shrink together so they still meet.
+    const glm::vec2 sum(b.x + b.z, b.y + b.w);
+    const glm::vec2 k(sum.x > r.size.x && sum.x > 0 ? r.size.x / sum.x : 1.0f,
+                      sum.y > r.size.y && sum.y > 0 ? r.size.y / sum.y : 1.0f);
+    const float xs[4] = {r.min.x, r.min.x + b.x * k.x, r.max().x - b.z * k.x, r.max().x};
+    const float ys[4] = {r.min.y, r.min.y + b.y * k.y, r.max().y - b.w * k.y, r.max().y};
+    const glm::vec2 per = sprite.uvPerPixel();
+    const float us[4] = {uvLo.x, uvLo.x + b.x * per.x, uvHi.x - b.z * per.x, uvHi.x};
+    const float vs[4] = {uvLo.y, uvLo.y + b.y * per.y, uvHi.y - b.w * per.y, uvHi.y};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            if (xs[x + 1] > xs[x] && ys[y + 1] > ys[y])
+                mesh.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, c);
 }
 
 void UiImage::PopulateRadial(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvLo, glm::vec2 uvHi,

@@ -8,7 +8,9 @@ namespace engine {
 
 class UiImage final : public ClonableComponent<UiImage, Graphic> {
 public:
-    enum class Type { Simple, Filled };
+    // Sliced: the sprite's border stays at its pixel size (one canvas unit per pixel) and the middle
+    // stretches, for panels and buttons with rounded corners.
+    enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     using FillOrigin = int;
@@ -28,6 +30,7 @@ public:
     UiRect DrawRect(const UiRect& rect) const;
 
 private:
+    void PopulateSliced(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 c) const;
     void PopulateRadial(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 c,
                         float amount) const;
 };

@@ -27,4 +27,9 @@ glm::vec2 UiSprite::uvUpperRight() const {
     return {(a.x + a.z) / texture->width(), a.y / texture->height()};
 }
 
+glm::vec2 UiSprite::uvPerPixel() const {
+    if (!*this) return {0, 0};
+    return {1.0f / texture->width(), -1.0f / texture->height()};
+}
+
 }  // namespace engine

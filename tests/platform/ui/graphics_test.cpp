@@ -103,6 +103,26 @@ TEST_F(GraphicsTest, SpriteSubRectAndPreserveAspect) {
     EXPECT_EQ(list.vertices[2].uv, glm::vec2(0.75f, 0.25f));
 }
 
+TEST_F(GraphicsTest, SlicedImageKeepsItsBorderAndStretchesTheMiddle) {
+    auto tex = Texture::Create(Image(40, 40));
+    UiImage* img = MakeImage(canvasObj, "Panel", {0, 0}, {200, 100});
+    img->sprite = {tex, {}, {10, 10, 10, 10}};
+    img->type = UiImage::Type::Sliced;
+    Build();
+    ASSERT_EQ(list.vertices.size(), 36u);  // nine quads
+    // The lower-left corner piece: 10 units, and the texture's bottom-left 10 pixels.
+    EXPECT_EQ(list.vertices[2].position, glm::vec2(10, 10));
+    EXPECT_EQ(list.vertices[2].uv, glm::vec2(0.25f, 0.75f));
+    // The middle stretches to fill.
+    EXPECT_EQ(list.vertices[16].position, glm::vec2(10, 10));
+    EXPECT_EQ(list.vertices[18].position, glm::vec2(190, 90));
+    // A rect smaller than both borders: the corners shrink to meet, nothing is inverted.
+    img->GetComponent<RectTransform>()->sizeDelta = {10, 10};
+    Build();
+    EXPECT_EQ(list.vertices.size(), 16u);
+    EXPECT_GT(Area(list, list.commands[0]), 99.9f);
+}
+
 TEST_F(GraphicsTest, FilledImagesCoverTheirShare) {
     UiImage* img = MakeImage(canvasObj, "Gauge", {0, 0}, {200, 100});
     img->type = UiImage::Type::Filled;
