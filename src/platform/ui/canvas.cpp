@@ -46,6 +46,7 @@ void Walk(const Transform* t, const WalkState& parent, bool isRoot, std::vector<
     const RectTransform::Parts& parts = rt->parts();
     for (const auto& ref : parts.groups) {
         const CanvasGroup* g = ref.get();
+        if (!g->enabled()) continue;
         if (g->ignoreParentGroups) {
             s.alpha = g->alpha;
             s.interactable = g->interactable;

@@ -46,7 +46,9 @@ void EventSystem::OnDisable() { pointers_.clear(); }
 
 void EventSystem::OnDestroy() { ReleaseSingleton(current_, this); }
 
-void EventSystem::RaycastAll(glm::vec2 screen, std::vector<GameObject*>& out) const {
+void EventSystem::RaycastAll(glm::vec2 screen, std::vector<GameObject*>& out) const { Raycast(screen, out, false); }
+
+void EventSystem::Raycast(glm::vec2 screen, std::vector<GameObject*>& out, bool firstOnly) const {
     out.clear();
     const auto canvases = Canvas::RootCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -60,14 +62,14 @@ void EventSystem::RaycastAll(glm::vec2 screen, std::vector<GameObject*>& out) co
             const glm::vec2 local = glm::vec2(glm::inverse(e->toScreen) * glm::vec3(screen, 1.0f));
             if (!e->rect.Contains(local) || !e->graphic->HitTest(local, e->rect)) continue;
             out.push_back(e->graphic->gameObject());
+            if (firstOnly) return;
         }
     }
 }
 
 GameObject* EventSystem::RaycastTopmost(glm::vec2 screen) const {
-    std::vector<GameObject*> hits;
-    RaycastAll(screen, hits);
-    return hits.empty() ? nullptr : hits.front();
+    Raycast(screen, hits_, true);
+    return hits_.empty() ? nullptr : hits_.front();
 }
 
 bool EventSystem::IsPointerOverGameObject(std::int64_t pointerId) const {

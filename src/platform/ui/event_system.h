@@ -59,11 +59,13 @@ private:
     void Move(std::int64_t id, glm::vec2 pos);
     void Release(std::int64_t id, glm::vec2 pos, bool lifted);
     void UpdateHover(Pointer& p, GameObject* hit);
+    void Raycast(glm::vec2 screen, std::vector<GameObject*>& out, bool firstOnly) const;
     void ExitAll(Pointer p);
 
     static inline EventSystem* current_ = nullptr;
     std::vector<Pointer> pointers_;
     mutable std::vector<UiElement> scratch_;
+    mutable std::vector<GameObject*> hits_;
     std::vector<Ref<GameObject>> chain_;
 };
 

@@ -14,7 +14,7 @@ bool Selectable::IsInteractable() const {
         bool stop = false;
         for (const auto& c : t->gameObject()->components()) {
             auto* g = dynamic_cast<CanvasGroup*>(c.get());
-            if (!g) continue;
+            if (!g || !g->enabled()) continue;
             if (!g->interactable) return false;
             stop = stop || g->ignoreParentGroups;
         }

@@ -82,6 +82,10 @@ TEST_F(EventSystemTest, CanvasGroupThatBlocksTouchesStopsTheButtonBelowAndOneTha
     Tap({150, 125});
     EXPECT_EQ(j, (std::vector<std::string>{"button.down", "button.up", "button.click", "button.exit"}));
     j.clear();
+    group->SetEnabled(false);  // a switched-off group has no say: the panel's image blocks again
+    Tap({150, 125});
+    EXPECT_TRUE(j.empty());
+    group->SetEnabled(true);
 
     // A group over the button itself that stops touches: the button is not hit at all.
     auto* own = button.button->gameObject()->AddComponent<CanvasGroup>();
