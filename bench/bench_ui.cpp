@@ -36,7 +36,8 @@ struct Hud {
         root->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
         for (int i = 0; i < panels; ++i) {
             GameObject* p = GameObject::Create("Panel" + std::to_string(i), root->transform());
-            p->AddComponent<RectTransform>()->Place({0, 0}, {float(i % 8) * 150.0f, float(i / 8) * 90.0f}, {140, 80});
+            p->AddComponent<RectTransform>()->Place({0, 0}, {float(i % 8) * 150.0f, float(i / 8) * 90.0f},
+                                                    {140, 80});
             p->AddComponent<CanvasGroup>();
             p->AddComponent<UiImage>()->color = {0.9f, 0.85f, 0.7f, 1};
             GameObject* g = GameObject::Create("Gauge", p->transform());

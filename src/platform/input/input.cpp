@@ -37,9 +37,15 @@ bool Input::anyKey() {
     return !s_.touches.empty();
 }
 
-bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && s_.mouse[button].held; }
-bool Input::GetMouseButtonDown(int button) { return button >= 0 && button < 3 && s_.mouse[button].down; }
-bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < 3 && s_.mouse[button].up; }
+bool Input::GetMouseButton(int button) {
+    return button >= 0 && button < 3 && s_.mouse[button].held;
+}
+bool Input::GetMouseButtonDown(int button) {
+    return button >= 0 && button < 3 && s_.mouse[button].down;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button >= 0 && button < 3 && s_.mouse[button].up;
+}
 
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= touchCount()) return {};

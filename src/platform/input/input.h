@@ -41,7 +41,7 @@ struct InputState {
 };
 
 class Input {
-public:
+  public:
     Input() = delete;
 
     static bool GetKey(std::string_view name);
@@ -65,7 +65,7 @@ public:
     // one finger is down, from that finger. Other names log once and read 0.
     static float GetAxis(std::string_view name);
 
-private:
+  private:
     friend class InputSystem;
     using ButtonState = InputButtonState;
     using KeyEntry = InputKeyEntry;

@@ -38,11 +38,16 @@ struct Verb {
     InputAction::Kind kind;
 };
 constexpr Verb kVerbs[] = {
-    {"click", InputAction::Kind::Click},         {"down", InputAction::Kind::Down},
-    {"up", InputAction::Kind::Up},               {"key_down", InputAction::Kind::KeyDown},
-    {"key_up", InputAction::Kind::KeyUp},        {"touch_down", InputAction::Kind::TouchDown},
-    {"touch_move", InputAction::Kind::TouchMove}, {"touch_up", InputAction::Kind::TouchUp},
-    {"screenshot", InputAction::Kind::Screenshot}, {"quit", InputAction::Kind::Quit},
+    {"click", InputAction::Kind::Click},
+    {"down", InputAction::Kind::Down},
+    {"up", InputAction::Kind::Up},
+    {"key_down", InputAction::Kind::KeyDown},
+    {"key_up", InputAction::Kind::KeyUp},
+    {"touch_down", InputAction::Kind::TouchDown},
+    {"touch_move", InputAction::Kind::TouchMove},
+    {"touch_up", InputAction::Kind::TouchUp},
+    {"screenshot", InputAction::Kind::Screenshot},
+    {"quit", InputAction::Kind::Quit},
 };
 
 bool Fail(std::string* error, int line, const std::string& reason) {
@@ -60,7 +65,8 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         ++lineNo;
         line = Trim(line);
@@ -86,15 +92,17 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
             case K::Up:
             case K::Screenshot:
                 if (line.empty())
-                    return Fail(error, lineNo, std::string(verb) + " needs " +
-                                                   (a.kind == K::Screenshot ? "a file path" : "an object path"));
+                    return Fail(error, lineNo,
+                                std::string(verb) + " needs " +
+                                    (a.kind == K::Screenshot ? "a file path" : "an object path"));
                 a.argument = std::string(line);
                 break;
             case K::KeyDown:
             case K::KeyUp:
                 if (line.empty()) return Fail(error, lineNo, std::string(verb) + " needs a key name");
                 a.argument = CanonicalKeyName(line);
-                if (a.argument.empty()) return Fail(error, lineNo, "unknown key \"" + std::string(line) + "\"");
+                if (a.argument.empty())
+                    return Fail(error, lineNo, "unknown key \"" + std::string(line) + "\"");
                 break;
             case K::TouchDown:
             case K::TouchMove:

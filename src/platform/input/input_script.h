@@ -27,7 +27,7 @@ struct InputAction {
 };
 
 class InputScript {
-public:
+  public:
     static constexpr std::size_t kMaxBytes = 4u << 20;
 
     // On failure `out` is left as it was and `error` says "line N: reason".

@@ -80,7 +80,8 @@ bool InputScriptPlayer::Perform(const InputAction& a, InputSystem& input) {
             } else {
                 auto it = held_.find(a.argument);
                 if (it == held_.end()) {
-                    Log::Warning("[InputScript] line ", a.line, ": up without a down on \"", a.argument, "\"");
+                    Log::Warning("[InputScript] line ", a.line, ": up without a down on \"", a.argument,
+                                 "\"");
                     return true;
                 }
                 feed(InputEvent::Type::TouchUp, centre, it->second);
@@ -109,7 +110,8 @@ bool InputScriptPlayer::Perform(const InputAction& a, InputSystem& input) {
             if (onScreenshot)
                 onScreenshot(a.argument);
             else
-                Log::Warning("[InputScript] line ", a.line, ": no screenshot hook; ", a.argument, " not written");
+                Log::Warning("[InputScript] line ", a.line, ": no screenshot hook; ", a.argument,
+                             " not written");
             return true;
         case K::Quit:
             Application::Quit();

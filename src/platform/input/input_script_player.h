@@ -31,8 +31,8 @@
 namespace engine {
 
 class InputScriptPlayer final : public InputSource {
-public:
-    static constexpr std::int64_t kClickFinger = 9000;   // taps
+  public:
+    static constexpr std::int64_t kClickFinger = 9000;      // taps
     static constexpr std::int64_t kFirstHoldFinger = 9001;  // down/up, one per path
 
     InputScriptPlayer() = default;
@@ -49,7 +49,7 @@ public:
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     bool Perform(const InputAction& a, InputSystem& input);
     void Fail(const InputAction& a, const std::string& reason);
 

@@ -8,16 +8,22 @@
 
 namespace engine {
 
-InputSystem::~InputSystem() { Shutdown(); }
+InputSystem::~InputSystem() {
+    Shutdown();
+}
 
-void InputSystem::Feed(const InputEvent& event) { queue_.push_back(event); }
+void InputSystem::Feed(const InputEvent& event) {
+    queue_.push_back(event);
+}
 
 void InputSystem::AddSource(InputSource* source) {
     if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
         sources_.push_back(source);
 }
 
-void InputSystem::RemoveSource(InputSource* source) { std::erase(sources_, source); }
+void InputSystem::RemoveSource(InputSource* source) {
+    std::erase(sources_, source);
+}
 
 void InputSystem::Shutdown() {
     queue_.clear();
@@ -46,8 +52,9 @@ void InputSystem::BeginFrame() {
     for (auto& b : s.mouse) b.down = b.up = false;
     s.mouseDelta = {0.0f, 0.0f};
     s.scroll = {0.0f, 0.0f};
-    std::erase_if(s.touches,
-                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0.0f, 0.0f};

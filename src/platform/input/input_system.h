@@ -19,13 +19,13 @@ class InputSystem;
 
 // Something that produces events once per frame, just before they are applied (a script player).
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     virtual void Pump(InputSystem& input) = 0;
 };
 
 class InputSystem final : public EngineSystem {
-public:
+  public:
     InputSystem() = default;
     ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
@@ -42,7 +42,7 @@ public:
     // Forgets every held key, button and touch (focus lost, app sent to the background).
     void ReleaseAll();
 
-private:
+  private:
     void BeginFrame();
     // False when the event must wait for the next frame.
     bool Apply(const InputEvent& e);

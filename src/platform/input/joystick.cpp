@@ -58,7 +58,9 @@ void Joystick::OnDrag(const PointerEventData& e) {
     if (held_) Follow(e.position);
 }
 
-void Joystick::OnPointerUp(const PointerEventData&) { Reset(); }
+void Joystick::OnPointerUp(const PointerEventData&) {
+    Reset();
+}
 
 void Joystick::Cancel() {
     Reset();
@@ -74,6 +76,8 @@ void Joystick::OnDisable() {
     std::erase(Registry(), this);
 }
 
-void Joystick::OnDestroy() { std::erase(Registry(), this); }
+void Joystick::OnDestroy() {
+    std::erase(Registry(), this);
+}
 
 }  // namespace engine

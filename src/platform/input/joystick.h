@@ -18,7 +18,7 @@ class Joystick final : public Component,
                        public IPointerDownHandler,
                        public IDragHandler,
                        public IPointerUpHandler {
-public:
+  public:
     enum class AxisOptions { Both, Horizontal, Vertical };
 
     // Empty: the object's name.
@@ -48,7 +48,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Follow(glm::vec2 screen);
     void Reset();
     glm::vec2 input_{0.0f};

@@ -6,7 +6,9 @@ void Button::Press() {
     if (isActiveAndEnabled() && IsInteractable()) onClick.Raise();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Press();
+}
 
 void Button::OnPointerDown(const PointerEventData& e) {
     Selectable::OnPointerDown(e);

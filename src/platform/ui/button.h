@@ -9,7 +9,7 @@
 namespace engine {
 
 class Button final : public Selectable, public IPointerClickHandler {
-public:
+  public:
     Event<> onClick;
     Event<> onPointerDown;
     Event<> onPointerUp;
@@ -26,7 +26,7 @@ public:
     void OnPointerExit(const PointerEventData& e) override;
     void OnDisable() override;
 
-private:
+  private:
     bool reportedDown_ = false;
 };
 

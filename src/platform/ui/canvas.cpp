@@ -60,7 +60,7 @@ void Walk(const Transform* t, const WalkState& parent, bool isRoot, std::vector<
     if (parts.mask) {
         glm::vec2 lo(1e30f), hi(-1e30f);
         for (const UiRect& r = s.rect; const glm::vec2 p : {r.min, glm::vec2(r.min.x, r.max().y), r.max(),
-                                                              glm::vec2(r.max().x, r.min.y)}) {
+                                                            glm::vec2(r.max().x, r.min.y)}) {
             const glm::vec2 q = glm::vec2(s.toScreen * glm::vec3(p, 1.0f));
             lo = glm::min(lo, q);
             hi = glm::max(hi, q);
@@ -77,7 +77,9 @@ void Walk(const Transform* t, const WalkState& parent, bool isRoot, std::vector<
 
 }  // namespace
 
-Canvas::~Canvas() { Unregister(); }
+Canvas::~Canvas() {
+    Unregister();
+}
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform()->parent(); t; t = t->parent())
@@ -90,7 +92,9 @@ float Canvas::scaleFactor() const {
     return scaler && scaler->enabled() ? scaler->ScaleFor(Screen::size()) : 1.0f;
 }
 
-glm::vec2 Canvas::size() const { return glm::vec2(Screen::size()) / scaleFactor(); }
+glm::vec2 Canvas::size() const {
+    return glm::vec2(Screen::size()) / scaleFactor();
+}
 
 void Canvas::CollectElements(std::vector<UiElement>& out) const {
     out.clear();
@@ -144,8 +148,14 @@ void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { Register(); }
-void Canvas::OnDisable() { Unregister(); }
-void Canvas::OnDestroy() { Unregister(); }
+void Canvas::OnEnable() {
+    Register();
+}
+void Canvas::OnDisable() {
+    Unregister();
+}
+void Canvas::OnDestroy() {
+    Unregister();
+}
 
 }  // namespace engine

@@ -21,14 +21,14 @@ struct UiElement {
     Graphic* graphic = nullptr;
     glm::mat3 toScreen{1.0f};
     UiRect rect;
-    float alpha = 1.0f;         // product of the canvas groups above
-    bool interactable = true;   // AND of the groups above
-    bool blocksRaycasts = true; // AND of the groups above
+    float alpha = 1.0f;                        // product of the canvas groups above
+    bool interactable = true;                  // AND of the groups above
+    bool blocksRaycasts = true;                // AND of the groups above
     glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};  // screen pixels; negative width: none
 };
 
 class Canvas final : public Component, public ScreenOverlay {
-public:
+  public:
     int sortingOrder = 0;
 
     ~Canvas() override;
@@ -54,7 +54,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Register();
     void Unregister();
     std::vector<UiElement> elements_;  // reused every frame

@@ -6,7 +6,7 @@
 namespace engine {
 
 class CanvasGroup final : public ClonableComponent<CanvasGroup> {
-public:
+  public:
     float alpha = 1.0f;
     bool interactable = true;    // buttons and sliders below respond
     bool blocksRaycasts = true;  // elements below can be hit at all; off lets touches fall through

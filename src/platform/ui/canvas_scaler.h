@@ -9,7 +9,7 @@
 namespace engine {
 
 class CanvasScaler final : public ClonableComponent<CanvasScaler> {
-public:
+  public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;

@@ -40,13 +40,21 @@ bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* go) {
 
 }  // namespace
 
-void EventSystem::Awake() { ClaimSingleton(current_, this); }
+void EventSystem::Awake() {
+    ClaimSingleton(current_, this);
+}
 
-void EventSystem::OnDisable() { pointers_.clear(); }
+void EventSystem::OnDisable() {
+    pointers_.clear();
+}
 
-void EventSystem::OnDestroy() { ReleaseSingleton(current_, this); }
+void EventSystem::OnDestroy() {
+    ReleaseSingleton(current_, this);
+}
 
-void EventSystem::RaycastAll(glm::vec2 screen, std::vector<GameObject*>& out) const { Raycast(screen, out, false); }
+void EventSystem::RaycastAll(glm::vec2 screen, std::vector<GameObject*>& out) const {
+    Raycast(screen, out, false);
+}
 
 void EventSystem::Raycast(glm::vec2 screen, std::vector<GameObject*>& out, bool firstOnly) const {
     out.clear();
@@ -128,7 +136,8 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* hit) {
     p.data.currentRaycast = hit;
     p.data.pointerEnter = hit;
     chain_.clear();
-    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) chain_.emplace_back(t->gameObject());
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        chain_.emplace_back(t->gameObject());
     // Copy what is needed: handlers may press, move or cancel pointers and so touch `pointers_`.
     const PointerEventData data = p.data;
     std::vector<Ref<GameObject>> old = std::move(p.hovered);
@@ -138,7 +147,8 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* hit) {
             Execute<IPointerExitHandler>(r.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
     for (auto it = chain_.rbegin(); it != chain_.rend(); ++it)
         if (*it && !Contains(old, it->get()))
-            Execute<IPointerEnterHandler>(it->get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+            Execute<IPointerEnterHandler>(it->get(),
+                                          [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 void EventSystem::ExitAll(Pointer p) {
@@ -253,7 +263,8 @@ void EventSystem::CancelAllPointers() {
     for (auto& p : all) {
         const PointerEventData data = p.data;
         if (p.pressed)
-            Execute<IPointerUpHandler>(data.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            Execute<IPointerUpHandler>(data.pointerPress.get(),
+                                       [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
         if (p.pressed && data.dragging)
             Execute<IEndDragHandler>(data.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
         ExitAll(std::move(p));

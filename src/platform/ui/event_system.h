@@ -21,7 +21,7 @@
 namespace engine {
 
 class EventSystem final : public Component {
-public:
+  public:
     static EventSystem* current() { return current_; }
 
     void Awake() override;
@@ -48,7 +48,7 @@ public:
     // The state of a pointer that is down or hovering; null if unknown.
     const PointerEventData* pointer(std::int64_t pointerId) const;
 
-private:
+  private:
     struct Pointer {
         PointerEventData data;
         std::vector<Ref<GameObject>> hovered;  // the hit and its ancestors

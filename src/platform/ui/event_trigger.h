@@ -16,7 +16,7 @@ class EventTrigger final : public Component,
                            public IBeginDragHandler,
                            public IDragHandler,
                            public IEndDragHandler {
-public:
+  public:
     Event<const PointerEventData&> pointerDown, pointerUp, pointerClick, pointerEnter, pointerExit, beginDrag,
         drag, endDrag;
 

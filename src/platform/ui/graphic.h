@@ -10,7 +10,7 @@
 namespace engine {
 
 class Graphic : public Component {
-public:
+  public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
 
@@ -31,10 +31,10 @@ public:
     // Whether a point of the element's own space, already inside its rect, catches the touch.
     virtual bool HitTest(glm::vec2 /*local*/, const UiRect& /*rect*/) const { return true; }
 
-protected:
+  protected:
     glm::vec4 drawColor() const { return color * tint_; }
 
-private:
+  private:
     glm::vec4 tint_{1.0f};
 };
 

@@ -17,12 +17,12 @@ inline constexpr std::int64_t kMousePointerId = -1;
 
 struct PointerEventData {
     std::int64_t pointerId = kMousePointerId;
-    glm::vec2 position{0.0f};       // screen pixels
-    glm::vec2 delta{0.0f};          // since the last event of this pointer
+    glm::vec2 position{0.0f};  // screen pixels
+    glm::vec2 delta{0.0f};     // since the last event of this pointer
     glm::vec2 pressPosition{0.0f};
-    Ref<GameObject> pointerEnter;   // topmost object under the pointer (the hit, not the handler)
-    Ref<GameObject> pointerPress;   // object that took the press, until release
-    Ref<GameObject> pointerDrag;    // object receiving drags, until release
+    Ref<GameObject> pointerEnter;  // topmost object under the pointer (the hit, not the handler)
+    Ref<GameObject> pointerPress;  // object that took the press, until release
+    Ref<GameObject> pointerDrag;   // object receiving drags, until release
     bool eligibleForClick = false;
     bool dragging = false;
     // The hit under the pointer right now.
@@ -30,42 +30,42 @@ struct PointerEventData {
 };
 
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(const PointerEventData& e) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(const PointerEventData& e) = 0;
 };
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEventData& e) = 0;
 };
 class IPointerEnterHandler {
-public:
+  public:
     virtual ~IPointerEnterHandler() = default;
     virtual void OnPointerEnter(const PointerEventData& e) = 0;
 };
 class IPointerExitHandler {
-public:
+  public:
     virtual ~IPointerExitHandler() = default;
     virtual void OnPointerExit(const PointerEventData& e) = 0;
 };
 class IBeginDragHandler {
-public:
+  public:
     virtual ~IBeginDragHandler() = default;
     virtual void OnBeginDrag(const PointerEventData& e) = 0;
 };
 class IDragHandler {
-public:
+  public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(const PointerEventData& e) = 0;
 };
 class IEndDragHandler {
-public:
+  public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(const PointerEventData& e) = 0;
 };

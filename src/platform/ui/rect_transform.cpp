@@ -87,9 +87,13 @@ glm::mat3 RectTransform::ChildMatrix(const RectTransform& child, const glm::mat3
     return parentToScreen * Translate(anchorRef + child.anchoredPosition) * RotateScale(*child.transform());
 }
 
-UiRect RectTransform::rect() const { return Resolve(*this).rect; }
+UiRect RectTransform::rect() const {
+    return Resolve(*this).rect;
+}
 
-glm::mat3 RectTransform::LocalToScreen() const { return Resolve(*this).toScreen; }
+glm::mat3 RectTransform::LocalToScreen() const {
+    return Resolve(*this).toScreen;
+}
 
 std::array<glm::vec2, 4> RectTransform::GetWorldCorners() const {
     const Frame f = Resolve(*this);

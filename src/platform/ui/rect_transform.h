@@ -32,7 +32,7 @@ struct UiRect {
 };
 
 class RectTransform final : public ClonableComponent<RectTransform> {
-public:
+  public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
@@ -61,7 +61,8 @@ public:
     Canvas* canvas() const;
 
     // Parent rect and the matrix of its space; used by the canvas walk to avoid climbing per element.
-    static glm::mat3 ChildMatrix(const RectTransform& child, const glm::mat3& parentToScreen, const UiRect& parentRect);
+    static glm::mat3 ChildMatrix(const RectTransform& child, const glm::mat3& parentToScreen,
+                                 const UiRect& parentRect);
     UiRect RectIn(const UiRect& parentRect) const;
 
     // The UI components beside this rect, looked up again only when the object's components change,
@@ -73,7 +74,7 @@ public:
     };
     const Parts& parts() const;
 
-private:
+  private:
     mutable Parts parts_;
     mutable std::size_t partsCount_ = static_cast<std::size_t>(-1);
 };

@@ -44,10 +44,17 @@ void Selectable::ApplyTint(bool instant) {
     }
     glm::vec4 want = colors.normalColor;
     switch (currentState()) {
-        case State::Highlighted: want = colors.highlightedColor; break;
-        case State::Pressed: want = colors.pressedColor; break;
-        case State::Disabled: want = colors.disabledColor; break;
-        default: break;
+        case State::Highlighted:
+            want = colors.highlightedColor;
+            break;
+        case State::Pressed:
+            want = colors.pressedColor;
+            break;
+        case State::Disabled:
+            want = colors.disabledColor;
+            break;
+        default:
+            break;
     }
     want *= colors.colorMultiplier;
     if (instant || colors.fadeDuration <= 0.0f) {
@@ -70,17 +77,25 @@ void Selectable::OnPointerUp(const PointerEventData&) {
     ApplyTint(false);
 }
 
-void Selectable::OnPointerEnter(const PointerEventData&) { inside_ = true; }
+void Selectable::OnPointerEnter(const PointerEventData&) {
+    inside_ = true;
+}
 
-void Selectable::OnPointerExit(const PointerEventData&) { inside_ = false; }
+void Selectable::OnPointerExit(const PointerEventData&) {
+    inside_ = false;
+}
 
-void Selectable::OnEnable() { ApplyTint(true); }
+void Selectable::OnEnable() {
+    ApplyTint(true);
+}
 
 void Selectable::OnDisable() {
     down_ = inside_ = false;
     if (Graphic* g = target()) g->SetTint(glm::vec4(1.0f));
 }
 
-void Selectable::Update() { ApplyTint(false); }
+void Selectable::Update() {
+    ApplyTint(false);
+}
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class Selectable : public Component,
                    public IPointerUpHandler,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
-public:
+  public:
     enum class Transition { None, ColorTint };
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
@@ -50,11 +50,11 @@ public:
     void OnDisable() override;
     void Update() override;
 
-protected:
+  protected:
     Graphic* target() const;
     void ApplyTint(bool instant);
 
-private:
+  private:
     bool inside_ = false;
     bool down_ = false;
     glm::vec4 shown_{1.0f};

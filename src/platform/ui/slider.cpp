@@ -22,15 +22,21 @@ bool Slider::Set(float v, bool notify) {
     return true;
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 float Slider::normalizedValue() const {
     if (std::abs(maxValue - minValue) < 1e-9f) return 0.0f;
     return std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * n); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue + (maxValue - minValue) * n);
+}
 
 void Slider::UpdateVisuals() {
     const float n = normalizedValue();

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Slider final : public Selectable, public IDragHandler {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     Ref<RectTransform> fillRect;
@@ -32,7 +32,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     bool Set(float v, bool notify);
     void UpdateVisuals();
     void SetFromPointer(glm::vec2 screen);

@@ -14,12 +14,12 @@ struct NamedColor {
     std::uint32_t rgb;
 };
 constexpr NamedColor kNamed[] = {
-    {"aqua", 0x00ffff},   {"black", 0x000000},  {"blue", 0x0000ff},    {"brown", 0xa52a2a},
-    {"cyan", 0x00ffff},   {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000},
-    {"grey", 0x808080},   {"gray", 0x808080},   {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-    {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},    {"olive", 0x808000},
-    {"orange", 0xffa500}, {"purple", 0x800080}, {"red", 0xff0000},     {"silver", 0xc0c0c0},
-    {"teal", 0x008080},   {"white", 0xffffff},  {"yellow", 0xffff00},
+    {"aqua", 0x00ffff},    {"black", 0x000000},    {"blue", 0x0000ff},      {"brown", 0xa52a2a},
+    {"cyan", 0x00ffff},    {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff},   {"green", 0x008000},
+    {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
+    {"magenta", 0xff00ff}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+    {"orange", 0xffa500},  {"purple", 0x800080},   {"red", 0xff0000},       {"silver", 0xc0c0c0},
+    {"teal", 0x008080},    {"white", 0xffffff},    {"yellow", 0xffff00},
 };
 
 int HexDigit(char32_t c) {
@@ -65,7 +65,8 @@ bool Text::ParseColor(std::string_view v, glm::vec4& out) {
     return false;
 }
 
-void Text::ParseRichText(std::string_view text, bool rich, std::vector<Run>& out, std::vector<glm::vec4>& colors) {
+void Text::ParseRichText(std::string_view text, bool rich, std::vector<Run>& out,
+                         std::vector<glm::vec4>& colors) {
     out.clear();
     colors.clear();
     const std::u32string s = DecodeUtf8(text);
@@ -103,7 +104,9 @@ void Text::ParseRichText(std::string_view text, bool rich, std::vector<Run>& out
     }
 }
 
-UiFont& Text::Font() const { return font ? *font : UiFont::Default(); }
+UiFont& Text::Font() const {
+    return font ? *font : UiFont::Default();
+}
 
 glm::vec4 Text::GlyphColor(const PlacedGlyph& g) const {
     const glm::vec4 base = g.colorIndex >= 0 && g.colorIndex < static_cast<int>(colors_.size())
@@ -118,12 +121,13 @@ void Text::Layout(const UiRect& rect, float ppu) {
     const int pixelSize = std::clamp(static_cast<int>(std::lround(size * ppu)), 1, UiFont::kMaxPixelSize);
     UiFont* fontUsed = &Font();
     // Compared field by field first: a label that did not change costs no string copy.
-    if (key_.text == text_ && key_.fontSize == fontSize && key_.pixelSize == pixelSize && key_.rectSize == rect.size &&
-        key_.alignment == alignment && key_.lineSpacing == lineSpacing && key_.rich == supportRichText &&
-        key_.hwrap == horizontalOverflow && key_.vwrap == verticalOverflow && key_.font == fontUsed)
+    if (key_.text == text_ && key_.fontSize == fontSize && key_.pixelSize == pixelSize &&
+        key_.rectSize == rect.size && key_.alignment == alignment && key_.lineSpacing == lineSpacing &&
+        key_.rich == supportRichText && key_.hwrap == horizontalOverflow && key_.vwrap == verticalOverflow &&
+        key_.font == fontUsed)
         return;
-    key_ = Key{text_, fontSize, pixelSize, rect.size, alignment, lineSpacing, supportRichText,
-               horizontalOverflow, verticalOverflow, fontUsed};
+    key_ = Key{text_,       fontSize,        pixelSize,          rect.size,        alignment,
+               lineSpacing, supportRichText, horizontalOverflow, verticalOverflow, fontUsed};
     ppu_ = ppu;
     placed_.clear();
     lineCount_ = 0;
@@ -177,18 +181,23 @@ void Text::Layout(const UiRect& rect, float ppu) {
     std::size_t n = lines.size();
     if (verticalOverflow == VerticalWrap::Truncate) {
         const float room = rect.size.y - (asc + desc);
-        const std::size_t fit = room < -1e-3f ? 0 : 1 + static_cast<std::size_t>(lh > 0.0f ? (room + 1e-3f) / lh : 1e6f);
+        const std::size_t fit =
+            room < -1e-3f ? 0 : 1 + static_cast<std::size_t>(lh > 0.0f ? (room + 1e-3f) / lh : 1e6f);
         n = std::min(n, fit);
     }
     lineCount_ = static_cast<int>(n);
     if (n == 0) return;
     const float blockH = static_cast<float>(n - 1) * lh + asc + desc;
     const int row = static_cast<int>(alignment) / 3, col = static_cast<int>(alignment) % 3;
-    const float top = row == 0 ? rect.max().y : row == 1 ? rect.center().y + blockH * 0.5f : rect.min.y + blockH;
+    const float top = row == 0   ? rect.max().y
+                      : row == 1 ? rect.center().y + blockH * 0.5f
+                                 : rect.min.y + blockH;
     for (std::size_t j = 0; j < n; ++j) {
         const Line& line = lines[j];
         const float baseline = top - asc - static_cast<float>(j) * lh;
-        float x = col == 0 ? rect.min.x : col == 1 ? rect.center().x - line.width * 0.5f : rect.max().x - line.width;
+        float x = col == 0   ? rect.min.x
+                  : col == 1 ? rect.center().x - line.width * 0.5f
+                             : rect.max().x - line.width;
         for (std::size_t i = line.begin; i < line.end; ++i) {
             const UiGlyph& g = f.GetGlyph(runs_[i].codePoint, pixelSize);
             placed_.push_back({runs_[i].codePoint, {x, baseline}, runs_[i].colorIndex, &g});
@@ -197,7 +206,9 @@ void Text::Layout(const UiRect& rect, float ppu) {
     }
 }
 
-void Text::Prepare(const UiRect& rect, float pixelsPerUnit) { Layout(rect, pixelsPerUnit); }
+void Text::Prepare(const UiRect& rect, float pixelsPerUnit) {
+    Layout(rect, pixelsPerUnit);
+}
 
 void Text::Populate(UiMeshBuilder& mesh, const UiRect& rect) {
     Layout(rect, ppu_);
@@ -253,7 +264,8 @@ float Text::preferredHeight() {
     horizontalOverflow = HorizontalWrap::Overflow;
     Layout({{0.0f, 0.0f}, {0.0f, 0.0f}}, 1.0f);
     const UiLineMetrics m = Font().Metrics(std::max(fontSize, 1));
-    const float h = lineCount_ == 0 ? 0.0f : (lineCount_ - 1) * m.lineHeight * lineSpacing + m.ascender + m.descender;
+    const float h =
+        lineCount_ == 0 ? 0.0f : (lineCount_ - 1) * m.lineHeight * lineSpacing + m.ascender + m.descender;
     horizontalOverflow = saved;
     verticalOverflow = savedV;
     return h;

@@ -29,7 +29,7 @@ enum class TextAnchor {
 };
 
 class Text final : public ClonableComponent<Text, Graphic> {
-public:
+  public:
     enum class HorizontalWrap { Wrap, Overflow };
     enum class VerticalWrap { Truncate, Overflow };
 
@@ -77,7 +77,7 @@ public:
     // "#RRGGBB", "#RRGGBBAA" or a colour name; false for anything else.
     static bool ParseColor(std::string_view value, glm::vec4& out);
 
-private:
+  private:
     UiFont& Font() const;
     void Layout(const UiRect& rect, float ppu);
 

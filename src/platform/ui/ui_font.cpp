@@ -35,14 +35,18 @@ struct UiFont::Impl {
     }
 };
 
-std::string UiFont::FontDirectory() { return TAXI_FONT_DIR; }
+std::string UiFont::FontDirectory() {
+    return TAXI_FONT_DIR;
+}
 
 UiFont& UiFont::Default() {
-    static UiFont font(FontDirectory() + "/NotoSans-Regular.ttf", FontDirectory() + "/NotoSansArabic-Regular.ttf");
+    static UiFont font(FontDirectory() + "/NotoSans-Regular.ttf",
+                       FontDirectory() + "/NotoSansArabic-Regular.ttf");
     return font;
 }
 
-UiFont::UiFont(const std::string& latinPath, const std::string& arabicPath) : impl_(std::make_unique<Impl>()) {
+UiFont::UiFont(const std::string& latinPath, const std::string& arabicPath)
+    : impl_(std::make_unique<Impl>()) {
     if (FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;
         Log::Error("[UiFont] FreeType did not start; texts will not be drawn.");
@@ -64,9 +68,13 @@ UiFont::UiFont(const std::string& latinPath, const std::string& arabicPath) : im
 
 UiFont::~UiFont() = default;
 
-bool UiFont::ok() const { return impl_->faces[0] || impl_->faces[1]; }
+bool UiFont::ok() const {
+    return impl_->faces[0] || impl_->faces[1];
+}
 
-std::size_t UiFont::glyphCount() const { return impl_->glyphs.size(); }
+std::size_t UiFont::glyphCount() const {
+    return impl_->glyphs.size();
+}
 
 UiFont::Face UiFont::FaceFor(char32_t cp) const {
     const int first = IsArabicRange(cp) ? 1 : 0;
@@ -95,8 +103,8 @@ bool UiFont::Place(int w, int h, int& page, glm::ivec2& at) {
         shelfHeight_ = 0;
     }
     if (shelf_.y + h + 2 * pad > kPageSize) {
-        pages_.push_back(Texture::Create(Image(kPageSize, kPageSize),
-                                         "ui-glyphs-" + std::to_string(pages_.size())));
+        pages_.push_back(
+            Texture::Create(Image(kPageSize, kPageSize), "ui-glyphs-" + std::to_string(pages_.size())));
         shelf_ = {0, 0};
         shelfHeight_ = 0;
     }

@@ -18,10 +18,10 @@
 namespace engine {
 
 struct UiGlyph {
-    int page = -1;           // -1: nothing to draw (a space), but it still advances
-    glm::ivec4 rect{0};      // x, y (from the page's top-left), width, height in page pixels
-    glm::ivec2 bearing{0};   // from the pen on the baseline to the bitmap's top-left, y up
-    float advance = 0.0f;    // pixels
+    int page = -1;          // -1: nothing to draw (a space), but it still advances
+    glm::ivec4 rect{0};     // x, y (from the page's top-left), width, height in page pixels
+    glm::ivec2 bearing{0};  // from the pen on the baseline to the bitmap's top-left, y up
+    float advance = 0.0f;   // pixels
 };
 
 struct UiLineMetrics {
@@ -31,7 +31,7 @@ struct UiLineMetrics {
 };
 
 class UiFont {
-public:
+  public:
     enum class Face { None = -1, Latin = 0, Arabic = 1 };
 
     static constexpr int kPageSize = 1024;
@@ -59,7 +59,7 @@ public:
     const std::vector<std::shared_ptr<Texture>>& pages() const { return pages_; }
     std::size_t glyphCount() const;
 
-private:
+  private:
     struct Impl;
     bool Place(int w, int h, int& page, glm::ivec2& at);
     std::unique_ptr<Impl> impl_;

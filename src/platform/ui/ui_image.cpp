@@ -86,7 +86,8 @@ void UiImage::PopulateSliced(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvL
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             if (xs[x + 1] > xs[x] && ys[y + 1] > ys[y])
-                mesh.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, c);
+                mesh.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]},
+                             c);
 }
 
 void UiImage::PopulateRadial(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvLo, glm::vec2 uvHi,

@@ -7,7 +7,7 @@
 namespace engine {
 
 class UiImage final : public ClonableComponent<UiImage, Graphic> {
-public:
+  public:
     // Sliced: the sprite's border stays at its pixel size (one canvas unit per pixel) and the middle
     // stretches, for panels and buttons with rounded corners.
     enum class Type { Simple, Sliced, Filled };
@@ -29,8 +29,9 @@ public:
     // The rect the picture covers inside `rect` (smaller than it with preserveAspect).
     UiRect DrawRect(const UiRect& rect) const;
 
-private:
-    void PopulateSliced(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 c) const;
+  private:
+    void PopulateSliced(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvLo, glm::vec2 uvHi,
+                        glm::vec4 c) const;
     void PopulateRadial(UiMeshBuilder& mesh, const UiRect& r, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 c,
                         float amount) const;
 };

@@ -11,7 +11,7 @@
 namespace engine {
 
 class UiMeshBuilder {
-public:
+  public:
     explicit UiMeshBuilder(UiDrawList& list) : list_(list) {}
 
     // Set by the canvas per element.
@@ -32,7 +32,7 @@ public:
 
     UiDrawList& list() { return list_; }
 
-private:
+  private:
     UiDrawCommand& Command();
 
     UiDrawList& list_;

@@ -20,7 +20,9 @@ glm::vec4 Sample(const Image& img, glm::vec2 uv) {
     return glm::mix(top, bottom, fy) / 255.0f;
 }
 
-float Edge(glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+float Edge(glm::vec2 a, glm::vec2 b, glm::vec2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ void RasterizeDrawList(const UiDrawList& list, Image& target) {
                                                           static_cast<std::uint32_t>(list.indices.size()));
         for (std::uint32_t i = cmd.firstIndex; i + 3 <= end; i += 3) {
             const std::uint32_t ia = list.indices[i], ib = list.indices[i + 1], ic = list.indices[i + 2];
-            if (ia >= list.vertices.size() || ib >= list.vertices.size() || ic >= list.vertices.size()) continue;
+            if (ia >= list.vertices.size() || ib >= list.vertices.size() || ic >= list.vertices.size())
+                continue;
             const UiVertex &a = list.vertices[ia], &b = list.vertices[ib], &c = list.vertices[ic];
             const float area = Edge(a.position, b.position, c.position);
             if (std::abs(area) < 1e-8f) continue;
@@ -57,8 +60,9 @@ void RasterizeDrawList(const UiDrawList& list, Image& target) {
                     float w1 = Edge(c.position, a.position, p) / area;
                     float w2 = Edge(a.position, b.position, p) / area;
                     if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-                    glm::vec4 col = (glm::vec4(a.color) * w0 + glm::vec4(b.color) * w1 + glm::vec4(c.color) * w2) /
-                                    255.0f;
+                    glm::vec4 col =
+                        (glm::vec4(a.color) * w0 + glm::vec4(b.color) * w1 + glm::vec4(c.color) * w2) /
+                        255.0f;
                     if (tex) {
                         const glm::vec4 t = Sample(*tex, a.uv * w0 + b.uv * w1 + c.uv * w2);
                         if (cmd.alphaFromRed)
@@ -72,7 +76,9 @@ void RasterizeDrawList(const UiDrawList& list, Image& target) {
                     const float outA = col.a + dst.a * (1.0f - col.a);
                     glm::vec3 rgb = glm::vec3(col) * col.a + glm::vec3(dst) * dst.a * (1.0f - col.a);
                     if (outA > 0.0f) rgb /= outA;
-                    target.Set(x, row, glm::u8vec4(glm::round(glm::clamp(glm::vec4(rgb, outA), 0.0f, 1.0f) * 255.0f)));
+                    target.Set(
+                        x, row,
+                        glm::u8vec4(glm::round(glm::clamp(glm::vec4(rgb, outA), 0.0f, 1.0f) * 255.0f)));
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../ui/ui_fixture.h"
 #include "platform/application.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script_player.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_image.h"
-#include "../ui/ui_fixture.h"
 
 using namespace engine;
 using K = InputAction::Kind;
@@ -20,19 +20,20 @@ using K = InputAction::Kind;
 TEST(InputScriptParse, AcceptsEveryActionAndSkipsCommentsAndBlankLines) {
     InputScript s;
     std::string error;
-    ASSERT_TRUE(InputScript::Parse("# warm up\n"
-                                   "0 click Canvas/Menu/Play Button\n"
-                                   "\n"
-                                   "0.5 down Canvas/Gas\r\n"
-                                   "1.25 up Canvas/Gas\n"
-                                   "1.25 key_down left shift\n"
-                                   "2 key_up Space\n"
-                                   "2 touch_down 10 20.5\n"
-                                   "2.1 touch_move -3 +4\n"
-                                   "2.2 touch_up 0 0\n"
-                                   "3 screenshot out/shot 1.png\n"
-                                   "4 quit",
-                                   s, &error))
+    ASSERT_TRUE(
+        InputScript::Parse("# warm up\n"
+                           "0 click Canvas/Menu/Play Button\n"
+                           "\n"
+                           "0.5 down Canvas/Gas\r\n"
+                           "1.25 up Canvas/Gas\n"
+                           "1.25 key_down left shift\n"
+                           "2 key_up Space\n"
+                           "2 touch_down 10 20.5\n"
+                           "2.1 touch_move -3 +4\n"
+                           "2.2 touch_up 0 0\n"
+                           "3 screenshot out/shot 1.png\n"
+                           "4 quit",
+                           s, &error))
         << error;
     ASSERT_EQ(s.actions.size(), 10u);
     EXPECT_EQ(s.actions[0].kind, K::Click);
@@ -82,7 +83,7 @@ TEST(InputScriptParse, RefusesBadLinesWithLineNumberAndReasonAndKeepsTheOldScrip
 }
 
 class InputScriptPlayerTest : public testsupport::UiTest {
-protected:
+  protected:
     std::unique_ptr<InputScriptPlayer> player;
     GameObject* canvas = nullptr;
     void SetUp() override {
@@ -160,7 +161,8 @@ TEST_F(InputScriptPlayerTest, ClockIsUnscaledSoAPausedGameStillPlaysTheScript) {
 TEST_F(InputScriptPlayerTest, MissingOrHiddenObjectStopsTheRunWithLineAndReason) {
     GameObject* hidden = MakeButton("Hidden", {0, 0})->gameObject();
     hidden->SetActive(false);
-    for (const char* script : {"0 quit\n", "0.1 click Hud/Nowhere\n0.2 quit", "# x\n\n0.1 down Hud/Hidden\n1 quit"}) {
+    for (const char* script :
+         {"0 quit\n", "0.1 click Hud/Nowhere\n0.2 quit", "# x\n\n0.1 down Hud/Hidden\n1 quit"}) {
         Application::ClearQuitRequest();
         if (player) input.RemoveSource(player.get());
         LogCapture log;

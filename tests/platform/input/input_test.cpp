@@ -1,9 +1,9 @@
 // Input state as game code polls it, fed through the InputSystem with real events.
 #include <gtest/gtest.h>
 
+#include "../ui/ui_fixture.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
-#include "../ui/ui_fixture.h"
 
 using namespace engine;
 using T = InputEvent::Type;

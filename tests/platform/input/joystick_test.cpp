@@ -1,14 +1,14 @@
 // The on-screen stick under a real finger.
 #include <gtest/gtest.h>
 
+#include "../ui/ui_fixture.h"
 #include "platform/input/joystick.h"
 #include "platform/ui/ui_image.h"
-#include "../ui/ui_fixture.h"
 
 using namespace engine;
 
 class JoystickTest : public testsupport::UiTest {
-protected:
+  protected:
     Joystick* stick = nullptr;
     RectTransform* knob = nullptr;
     void SetUp() override {
@@ -32,10 +32,9 @@ TEST_F(JoystickTest, AxesFollowTheFingerWithDeadZoneAndRim) {
     struct Case {
         glm::vec2 finger, axes;
     } cases[] = {
-        {{250, 200}, {0.5f, 0.0f}},
-        {{200, 150}, {0.0f, -0.5f}},
-        {{205, 205}, {0.0f, 0.0f}},      // inside the dead zone
-        {{500, 200}, {1.0f, 0.0f}},      // past the rim: clamped
+        {{250, 200}, {0.5f, 0.0f}},       {{200, 150}, {0.0f, -0.5f}},
+        {{205, 205}, {0.0f, 0.0f}},  // inside the dead zone
+        {{500, 200}, {1.0f, 0.0f}},  // past the rim: clamped
         {{400, 400}, {0.7071f, 0.7071f}},
     };
     TouchDown({200, 200}, 1);

@@ -30,13 +30,14 @@ struct Probe {
 }  // namespace
 
 class EventSystemTest : public testsupport::UiTest {
-protected:
+  protected:
     GameObject* canvas = nullptr;
     void SetUp() override {
         UiTest::SetUp();
         canvas = MakeCanvas();
     }
-    Button* MakeButton(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size = {100, 50}) {
+    Button* MakeButton(GameObject* parent, const std::string& name, glm::vec2 pos,
+                       glm::vec2 size = {100, 50}) {
         GameObject* go = MakeRect(parent, name, pos, size);
         go->AddComponent<UiImage>();
         return go->AddComponent<Button>();

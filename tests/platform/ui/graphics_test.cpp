@@ -39,7 +39,7 @@ glm::vec4 Bounds(const UiDrawList& l) {
 }  // namespace
 
 class GraphicsTest : public testsupport::UiTest {
-protected:
+  protected:
     GameObject* canvasObj = nullptr;
     Canvas* canvas = nullptr;
     UiDrawList list;
@@ -218,8 +218,10 @@ TEST_F(GraphicsTest, TextAlignsBreaksAndWraps) {
     struct Case {
         TextAnchor anchor;
         int col, row;
-    } cases[] = {{TextAnchor::UpperLeft, 0, 0},   {TextAnchor::MiddleCenter, 1, 1},
-                 {TextAnchor::LowerRight, 2, 2},  {TextAnchor::UpperRight, 2, 0}};
+    } cases[] = {{TextAnchor::UpperLeft, 0, 0},
+                 {TextAnchor::MiddleCenter, 1, 1},
+                 {TextAnchor::LowerRight, 2, 2},
+                 {TextAnchor::UpperRight, 2, 0}};
     for (const Case& c : cases) {
         text->alignment = c.anchor;
         const auto g = layout();
@@ -274,7 +276,8 @@ TEST_F(GraphicsTest, TextDrawsGlyphQuadsFromTheAtlasWithTagColours) {
     const glm::vec2 lo = list.vertices[0].uv, hi = list.vertices[2].uv;
     int covered = 0;
     for (int y = int(hi.y * page.height); y < int(lo.y * page.height); ++y)
-        for (int x = int(lo.x * page.width); x < int(hi.x * page.width); ++x) covered += page.At(x, y).r > 128;
+        for (int x = int(lo.x * page.width); x < int(hi.x * page.width); ++x)
+            covered += page.At(x, y).r > 128;
     EXPECT_GT(covered, 20);
     // Canvas scale picks a sharper glyph size but the text keeps its size in canvas units.
     const glm::vec4 before = Bounds(list);
@@ -302,7 +305,8 @@ TEST_F(GraphicsTest, PersianPresentationFormsHaveGlyphsInTheArabicFace) {
     range(0xFEFB, 0xFEFC);  // lam-alef
     range(0xFE80, 0xFEF4);  // the basic letters' forms
     range(0x06F0, 0x06F9);  // Persian digits
-    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first U+" << std::hex << unsigned(missing[0]);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first U+" << std::hex
+                                 << unsigned(missing[0]);
     EXPECT_EQ(font.FaceFor(U'A'), UiFont::Face::Latin);
     // Zero-width joiners draw nothing and do not advance; unknown code points get the box.
     EXPECT_EQ(font.GetGlyph(0x200C, 20).page, -1);

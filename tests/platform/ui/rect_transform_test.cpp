@@ -52,8 +52,8 @@ TEST_F(RectTransformTest, ScalerMatchesWidthHeightOrBetween) {
         glm::ivec2 screen;
         float match, scale;
     } cases[] = {
-        {{1600, 1200}, 0.0f, 2.0f}, {{1600, 600}, 0.0f, 2.0f}, {{1600, 600}, 1.0f, 1.0f},
-        {{1600, 300}, 0.5f, 1.0f},  // twice as wide, half as high
+        {{1600, 1200}, 0.0f, 2.0f}, {{1600, 600}, 0.0f, 2.0f},
+        {{1600, 600}, 1.0f, 1.0f},  {{1600, 300}, 0.5f, 1.0f},  // twice as wide, half as high
         {{400, 300}, 0.3f, 0.5f},
     };
     for (const Case& c : cases) {

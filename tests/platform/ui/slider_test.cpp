@@ -8,7 +8,7 @@
 using namespace engine;
 
 class SliderTest : public testsupport::UiTest {
-protected:
+  protected:
     Slider* slider = nullptr;
     RectTransform* fill = nullptr;
     std::vector<float> changes;

@@ -13,7 +13,7 @@
 namespace testsupport {
 
 class UiTest : public EngineTest {
-protected:
+  protected:
     engine::InputSystem input;
 
     void SetUp() override {
@@ -34,7 +34,8 @@ protected:
         return go;
     }
     // A rect with its lower-left corner at `pos` (parent's lower-left anchor), canvas units.
-    engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
+    engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name, glm::vec2 pos,
+                                 glm::vec2 size) {
         auto* go = engine::GameObject::Create(name, parent->transform());
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 0.0f};

@@ -27,7 +27,9 @@ Image Draw(Canvas& canvas, glm::ivec2 size) {
 }
 
 // Screen pixel (y up) of a rasterised screen.
-glm::u8vec4 Px(const Image& img, int x, int y) { return img.At(x, img.height - 1 - y); }
+glm::u8vec4 Px(const Image& img, int x, int y) {
+    return img.At(x, img.height - 1 - y);
+}
 
 }  // namespace
 
