@@ -103,6 +103,11 @@ bool UiFont::Place(int w, int h, int& page, glm::ivec2& at) {
         shelfHeight_ = 0;
     }
     if (shelf_.y + h + 2 * pad > kPageSize) {
+        if (pages_.size() >= kMaxPages) {
+            if (!warnedFull_) Log::Warning("[UiFont] Glyph atlas is full; further glyphs are not drawn.");
+            warnedFull_ = true;
+            return false;
+        }
         pages_.push_back(
             Texture::Create(Image(kPageSize, kPageSize), "ui-glyphs-" + std::to_string(pages_.size())));
         shelf_ = {0, 0};

@@ -36,6 +36,8 @@ class UiFont {
 
     static constexpr int kPageSize = 1024;
     static constexpr int kMaxPixelSize = 256;
+    // 4 MiB each; past this, new glyphs draw nothing (with one warning) rather than eat memory.
+    static constexpr std::size_t kMaxPages = 8;
 
     // The game's font from the Noto files in the font folder, loaded on first use.
     static UiFont& Default();
@@ -66,6 +68,7 @@ class UiFont {
     std::vector<std::shared_ptr<Texture>> pages_;
     glm::ivec2 shelf_{0};  // pen in the current page
     int shelfHeight_ = 0;
+    bool warnedFull_ = false;
 };
 
 }  // namespace engine

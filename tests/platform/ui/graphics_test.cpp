@@ -327,13 +327,23 @@ TEST_F(GraphicsTest, MissingFontFilesLogOneErrorAndDrawNothing) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
-TEST_F(GraphicsTest, AtlasStartsANewPageWhenFullAndKeepsOldUvs) {
+TEST_F(GraphicsTest, AtlasPagesWhenFullKeepsOldUvsAndStopsAtItsCap) {
     UiFont font(UiFont::FontDirectory() + "/NotoSans-Regular.ttf",
                 UiFont::FontDirectory() + "/NotoSansArabic-Regular.ttf");
     ASSERT_TRUE(font.ok());
-    const UiGlyph first = font.GetGlyph(U'A', 200);
-    for (char32_t c = U'B'; font.pages().size() < 2 && c < U'z' + 200; ++c) font.GetGlyph(c, 200);
-    EXPECT_GE(font.pages().size(), 2u);
-    EXPECT_EQ(font.GetGlyph(U'A', 200).rect, first.rect);
-    EXPECT_EQ(font.GetGlyph(U'A', 200).page, 0);
+    const UiGlyph first = font.GetGlyph(U'A', 256);
+    char32_t c = U'B';
+    for (; font.pages().size() < 2; ++c) font.GetGlyph(c, 256);
+    EXPECT_EQ(font.GetGlyph(U'A', 256).rect, first.rect);
+    EXPECT_EQ(font.GetGlyph(U'A', 256).page, 0);
+    LogCapture log;
+    int notDrawn = 0;
+    for (char32_t k = 0; k < 2000 && notDrawn == 0; ++k) {
+        const UiGlyph& g = font.GetGlyph(0x4E00 + k, 256);  // CJK: not in either face, the box...
+        const UiGlyph& h = font.GetGlyph(U'A' + (k % 58), 100 + static_cast<int>(k % 150));  // ...so vary sizes
+        if (g.page < 0 || h.page < 0) notDrawn++;
+    }
+    EXPECT_EQ(font.pages().size(), UiFont::kMaxPages);
+    EXPECT_EQ(notDrawn, 1);
+    EXPECT_TRUE(log.Contains("[UiFont] Glyph atlas is full; further glyphs are not drawn."));
 }
