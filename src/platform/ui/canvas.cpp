@@ -7,6 +7,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/ui_font.h"
 
 namespace engine {
 namespace {
@@ -110,6 +111,7 @@ void Canvas::BuildOverlay(UiDrawList& list, glm::ivec2 /*screenSize*/) {
     const float ppu = scaleFactor();
     for (const UiElement& e : elements_) e.graphic->Prepare(e.rect, ppu);
     UiMeshBuilder mesh(list);
+    mesh.SetWhite(UiFont::Default().whitePage(), UiFont::WhiteUv());
     for (const UiElement& e : elements_) {
         if (e.alpha <= 0.0f) continue;
         if (e.clip.z >= 0.0f && (e.clip.z <= 0.0f || e.clip.w <= 0.0f)) continue;

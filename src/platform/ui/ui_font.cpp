@@ -94,10 +94,25 @@ UiLineMetrics UiFont::Metrics(int pixelSize) const {
     return {f->ascender * k, -f->descender * k, f->height * k};
 }
 
+void UiFont::FirstPage() {
+    if (!pages_.empty()) return;
+    Image img(kPageSize, kPageSize);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) img.Set(x, y, {255, 255, 255, 255});
+    pages_.push_back(Texture::Create(std::move(img), "ui-glyphs-0"));
+    shelf_ = {4, 0};
+    shelfHeight_ = 4;
+}
+
+const std::shared_ptr<Texture>& UiFont::whitePage() {
+    FirstPage();
+    return pages_.front();
+}
+
 bool UiFont::Place(int w, int h, int& page, glm::ivec2& at) {
     constexpr int pad = 1;
     if (w + 2 * pad > kPageSize || h + 2 * pad > kPageSize) return false;
-    if (pages_.empty()) pages_.push_back(Texture::Create(Image(kPageSize, kPageSize), "ui-glyphs-0"));
+    FirstPage();
     if (shelf_.x + w + 2 * pad > kPageSize) {
         shelf_ = {0, shelf_.y + shelfHeight_};
         shelfHeight_ = 0;

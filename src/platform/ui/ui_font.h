@@ -59,11 +59,15 @@ class UiFont {
     UiLineMetrics Metrics(int pixelSize) const;
 
     const std::vector<std::shared_ptr<Texture>>& pages() const { return pages_; }
+    // A solid block on the first page: plain-colour quads sample it, so they batch with the text.
+    const std::shared_ptr<Texture>& whitePage();
+    static glm::vec2 WhiteUv() { return glm::vec2(2.0f / kPageSize); }
     std::size_t glyphCount() const;
 
   private:
     struct Impl;
     bool Place(int w, int h, int& page, glm::ivec2& at);
+    void FirstPage();
     std::unique_ptr<Impl> impl_;
     std::vector<std::shared_ptr<Texture>> pages_;
     glm::ivec2 shelf_{0};  // pen in the current page

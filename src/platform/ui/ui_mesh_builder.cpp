@@ -11,8 +11,9 @@ glm::u8vec4 ToColor8(glm::vec4 c) {
 }
 
 void UiMeshBuilder::SetTexture(const std::shared_ptr<Texture>& texture, bool alphaFromRed) {
-    texture_ = texture;
-    alphaFromRed_ = alphaFromRed;
+    plain_ = !texture && white_;
+    texture_ = plain_ ? white_ : texture;
+    alphaFromRed_ = plain_ || alphaFromRed;
 }
 
 UiDrawCommand& UiMeshBuilder::Command() {
@@ -37,7 +38,7 @@ std::uint32_t UiMeshBuilder::AddVertex(glm::vec2 local, glm::vec2 uv, glm::vec4 
         lastOut_ = ToColor8({glm::vec3(color), color.a * alpha_});
     }
     const glm::vec2 p = glm::vec2(toScreen_ * glm::vec3(local, 1.0f));
-    list_.vertices.push_back({p, uv, lastOut_});
+    list_.vertices.push_back({p, plain_ ? whiteUv_ : uv, lastOut_});
     return static_cast<std::uint32_t>(list_.vertices.size() - 1);
 }
 

@@ -23,6 +23,12 @@ class UiMeshBuilder {
     }
     // Null texture: plain colour. alphaFromRed for glyph coverage.
     void SetTexture(const std::shared_ptr<Texture>& texture, bool alphaFromRed = false);
+    // Plain colour is then drawn from this solid texel of a glyph page, so that panels, bars and
+    // labels share one draw command instead of alternating.
+    void SetWhite(std::shared_ptr<Texture> page, glm::vec2 uv) {
+        white_ = std::move(page);
+        whiteUv_ = uv;
+    }
 
     // Returns the index of the vertex, for AddTriangle.
     std::uint32_t AddVertex(glm::vec2 local, glm::vec2 uv, glm::vec4 color);
@@ -41,6 +47,9 @@ class UiMeshBuilder {
     glm::vec4 clip_{0.0f, 0.0f, -1.0f, -1.0f};
     std::shared_ptr<Texture> texture_;
     bool alphaFromRed_ = false;
+    bool plain_ = false;
+    std::shared_ptr<Texture> white_;
+    glm::vec2 whiteUv_{0.0f};
     // Most vertices of a graphic share a colour: convert it once.
     glm::vec4 lastIn_{-1.0f};
     glm::u8vec4 lastOut_{0};

@@ -60,6 +60,8 @@ class GraphicsTest : public testsupport::UiTest {
 TEST_F(GraphicsTest, ImagesInSiblingOrderWithGroupAlphaAndTextureBreaks) {
     auto tex = Texture::Create(Image(4, 4, {255, 255, 255, 255}));
     UiImage* a = MakeImage(canvasObj, "A", {0, 0}, {10, 10});
+    auto* label = MakeRect(canvasObj, "Label", {0, 0}, {100, 30})->AddComponent<Text>();
+    label->SetText("x");
     UiImage* b = MakeImage(canvasObj, "B", {20, 0}, {10, 10});
     UiImage* c = MakeImage(canvasObj, "C", {40, 0}, {10, 10});
     a->color = {1, 0, 0, 1};
@@ -67,12 +69,18 @@ TEST_F(GraphicsTest, ImagesInSiblingOrderWithGroupAlphaAndTextureBreaks) {
     c->sprite.texture = tex;
     b->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
     Build();
-    // A and B share the plain-colour command; C's texture starts another.
+    // Plain colours come from the solid texel of the glyph page, so A, the label and B share one
+    // command; C's own texture starts another.
     ASSERT_EQ(list.commands.size(), 2u);
-    EXPECT_EQ(list.commands[0].texture, nullptr);
-    EXPECT_EQ(list.commands[0].indexCount, 12u);
+    EXPECT_EQ(list.commands[0].texture, UiFont::Default().whitePage());
+    EXPECT_TRUE(list.commands[0].alphaFromRed);
+    EXPECT_EQ(list.commands[0].indexCount, 18u);
+    EXPECT_EQ(list.vertices[0].uv, UiFont::WhiteUv());
+    EXPECT_EQ(UiFont::Default().whitePage()->image().At(2, 2), glm::u8vec4(255));
     EXPECT_EQ(list.commands[1].texture, tex);
     EXPECT_FALSE(list.commands[1].alphaFromRed);
+    label->gameObject()->SetActive(false);
+    Build();
     EXPECT_EQ(list.vertices[0].color, glm::u8vec4(255, 0, 0, 255));
     EXPECT_EQ(list.vertices[4].color, glm::u8vec4(0, 255, 0, 128));
     EXPECT_EQ(list.vertices[4].position, glm::vec2(20, 0));
