@@ -180,6 +180,21 @@ TEST_F(GraphicsTest, RectMaskClipsDrawingAndHits) {
     EXPECT_EQ(shot.At(60, 399 - 60), glm::u8vec4(0, 0, 0, 255));
 }
 
+TEST_F(GraphicsTest, RasteriserSurvivesWildVertices) {
+    UiDrawList wild;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (glm::vec2 p : {glm::vec2(nan, 0), glm::vec2(1e30f, -1e30f), glm::vec2(inf, 5), glm::vec2(10, 10),
+                        glm::vec2(-1e9f, 10), glm::vec2(10, 1e9f)})
+        wild.vertices.push_back({p, {0, 0}, {255, 255, 255, 255}});
+    wild.indices = {0, 1, 2, 3, 4, 5, 0, 1, 99};  // the last one points nowhere
+    wild.commands.push_back({nullptr, 0, 12, {-1e30f, -1e30f, 1e31f, 1e31f}, false});
+    wild.commands.push_back({nullptr, 0, 12, {0, nan, 10, 10}, false});  // a clip that is no rect
+    Image img(64, 64, {0, 0, 0, 255});
+    RasterizeDrawList(wild, img);
+    EXPECT_EQ(img.At(5, 63 - 20), glm::u8vec4(255, 255, 255, 255));  // the sane huge triangle covers it
+    EXPECT_EQ(img.At(32, 63 - 20), glm::u8vec4(0, 0, 0, 255));
+}
+
 TEST_F(GraphicsTest, RichTextColourTags) {
     std::vector<Text::Run> runs;
     std::vector<glm::vec4> colors;
