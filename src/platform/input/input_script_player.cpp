@@ -5,6 +5,7 @@
 #include "platform/object/game_object.h"
 #include "platform/time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine {
@@ -69,6 +70,8 @@ bool InputScriptPlayer::Perform(const InputAction& a, InputSystem& input) {
                 Fail(a, "\"" + a.argument + "\" has no rect to " + (a.kind == K::Click ? "tap" : "press"));
                 return false;
             }
+            if (!EventSystem::current())
+                Log::Warning("[InputScript] line ", a.line, ": no EventSystem, so the touch reaches no UI");
             const glm::vec2 centre = rt->ScreenCenter();
             if (a.kind == K::Click) {
                 feed(InputEvent::Type::TouchDown, centre, kClickFinger);
