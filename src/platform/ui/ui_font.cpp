@@ -89,7 +89,7 @@ UiLineMetrics UiFont::Metrics(int pixelSize) const {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     FT_Face f = impl_->faces[0] ? impl_->faces[0] : impl_->faces[1];
     if (!f) return {pixelSize * 0.8f, pixelSize * 0.2f, pixelSize * 1.2f};
-    // Scaled from design units, so no size switch (and no rasterising) is needed.
+    // Scaled from font units, so no size switch (and no rasterising) is needed.
     const float k = static_cast<float>(pixelSize) / static_cast<float>(f->units_per_EM);
     return {f->ascender * k, -f->descender * k, f->height * k};
 }

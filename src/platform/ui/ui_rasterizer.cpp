@@ -32,11 +32,13 @@ void RasterizeDrawList(const UiDrawList& list, Image& target) {
     for (const UiDrawCommand& cmd : list.commands) {
         const Image* tex = cmd.texture && !cmd.texture->image().Empty() ? &cmd.texture->image() : nullptr;
         glm::ivec4 clip{0, 0, W, H};  // x0, y0, x1, y1 in screen pixels (y up)
-        if (!std::isfinite(cmd.clip.x + cmd.clip.y + cmd.clip.z + cmd.clip.w)) continue;  // garbage: draw nothing
+        if (!std::isfinite(cmd.clip.x + cmd.clip.y + cmd.clip.z + cmd.clip.w))
+            continue;  // garbage: draw nothing
         if (cmd.clip.z >= 0.0f) {
             const glm::vec2 size(W, H);
             const glm::vec2 lo = glm::clamp(glm::vec2(cmd.clip.x, cmd.clip.y), glm::vec2(0), size);
-            const glm::vec2 hi = glm::clamp(glm::vec2(cmd.clip.x + cmd.clip.z, cmd.clip.y + cmd.clip.w), glm::vec2(0), size);
+            const glm::vec2 hi =
+                glm::clamp(glm::vec2(cmd.clip.x + cmd.clip.z, cmd.clip.y + cmd.clip.w), glm::vec2(0), size);
             clip = glm::ivec4(std::floor(lo.x), std::floor(lo.y), std::ceil(hi.x), std::ceil(hi.y));
         }
         const std::uint32_t end = std::min<std::uint32_t>(cmd.firstIndex + cmd.indexCount,
@@ -51,8 +53,10 @@ void RasterizeDrawList(const UiDrawList& list, Image& target) {
             if (!std::isfinite(area)) continue;  // a NaN or huge vertex
             // Clamped as floats first: a vertex far off screen must not overflow the int casts.
             const glm::vec2 size(W, H);
-            const glm::vec2 lo = glm::clamp(glm::min(a.position, glm::min(b.position, c.position)), glm::vec2(0), size);
-            const glm::vec2 hi = glm::clamp(glm::max(a.position, glm::max(b.position, c.position)), glm::vec2(0), size);
+            const glm::vec2 lo =
+                glm::clamp(glm::min(a.position, glm::min(b.position, c.position)), glm::vec2(0), size);
+            const glm::vec2 hi =
+                glm::clamp(glm::max(a.position, glm::max(b.position, c.position)), glm::vec2(0), size);
             const int x0 = std::max(clip.x, static_cast<int>(std::floor(lo.x)));
             const int x1 = std::min(clip.z, static_cast<int>(std::ceil(hi.x)));
             const int y0 = std::max(clip.y, static_cast<int>(std::floor(lo.y)));

@@ -100,6 +100,20 @@ TEST_F(GraphicsTest, ImagesInSiblingOrderWithGroupAlphaAndTextureBreaks) {
     EXPECT_EQ(list.vertices.capacity(), cap);
 }
 
+TEST_F(GraphicsTest, NestedGroupsMultiplyAlphaUnlessOneIgnoresItsParents) {
+    GameObject* outer = MakeRect(canvasObj, "Outer", {0, 0}, {100, 100});
+    outer->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* inner = MakeRect(outer, "Inner", {0, 0}, {100, 100});
+    auto* group = inner->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    MakeImage(inner, "Dot", {0, 0}, {10, 10});
+    Build();
+    EXPECT_EQ(list.vertices.at(0).color.a, 64);
+    group->ignoreParentGroups = true;
+    Build();
+    EXPECT_EQ(list.vertices.at(0).color.a, 128);
+}
+
 TEST_F(GraphicsTest, SpriteSubRectAndPreserveAspect) {
     auto tex = Texture::Create(Image(64, 32));
     UiImage* img = MakeImage(canvasObj, "Icon", {0, 0}, {100, 100});
@@ -363,7 +377,8 @@ TEST_F(GraphicsTest, AtlasPagesWhenFullKeepsOldUvsAndStopsAtItsCap) {
     int notDrawn = 0;
     for (char32_t k = 0; k < 2000 && notDrawn == 0; ++k) {
         const UiGlyph& g = font.GetGlyph(0x4E00 + k, 256);  // CJK: not in either face, the box...
-        const UiGlyph& h = font.GetGlyph(U'A' + (k % 58), 100 + static_cast<int>(k % 150));  // ...so vary sizes
+        const UiGlyph& h =
+            font.GetGlyph(U'A' + (k % 58), 100 + static_cast<int>(k % 150));  // ...so vary sizes
         if (g.page < 0 || h.page < 0) notDrawn++;
     }
     EXPECT_EQ(font.pages().size(), UiFont::kMaxPages);
