@@ -1,0 +1,142 @@
+#include "platform/input/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "platform/input/key_names.h"
+
+namespace engine {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word.
+std::string_view NextWord(std::string_view& s) {
+    s = Trim(s);
+    std::size_t end = 0;
+    while (end < s.size() && s[end] != ' ' && s[end] != '\t') ++end;
+    std::string_view word = s.substr(0, end);
+    s = Trim(s.substr(end));
+    return word;
+}
+
+bool ParseNumber(std::string_view word, double& out) {
+    if (word.empty()) return false;
+    const char* first = word.data();
+    if (*first == '+') ++first;
+    auto [ptr, ec] = std::from_chars(first, word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out);
+}
+
+struct Verb {
+    std::string_view name;
+    InputAction::Kind kind;
+};
+constexpr Verb kVerbs[] = {
+    {"click", InputAction::Kind::Click},
+    {"down", InputAction::Kind::Down},
+    {"up", InputAction::Kind::Up},
+    {"key_down", InputAction::Kind::KeyDown},
+    {"key_up", InputAction::Kind::KeyUp},
+    {"touch_down", InputAction::Kind::TouchDown},
+    {"touch_move", InputAction::Kind::TouchMove},
+    {"touch_up", InputAction::Kind::TouchUp},
+    {"screenshot", InputAction::Kind::Screenshot},
+    {"quit", InputAction::Kind::Quit},
+};
+
+bool Fail(std::string* error, int line, const std::string& reason) {
+    if (error) *error = "line " + std::to_string(line) + ": " + reason;
+    return false;
+}
+
+}  // namespace
+
+bool InputScript::Parse(std::string_view text, InputScript& out, std::string* error) {
+    if (text.size() > kMaxBytes) return Fail(error, 0, "script is larger than 4 MiB");
+    InputScript script;
+    int lineNo = 0;
+    double last = 0.0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t nl = text.find('\n', pos);
+        std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() : nl + 1;
+        ++lineNo;
+        line = Trim(line);
+        if (line.empty() || line.front() == '#') continue;
+        if (line.find('\0') != std::string_view::npos) return Fail(error, lineNo, "contains a NUL byte");
+        InputAction a;
+        a.line = lineNo;
+        const std::string_view timeWord = NextWord(line);
+        if (!ParseNumber(timeWord, a.time) || a.time < 0.0)
+            return Fail(error, lineNo, "expected a time in seconds, got \"" + std::string(timeWord) + "\"");
+        if (a.time < last) return Fail(error, lineNo, "time goes backwards");
+        last = a.time;
+        const std::string_view verb = NextWord(line);
+        const Verb* found = nullptr;
+        for (const Verb& v : kVerbs)
+            if (v.name == verb) found = &v;
+        if (!found) return Fail(error, lineNo, "unknown action \"" + std::string(verb) + "\"");
+        a.kind = found->kind;
+        using K = InputAction::Kind;
+        switch (a.kind) {
+            case K::Click:
+            case K::Down:
+            case K::Up:
+            case K::Screenshot:
+                if (line.empty())
+                    return Fail(error, lineNo,
+                                std::string(verb) + " needs " +
+                                    (a.kind == K::Screenshot ? "a file path" : "an object path"));
+                a.argument = std::string(line);
+                break;
+            case K::KeyDown:
+            case K::KeyUp:
+                if (line.empty()) return Fail(error, lineNo, std::string(verb) + " needs a key name");
+                a.argument = CanonicalKeyName(line);
+                if (a.argument.empty())
+                    return Fail(error, lineNo, "unknown key \"" + std::string(line) + "\"");
+                break;
+            case K::TouchDown:
+            case K::TouchMove:
+            case K::TouchUp: {
+                double x = 0, y = 0;
+                const std::string_view xs = NextWord(line), ys = NextWord(line);
+                if (!ParseNumber(xs, x) || !ParseNumber(ys, y) || !line.empty())
+                    return Fail(error, lineNo, std::string(verb) + " needs two numbers: x y");
+                a.point = {static_cast<float>(x), static_cast<float>(y)};
+                break;
+            }
+            case K::Quit:
+                if (!line.empty()) return Fail(error, lineNo, "quit takes nothing after it");
+                break;
+        }
+        script.actions.push_back(std::move(a));
+    }
+    out = std::move(script);
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, InputScript& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open input script " + path;
+        return false;
+    }
+    std::string text;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxBytes) return Fail(error, 0, "script is larger than 4 MiB");
+    }
+    return Parse(text, out, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// A timed list of player actions for headless runs, one per line:
+//   <seconds> click <object path>        tap the centre of the object's rect
+//   <seconds> down|up <object path>      press / release a finger there
+//   <seconds> key_down|key_up <key name> SDL's key name ("Up", "Space", "Escape", "N", "Left Shift")
+//   <seconds> touch_down|touch_move|touch_up <x> <y>   screen pixels from the bottom-left
+//   <seconds> screenshot <path>
+//   <seconds> quit
+// An object path is the names from a scene root joined by "/". Blank lines and lines starting with
+// "#" are skipped. Times may not go backwards. The file is outside input: anything that does not
+// parse is refused with its line number and the reason, and nothing of the file is used.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct InputAction {
+    enum class Kind { Click, Down, Up, KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Screenshot, Quit };
+    double time = 0.0;
+    Kind kind = Kind::Quit;
+    std::string argument;  // object path, canonical key name or screenshot path
+    glm::vec2 point{0.0f};
+    int line = 0;
+};
+
+class InputScript {
+  public:
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+
+    // On failure `out` is left as it was and `error` says "line N: reason".
+    static bool Parse(std::string_view text, InputScript& out, std::string* error = nullptr);
+    static bool Load(const std::string& path, InputScript& out, std::string* error = nullptr);
+
+    std::vector<InputAction> actions;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "platform/input/input_system.h"
+
+#include <algorithm>
+
+#include "platform/input/input.h"
+#include "platform/input/key_names.h"
+#include "platform/ui/event_system.h"
+
+namespace engine {
+
+InputSystem::~InputSystem() {
+    Shutdown();
+}
+
+void InputSystem::Feed(const InputEvent& event) {
+    queue_.push_back(event);
+}
+
+void InputSystem::AddSource(InputSource* source) {
+    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
+}
+
+void InputSystem::RemoveSource(InputSource* source) {
+    std::erase(sources_, source);
+}
+
+void InputSystem::Shutdown() {
+    queue_.clear();
+    sources_.clear();
+    Input::s_ = {};
+}
+
+void InputSystem::ReleaseAll() {
+    auto& s = Input::s_;
+    for (auto& k : s.keys) {
+        if (k.state.held) k.state.up = true;
+        k.state.held = false;
+    }
+    for (auto& b : s.mouse) {
+        if (b.held) b.up = true;
+        b.held = false;
+    }
+    for (auto& t : s.touches) t.phase = TouchPhase::Canceled;
+    if (EventSystem* es = EventSystem::current()) es->CancelAllPointers();
+}
+
+void InputSystem::BeginFrame() {
+    auto& s = Input::s_;
+    for (auto& k : s.keys) k.state.down = k.state.up = false;
+    std::erase_if(s.keys, [](const Input::KeyEntry& k) { return !k.state.held; });
+    for (auto& b : s.mouse) b.down = b.up = false;
+    s.mouseDelta = {0.0f, 0.0f};
+    s.scroll = {0.0f, 0.0f};
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0.0f, 0.0f};
+    }
+}
+
+void InputSystem::Input() {
+    BeginFrame();
+    for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->Pump(*this);
+    while (!queue_.empty()) {
+        if (!Apply(queue_.front())) break;
+        const InputEvent e = std::move(queue_.front());
+        queue_.pop_front();
+        if (EventSystem* es = EventSystem::current()) es->ProcessEvent(e);
+    }
+}
+
+bool InputSystem::Apply(const InputEvent& e) {
+    auto& s = Input::s_;
+    using T = InputEvent::Type;
+    switch (e.type) {
+        case T::KeyDown:
+        case T::KeyUp: {
+            const std::int32_t code = KeyCodeFromName(e.key);
+            if (code == 0) return true;
+            auto it = std::find_if(s.keys.begin(), s.keys.end(), [&](auto& k) { return k.code == code; });
+            if (it == s.keys.end()) {
+                s.keys.push_back({code, {}});
+                it = s.keys.end() - 1;
+            }
+            if (e.type == T::KeyDown) {
+                // Key repeat arrives as further downs: not a new press.
+                if (!it->state.held) it->state.down = true;
+                it->state.held = true;
+            } else if (it->state.held) {
+                it->state.held = false;
+                it->state.up = true;
+            }
+            return true;
+        }
+        case T::MouseMove:
+            s.mouseDelta += e.position - s.mousePosition;
+            s.mousePosition = e.position;
+            return true;
+        case T::MouseDown:
+        case T::MouseUp: {
+            s.mouseDelta += e.position - s.mousePosition;
+            s.mousePosition = e.position;
+            if (e.button < 0 || e.button > 2) return true;
+            auto& b = s.mouse[e.button];
+            if (e.type == T::MouseDown) {
+                if (!b.held) b.down = true;
+                b.held = true;
+            } else if (b.held) {
+                b.held = false;
+                b.up = true;
+            }
+            return true;
+        }
+        case T::MouseWheel:
+            s.scroll += e.delta;
+            return true;
+        case T::TouchDown:
+        case T::TouchMove:
+        case T::TouchUp: {
+            auto it = std::find_if(s.touches.begin(), s.touches.end(),
+                                   [&](const Touch& t) { return t.fingerId == e.fingerId; });
+            if (e.type == T::TouchDown) {
+                if (it != s.touches.end()) {
+                    // A finger that ended this frame cannot come back before the next one.
+                    if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return false;
+                    return true;  // already down: a repeated report
+                }
+                s.touches.push_back({e.fingerId, e.position, {0.0f, 0.0f}, TouchPhase::Began});
+                return true;
+            }
+            if (it == s.touches.end() || it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled)
+                return true;  // nothing to move or lift
+            if (e.type == T::TouchUp && it->phase == TouchPhase::Began) return false;
+            it->deltaPosition += e.position - it->position;
+            it->position = e.position;
+            if (e.type == T::TouchUp)
+                it->phase = TouchPhase::Ended;
+            else if (it->phase != TouchPhase::Began)
+                it->phase = TouchPhase::Moved;
+            return true;
+        }
+        case T::FocusLost:
+        case T::Background:
+            // The matching ups will never arrive: nothing may stay held.
+            ReleaseAll();
+            return true;
+        default:
+            return true;  // other window events belong to the window layer
+    }
+}
+
+}  // namespace engine

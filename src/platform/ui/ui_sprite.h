@@ -1,0 +1,29 @@
+#pragma once
+// A picture for UI images: a texture and the part of it to show, in texture pixels from its
+// top-left corner (the texture's first row). An empty rect means the whole texture.
+//
+// UVs follow the texture's rows: v = 0 is its first (top) row, as the renderer uploads rows in order.
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/texture.h"
+
+namespace engine {
+
+struct UiSprite {
+    std::shared_ptr<Texture> texture;
+    glm::ivec4 rect{0};  // x, y, width, height
+    // Sliced images keep these edges (texture pixels: left, bottom, right, top) at their size.
+    glm::ivec4 border{0};
+
+    explicit operator bool() const { return texture && texture->width() > 0 && texture->height() > 0; }
+    glm::vec2 size() const;
+    // uv of the lower-left and upper-right corners of the shown part.
+    glm::vec2 uvLowerLeft() const;
+    glm::vec2 uvUpperRight() const;
+    // uv per texture pixel along x and y (y negative: rows run down).
+    glm::vec2 uvPerPixel() const;
+};
+
+}  // namespace engine
