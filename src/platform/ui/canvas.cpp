@@ -1,4 +1,5 @@
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_animated_properties.h"
 
 #include <algorithm>
 
@@ -147,6 +148,7 @@ void Canvas::Unregister() {
 }
 
 void Canvas::Awake() {
+    RegisterUiAnimatedProperties();
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
