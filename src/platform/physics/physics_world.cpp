@@ -579,6 +579,7 @@ void World::PlaceBody(BodyRec& b, bool teleport) {
     const btTransform pose = Pose(p, q);
     b.body->setWorldTransform(pose);
     if (teleport) b.body->setInterpolationWorldTransform(pose);
+    b.body->updateInertiaTensor();
     b.version = b.transform->version();
     if (b.inWorld) world_->updateSingleAabb(b.body.get());
 }
