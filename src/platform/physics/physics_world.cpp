@@ -273,6 +273,7 @@ void World::RemoveBody(Rigidbody* rb) {
 
 void World::Attach(ColliderRec& rec, BodyRec* owner) {
     rec.owner = owner;
+    rec.excluded = false;
     if (owner && rec.desc.kind == ColliderShape::Mesh) {
         if (!rec.warned) {
             Log::Warning("[Physics] mesh collider on ", rec.collider->gameObject()->name(),
@@ -280,6 +281,7 @@ void World::Attach(ColliderRec& rec, BodyRec* owner) {
             rec.warned = 1;
         }
         rec.owner = nullptr;
+        rec.excluded = true;
         return;
     }
     if (owner && !rec.trigger) {
@@ -384,12 +386,12 @@ void World::RebuildShape(ColliderRec& rec) {
         }
     }
     if (shape) shape->setUserPointer(&rec);
-    // The old shape may still sit in a compound or object; callers re-seat it.
-    const bool seated = rec.inWorld;
-    if (seated) RemoveStandalone(rec);
+    // A compound child is re-seated by its body; a standalone object is re-seated here.
+    const bool standalone = (!rec.owner || rec.trigger) && !rec.excluded;
+    if (standalone) RemoveStandalone(rec);
     rec.shape = std::move(shape);
     rec.meshData = std::move(meshData);
-    if (seated) AddStandalone(rec);
+    if (standalone) AddStandalone(rec);
 }
 
 void World::RefreshLayers(ColliderRec& rec) {

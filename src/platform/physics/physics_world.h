@@ -73,6 +73,7 @@ struct ColliderRec {
     glm::quat localRot{1, 0, 0, 0};
     glm::vec3 scale{1.0f};
     std::uint32_t warned = 0;
+    bool excluded = false;  // a mesh under a body: kept out of the world
 };
 
 struct BodyRec {
