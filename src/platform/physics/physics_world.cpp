@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/log.h"
 #include "platform/mesh.h"
@@ -73,6 +74,14 @@ bool NearlyEqual(const glm::mat4& a, const glm::mat4& b) {
     return true;
 }
 
+// Inverse of a rotation-and-translation matrix.
+glm::mat4 RigidInverse(const glm::mat4& m) {
+    const glm::mat3 rt = glm::transpose(glm::mat3(m));
+    glm::mat4 out(rt);
+    out[3] = glm::vec4(-(rt * glm::vec3(m[3])), 1.0f);
+    return out;
+}
+
 std::uintptr_t ChainHash(const Transform* t) {
     std::uintptr_t h = 0;
     for (const Transform* p = t->parent(); p; p = p->parent())
@@ -97,30 +106,6 @@ float Volume(const ColliderShapeDesc& d, glm::vec3 s) {
         case ColliderShape::Mesh: return 0.0f;
     }
     return 0.0f;
-}
-
-// Point inside a convex leaf shape placed at `pose`, deeper than a hair.
-bool ShapeContains(const btCollisionShape* shape, const btTransform& pose, glm::vec3 worldPoint) {
-    const btVector3 p = pose.invXform(Bt(worldPoint));
-    constexpr float kIn = 1e-4f;
-    switch (shape->getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE: {
-            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-            return std::fabs(p.x()) < h.x() - kIn && std::fabs(p.y()) < h.y() - kIn && std::fabs(p.z()) < h.z() - kIn;
-        }
-        case SPHERE_SHAPE_PROXYTYPE: {
-            const float r = static_cast<const btSphereShape*>(shape)->getRadius();
-            return p.length() < r - kIn;
-        }
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            auto* c = static_cast<const btCapsuleShape*>(shape);
-            const int ax = c->getUpAxis();
-            btVector3 q = p;
-            q[ax] = std::max(btScalar(0), std::fabs(p[ax]) - c->getHalfHeight());
-            return q.length() < c->getRadius() - kIn;
-        }
-        default: return false;
-    }
 }
 
 }  // namespace
@@ -338,7 +323,7 @@ void World::RebuildShape(ColliderRec& rec) {
     const glm::mat4& m = rec.transform->localToWorldMatrix();
     glm::mat4 frame = m;
     if (rec.owner) {
-        rec.rel = glm::inverse(BodyFrame(*rec.owner)) * m;
+        rec.rel = RigidInverse(BodyFrame(*rec.owner)) * m;
         frame = rec.rel;
     }
     const glm::vec3 s = ColumnLengths(frame);
@@ -479,7 +464,7 @@ void World::RebuildBody(BodyRec& b) {
     if (b.shapeDirty) {
         b.shapeDirty = false;
         while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
-        const glm::mat4 frameInv = glm::inverse(BodyFrame(b));
+        const glm::mat4 frameInv = RigidInverse(BodyFrame(b));
         // Centre of mass: the volume-weighted centre of the solids unless set by hand.
         float total = 0.0f;
         glm::vec3 sum(0.0f);
@@ -657,14 +642,28 @@ void World::Sync(bool full) {
         if (!bp) continue;
         BodyRec& b = *bp;
         if (full && !b.shapeDirty) {
-            // A child collider moved or scaled relative to its body.
-            const glm::mat4 frameInv = glm::inverse(BodyFrame(b));
-            for (ColliderRec* c : b.solids)
-                if (c->shapeDirty || !NearlyEqual(c->rel, frameInv * c->transform->localToWorldMatrix())) {
+            // A collider moved or scaled relative to its body. On the body's own object only its
+            // scale can change that; children need their pose compared.
+            bool haveInv = false;
+            glm::mat4 frameInv(1.0f);
+            auto inv = [&]() -> const glm::mat4& {
+                if (!haveInv) frameInv = RigidInverse(BodyFrame(b)), haveInv = true;
+                return frameInv;
+            };
+            for (ColliderRec* c : b.solids) {
+                bool moved = c->shapeDirty;
+                if (!moved && c->transform == b.transform) {
+                    const glm::vec3 ds = glm::abs(c->scale - ColumnLengths(c->transform->localToWorldMatrix()));
+                    moved = std::max({ds.x, ds.y, ds.z}) > 1e-4f;
+                } else if (!moved) {
+                    moved = !NearlyEqual(c->rel, inv() * c->transform->localToWorldMatrix());
+                }
+                if (moved) {
                     b.shapeDirty = true;
                     break;
                 }
-            for (ColliderRec* t : b.triggers) t->rel = frameInv * t->transform->localToWorldMatrix();
+            }
+            for (ColliderRec* t : b.triggers) t->rel = inv() * t->transform->localToWorldMatrix();
         }
         for (ColliderRec* t : b.triggers)
             if (t->shapeDirty) RebuildShape(*t);
@@ -798,8 +797,8 @@ void World::CollectEvents() {
             const bool swap = c1->id < c0->id;
             ColliderRec* a = swap ? c1 : c0;
             ColliderRec* b = swap ? c0 : c1;
-            c.idA = a->id;
-            c.idB = b->id;
+            c.a = a;
+            c.b = b;
             c.cp.point = Gl((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             // Bullet's normal points from body1 towards body0.
             const glm::vec3 n01 = Gl(pt.m_normalWorldOnB);
@@ -812,30 +811,39 @@ void World::CollectEvents() {
         }
     }
     std::sort(contactScratch_.begin(), contactScratch_.end(), [](const Contact& x, const Contact& y) {
-        if (x.idA != y.idA) return x.idA < y.idA;
-        if (x.idB != y.idB) return x.idB < y.idB;
+        if (x.a->id != y.a->id) return x.a->id < y.a->id;
+        if (x.b->id != y.b->id) return x.b->id < y.b->id;
         if (x.cp.separation != y.cp.separation) return x.cp.separation < y.cp.separation;
         return x.order < y.order;
     });
 
-    auto recOf = [this](std::uint64_t id) -> ColliderRec* {
-        auto it = std::lower_bound(colliders_.begin(), colliders_.end(), id,
-                                   [](const std::unique_ptr<ColliderRec>& r, std::uint64_t v) {
-                                       return (r ? r->id : 0) < v;
-                                   });
-        return it != colliders_.end() && *it && (*it)->id == id ? it->get() : nullptr;
+    // Diff against last step's pairs; stays carry their state over, only new pairs build it.
+    std::vector<PairState> next;
+    next.reserve(touching_.size() + 8);
+    std::vector<PairState> exits;
+    std::vector<Event> events;  // enters first, stays after, each in pair order
+    std::vector<Event> stays;
+    auto less = [](std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
+        return a1 != a2 ? a1 < a2 : b1 < b2;
     };
-    std::vector<PairState> now;
-    std::vector<std::vector<ContactPoint>> nowContacts;
+    std::size_t p = 0;
     for (std::size_t i = 0; i < contactScratch_.size();) {
         std::size_t j = i;
-        std::vector<ContactPoint> pts;
-        while (j < contactScratch_.size() && contactScratch_[j].idA == contactScratch_[i].idA &&
-               contactScratch_[j].idB == contactScratch_[i].idB)
-            pts.push_back(contactScratch_[j++].cp);
-        ColliderRec* a = recOf(contactScratch_[i].idA);
-        ColliderRec* b = recOf(contactScratch_[i].idB);
-        if (a && b) {
+        ColliderRec* a = contactScratch_[i].a;
+        ColliderRec* b = contactScratch_[i].b;
+        while (j < contactScratch_.size() && contactScratch_[j].a == a && contactScratch_[j].b == b) j++;
+        while (p < touching_.size() && less(touching_[p].idA, touching_[p].idB, a->id, b->id))
+            exits.push_back(std::move(touching_[p++]));
+        const bool trigger = a->trigger || b->trigger;
+        Event ev{next.size(), i, j};
+        if (p < touching_.size() && touching_[p].idA == a->id && touching_[p].idB == b->id &&
+            touching_[p].trigger == trigger) {
+            next.push_back(std::move(touching_[p++]));
+            stays.push_back(ev);
+        } else {
+            // A pair that turned from trigger to solid (or back) ends and starts again.
+            if (p < touching_.size() && touching_[p].idA == a->id && touching_[p].idB == b->id)
+                exits.push_back(std::move(touching_[p++]));
             PairState ps;
             ps.idA = a->id;
             ps.idB = b->id;
@@ -843,39 +851,17 @@ void World::CollectEvents() {
             ps.b = b->collider;
             ps.bodyA = a->owner ? a->owner->rb : nullptr;
             ps.bodyB = b->owner ? b->owner->rb : nullptr;
-            ps.trigger = a->trigger || b->trigger;
-            now.push_back(std::move(ps));
-            nowContacts.push_back(std::move(pts));
+            ps.trigger = trigger;
+            next.push_back(std::move(ps));
+            events.push_back(ev);
         }
         i = j;
     }
-
-    std::vector<PairState> exits;
-    std::vector<std::pair<PairState, std::vector<ContactPoint>>> enters, stays;
-    std::size_t p = 0, q = 0;
-    auto less = [](const PairState& x, const PairState& y) {
-        return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;
-    };
-    while (p < touching_.size() || q < now.size()) {
-        if (q == now.size() || (p < touching_.size() && less(touching_[p], now[q]))) {
-            exits.push_back(touching_[p++]);
-        } else if (p == touching_.size() || less(now[q], touching_[p])) {
-            enters.emplace_back(now[q], std::move(nowContacts[q]));
-            q++;
-        } else {
-            // A pair that turned from trigger to solid (or back) ends and starts again.
-            if (touching_[p].trigger != now[q].trigger) {
-                exits.push_back(touching_[p]);
-                enters.emplace_back(now[q], std::move(nowContacts[q]));
-            } else {
-                stays.emplace_back(now[q], std::move(nowContacts[q]));
-            }
-            p++;
-            q++;
-        }
-    }
-    touching_ = std::move(now);
-    Deliver(exits, enters, stays);
+    while (p < touching_.size()) exits.push_back(std::move(touching_[p++]));
+    const std::size_t enterCount = events.size();
+    events.insert(events.end(), stays.begin(), stays.end());
+    touching_ = std::move(next);
+    Deliver(exits, events, enterCount);
 }
 
 namespace {
@@ -916,17 +902,14 @@ void Tell(std::vector<Ref<Component>>& receivers, Hook hook, bool trigger, Colli
 
 }  // namespace
 
-void World::Deliver(std::vector<PairState>& exits,
-                    std::vector<std::pair<PairState, std::vector<ContactPoint>>>& enters,
-                    std::vector<std::pair<PairState, std::vector<ContactPoint>>>& stays) {
+void World::Deliver(const std::vector<PairState>& exits, const std::vector<Event>& events, std::size_t enterCount) {
     delivering_ = true;
-    std::vector<Ref<Component>> receivers;
     auto velocityOf = [](const Ref<Rigidbody>& rb) {
         Rigidbody* r = rb.get();
         BodyRec* b = r ? PhysicsWorldAccess::Rec(*r) : nullptr;
         return b ? b->preVelocity : glm::vec3(0.0f);
     };
-    auto send = [&](const PairState& ps, const std::vector<ContactPoint>* contacts, Hook hook) {
+    auto send = [&](const PairState& ps, std::size_t from, std::size_t to, Hook hook) {
         Collider* a = ps.a.get();
         Collider* b = ps.b.get();
         // A collider destroyed while touching leaves nothing to hand over: its pairs end silently.
@@ -938,28 +921,34 @@ void World::Deliver(std::vector<PairState>& exits,
             Collider* self = side == 0 ? a : b;
             Collider* other = side == 0 ? b : a;
             if (!self->IsAlive() || !other->IsAlive()) return;
-            Collision col;
-            if (!ps.trigger) {
-                col.collider = other;
-                col.rigidbody = (side == 0 ? ps.bodyB : ps.bodyA).get();
-                col.thisCollider = self;
-                if (hook != Hook::Exit) {
-                    col.relativeVelocity = side == 0 ? vb - va : va - vb;
-                    col.contacts = *contacts;
-                    if (side == 1)
-                        for (ContactPoint& cp : col.contacts) {
-                            cp.normal = -cp.normal;
-                            std::swap(cp.thisCollider, cp.otherCollider);
-                        }
+            Receivers(self, (side == 0 ? ps.bodyA : ps.bodyB).get(), receivers_);
+            if (receivers_.empty()) continue;
+            Collision& col = collisionScratch_;
+            col.contacts.clear();
+            col.relativeVelocity = glm::vec3(0.0f);
+            col.collider = other;
+            col.rigidbody = (side == 0 ? ps.bodyB : ps.bodyA).get();
+            col.thisCollider = self;
+            if (!ps.trigger && hook != Hook::Exit) {
+                col.relativeVelocity = side == 0 ? vb - va : va - vb;
+                for (std::size_t k = from; k < to; ++k) {
+                    ContactPoint cp = contactScratch_[k].cp;
+                    if (side == 1) {
+                        cp.normal = -cp.normal;
+                        std::swap(cp.thisCollider, cp.otherCollider);
+                    }
+                    col.contacts.push_back(cp);
                 }
             }
-            Receivers(self, (side == 0 ? ps.bodyA : ps.bodyB).get(), receivers);
-            Tell(receivers, hook, ps.trigger, *other, col);
+            Tell(receivers_, hook, ps.trigger, *other, col);
         }
     };
-    for (const PairState& ps : exits) send(ps, nullptr, Hook::Exit);
-    for (auto& [ps, contacts] : enters) send(ps, &contacts, Hook::Enter);
-    for (auto& [ps, contacts] : stays) send(ps, &contacts, Hook::Stay);
+    for (const PairState& ps : exits) send(ps, 0, 0, Hook::Exit);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Event& ev = events[i];
+        // Handlers cannot change touching_ or contactScratch_: only the next step rebuilds them.
+        send(touching_[ev.pair], ev.from, ev.to, i < enterCount ? Hook::Enter : Hook::Stay);
+    }
     delivering_ = false;
     Compact();
 }
@@ -974,11 +963,105 @@ bool Passes(const ColliderRec* c, std::uint32_t mask, bool hitTriggers) {
     return (mask >> (c->collider->gameObject()->layer() & 31)) & 1u;
 }
 
-btTransform ChildWorldPose(const ColliderRec& c) {
-    if (c.owner && !c.trigger)
-        return c.owner->body->getWorldTransform() *
-               c.owner->compound->getChildTransform(c.childIndex);
-    return c.object->getWorldTransform();
+}  // namespace
+
+namespace {
+
+struct LeafHit {
+    float t = 0.0f;
+    glm::vec3 normal{0.0f};
+};
+
+// Rays against the primitive shapes are solved in closed form: much cheaper than a general convex
+// cast, and exact. A ray that starts inside a shape does not hit it.
+bool RayLeaf(const btCollisionShape* shape, const btTransform& pose, glm::vec3 origin, glm::vec3 dir, float maxT,
+             LeafHit& out) {
+    const glm::vec3 o = Gl(pose.invXform(Bt(origin)));
+    const glm::vec3 d = Gl(pose.getBasis().transpose() * Bt(dir));
+    const glm::mat3 basis(Gl(pose.getBasis().getColumn(0)), Gl(pose.getBasis().getColumn(1)),
+                          Gl(pose.getBasis().getColumn(2)));
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const glm::vec3 h = Gl(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+            float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
+            int axis = -1;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(d[i]) < 1e-12f) {
+                    if (o[i] < -h[i] || o[i] > h[i]) return false;
+                    continue;
+                }
+                float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
+                if (t1 > t2) std::swap(t1, t2);
+                if (t1 > tmin) {
+                    tmin = t1;
+                    axis = i;
+                }
+                tmax = std::min(tmax, t2);
+            }
+            if (axis < 0 || tmin < 0.0f || tmin > tmax || tmin > maxT) return false;
+            glm::vec3 n(0.0f);
+            n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+            out.t = tmin;
+            out.normal = basis * n;
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float r = static_cast<const btSphereShape*>(shape)->getRadius();
+            const float b = glm::dot(o, d), c = glm::dot(o, o) - r * r;
+            if (c <= 0.0f) return false;  // starts inside
+            const float disc = b * b - c;
+            if (disc < 0.0f || b > 0.0f) return false;
+            const float t = -b - std::sqrt(disc);
+            if (t < 0.0f || t > maxT) return false;
+            out.t = t;
+            out.normal = basis * glm::normalize(o + d * t);
+            return true;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(shape);
+            const int ax = cap->getUpAxis();
+            const float r = cap->getRadius(), hh = cap->getHalfHeight();
+            glm::vec3 pa(0.0f), pb(0.0f);
+            pa[ax] = -hh;
+            pb[ax] = hh;
+            auto closestOnSegment = [&](glm::vec3 p) {
+                glm::vec3 q(0.0f);
+                q[ax] = std::clamp(p[ax], -hh, hh);
+                return q;
+            };
+            if (glm::length(o - closestOnSegment(o)) < r) return false;  // starts inside
+            float best = std::numeric_limits<float>::infinity();
+            // The cylinder between the caps.
+            const glm::vec3 ba = pb - pa, oa = o - pa;
+            const float baba = glm::dot(ba, ba), bard = glm::dot(ba, d), baoa = glm::dot(ba, oa);
+            const float a = baba - bard * bard;
+            if (a > 1e-12f) {
+                const float bq = baba * glm::dot(d, oa) - baoa * bard;
+                const float cq = baba * glm::dot(oa, oa) - baoa * baoa - r * r * baba;
+                const float hq = bq * bq - a * cq;
+                if (hq >= 0.0f) {
+                    const float t = (-bq - std::sqrt(hq)) / a;
+                    const float y = baoa + t * bard;
+                    if (t >= 0.0f && y > 0.0f && y < baba) best = t;
+                }
+            }
+            // The two round caps.
+            for (const glm::vec3& cc : {pa, pb}) {
+                const glm::vec3 oc = o - cc;
+                const float b = glm::dot(d, oc), c = glm::dot(oc, oc) - r * r;
+                const float disc = b * b - c;
+                if (disc < 0.0f) continue;
+                const float t = -b - std::sqrt(disc);
+                if (t >= 0.0f && t < best) best = t;
+            }
+            if (!(best <= maxT)) return false;
+            const glm::vec3 p = o + d * best;
+            out.t = best;
+            out.normal = basis * glm::normalize(p - closestOnSegment(p));
+            return true;
+        }
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -986,49 +1069,167 @@ btTransform ChildWorldPose(const ColliderRec& c) {
 bool World::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, std::uint32_t mask, bool hitTriggers,
                     RaycastHit& hit) {
     Sync(false);
-    struct Cb : btCollisionWorld::ClosestRayResultCallback {
-        Cb(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+    const float len = std::min(maxDistance, 1e5f);
+    struct Cb : btBroadphaseRayCallback {
+        const World* world = nullptr;
         std::uint32_t mask = 0;
         bool triggers = false;
-        glm::vec3 origin{0.0f};
-        const World* world = nullptr;
+        glm::vec3 origin{0.0f}, dir{0.0f};
+        float best = 0.0f;
+        LeafHit bestHit;
         ColliderRec* found = nullptr;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const PhysObj* p = Phys(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            // Layers are checked per collider on the hit: a cached layer may be stale.
-            return p && (triggers || !p->trigger);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            const PhysObj* p = Phys(r.m_collisionObject);
-            const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderRec* c = p && p->collider ? p->collider : (p && p->body ? world->ResolveCollider(p, index) : nullptr);
-            if (!Passes(c, mask, triggers)) return m_closestHitFraction;
-            if (c->shape && ShapeContains(c->shape.get(), ChildWorldPose(*c), origin)) return m_closestHitFraction;
+        void Try(ColliderRec* c, const btTransform& pose) {
+            if (!c || !c->shape || !Passes(c, mask, triggers)) return;
+            LeafHit h;
+            if (c->shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+                // Meshes go through Bullet's own triangle tree; back faces do not count.
+                btCollisionWorld::ClosestRayResultCallback rc(Bt(origin), Bt(origin + dir * best));
+                rc.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+                btTransform from(btQuaternion::getIdentity(), Bt(origin)), to(btQuaternion::getIdentity(), Bt(origin + dir * best));
+                btCollisionWorld::rayTestSingle(from, to, c->object.get(), c->shape.get(), pose, rc);
+                if (!rc.hasHit()) return;
+                h.t = rc.m_closestHitFraction * best;
+                h.normal = glm::normalize(Gl(rc.m_hitNormalWorld));
+            } else if (!RayLeaf(c->shape.get(), pose, origin, dir, best, h)) {
+                return;
+            }
+            if (h.t > best) return;
+            best = h.t;
+            bestHit = h;
             found = c;
-            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
         }
-    };
-    const float len = std::min(maxDistance, 1e5f);
-    const btVector3 from = Bt(origin), to = Bt(origin + dir * len);
-    Cb cb(from, to);
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const PhysObj* p = Phys(o);
+            if (!p || (p->trigger && !triggers)) return true;
+            if (p->collider) {
+                Try(p->collider, o->getWorldTransform());
+            } else if (p->body) {
+                const btCompoundShape* cs = p->body->compound.get();
+                for (int i = 0; i < cs->getNumChildShapes(); ++i)
+                    Try(static_cast<ColliderRec*>(cs->getChildShape(i)->getUserPointer()),
+                        o->getWorldTransform() * cs->getChildTransform(i));
+            }
+            return true;
+        }
+    } cb;
+    cb.world = this;
     cb.mask = mask;
     cb.triggers = hitTriggers;
     cb.origin = origin;
-    cb.world = this;
-    cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world_->rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.found) return false;
-    hit.point = Gl(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(Gl(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * len;
+    cb.dir = dir;
+    cb.best = len;
+    const btVector3 from = Bt(origin), to = Bt(origin + dir * len);
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0 ? 1 : 0;
+    }
+    cb.m_lambda_max = len;
+    broadphase_->rayTest(from, to, cb);
+    if (!cb.found) return false;
+    hit.distance = cb.best;
+    hit.point = origin + dir * cb.best;
+    hit.normal = cb.bestHit.normal;
     hit.collider = cb.found->collider;
     hit.rigidbody = cb.found->owner ? cb.found->owner->rb : nullptr;
     return true;
 }
 
+namespace {
+
+// Distance from a point to a primitive leaf shape at `pose` (0 inside); negative when not a primitive.
+float PointDistance(const btCollisionShape* shape, const btTransform& pose, glm::vec3 p) {
+    const glm::vec3 q = Gl(pose.invXform(Bt(p)));
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const glm::vec3 h = Gl(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+            return glm::length(q - glm::clamp(q, -h, h));
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            return std::max(0.0f, glm::length(q) - static_cast<const btSphereShape*>(shape)->getRadius());
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(shape);
+            glm::vec3 s(0.0f);
+            s[cap->getUpAxis()] = std::clamp(q[cap->getUpAxis()], -cap->getHalfHeight(), cap->getHalfHeight());
+            return std::max(0.0f, glm::length(q - s) - cap->getRadius());
+        }
+        default: return -1.0f;
+    }
+}
+
+}  // namespace
+
+void World::OverlapSphereExact(glm::vec3 center, float radius, std::uint32_t mask, bool hitTriggers,
+                               std::vector<ColliderRec*>& out) {
+    struct Cb : btBroadphaseAabbCallback {
+        World* world = nullptr;
+        std::uint32_t mask = 0;
+        bool triggers = false;
+        glm::vec3 center{0.0f};
+        float radius = 0.0f;
+        std::vector<ColliderRec*>* out = nullptr;
+        void Try(ColliderRec* c, const btTransform& pose) {
+            if (!c || !c->shape || !Passes(c, mask, triggers)) return;
+            const float d = PointDistance(c->shape.get(), pose, center);
+            bool touches = false;
+            if (d >= 0.0f) {
+                touches = d <= radius + kTouchTolerance;
+            } else if (c->object) {
+                touches = world->SphereTouchesObject(center, radius, c->object.get());
+            }
+            if (touches && std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const PhysObj* p = Phys(o);
+            if (!p || (p->trigger && !triggers)) return true;
+            if (p->collider) {
+                Try(p->collider, o->getWorldTransform());
+            } else if (p->body) {
+                const btCompoundShape* cs = p->body->compound.get();
+                for (int i = 0; i < cs->getNumChildShapes(); ++i)
+                    Try(static_cast<ColliderRec*>(cs->getChildShape(i)->getUserPointer()),
+                        o->getWorldTransform() * cs->getChildTransform(i));
+            }
+            return true;
+        }
+    } cb;
+    cb.world = this;
+    cb.mask = mask;
+    cb.triggers = hitTriggers;
+    cb.center = center;
+    cb.radius = radius;
+    cb.out = &out;
+    const btVector3 e(radius + kTouchTolerance, radius + kTouchTolerance, radius + kTouchTolerance);
+    broadphase_->aabbTest(Bt(center) - e, Bt(center) + e, cb);
+}
+
+bool World::SphereTouchesObject(glm::vec3 center, float radius, btCollisionObject* obj) {
+    querySphere_->setUnscaledRadius(std::max(radius, 1e-5f));
+    queryObject_->setCollisionShape(querySphere_.get());
+    queryObject_->setWorldTransform(Pose(center, glm::quat(1, 0, 0, 0)));
+    struct Cb : btCollisionWorld::ContactResultCallback {
+        bool hit = false;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() <= kTouchTolerance) hit = true;
+            return 0;
+        }
+    } cb;
+    cb.m_closestDistanceThreshold = kTouchTolerance;
+    world_->contactPairTest(queryObject_.get(), obj, cb);
+    return cb.hit;
+}
+
+
 void World::Overlap(bool sphere, glm::vec3 center, glm::vec3 halfExtents, float radius, glm::quat rotation,
                     std::uint32_t mask, bool hitTriggers, std::vector<ColliderRec*>& out) {
     Sync(false);
+    if (sphere) {
+        OverlapSphereExact(center, std::max(radius, 0.0f), mask, hitTriggers, out);
+        std::sort(out.begin(), out.end(), [](auto* x, auto* y) { return x->id < y->id; });
+        return;
+    }
     std::unique_ptr<btBoxShape> box;
     if (sphere) {
         querySphere_->setUnscaledRadius(std::max(radius, 1e-5f));

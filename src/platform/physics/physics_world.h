@@ -134,6 +134,10 @@ public:
     void Overlap(bool sphere, glm::vec3 center, glm::vec3 halfExtents, float radius, glm::quat rotation,
                  std::uint32_t mask, bool hitTriggers, std::vector<ColliderRec*>& out);
 
+    void OverlapSphereExact(glm::vec3 center, float radius, std::uint32_t mask, bool hitTriggers,
+                            std::vector<ColliderRec*>& out);
+    bool SphereTouchesObject(glm::vec3 center, float radius, btCollisionObject* obj);
+
     // Everything registered, bodies first, in registration order.
     void Survivors(std::vector<Ref<Rigidbody>>& bodies, std::vector<Ref<Collider>>& colliders) const;
 
@@ -143,9 +147,14 @@ public:
 
 private:
     struct Contact {
-        std::uint64_t idA, idB;
-        ContactPoint cp;  // as seen from A
+        ColliderRec* a;
+        ColliderRec* b;
+        ContactPoint cp;  // as seen from a, the lower id
         int order;
+    };
+    struct Event {
+        std::size_t pair;      // index in touching_
+        std::size_t from, to;  // its contacts in contactScratch_
     };
 
     ColliderRec* ResolveCollider(const PhysObj* phys, int index) const;
@@ -164,8 +173,7 @@ private:
     void Refilter(btCollisionObject* obj);
     void WakeAround(const btCollisionObject* obj);
     void CollectEvents();
-    void Deliver(std::vector<PairState>& exits, std::vector<std::pair<PairState, std::vector<ContactPoint>>>& enters,
-                 std::vector<std::pair<PairState, std::vector<ContactPoint>>>& stays);
+    void Deliver(const std::vector<PairState>& exits, const std::vector<Event>& events, std::size_t enterCount);
     void Compact();
     glm::mat4 BodyFrame(const BodyRec& b) const;
 
@@ -187,6 +195,8 @@ private:
     bool dirty_ = true;
     std::vector<PairState> touching_;  // sorted by (idA, idB)
     std::vector<Contact> contactScratch_;
+    std::vector<Ref<Component>> receivers_;
+    Collision collisionScratch_;
     bool delivering_ = false;
 };
 
