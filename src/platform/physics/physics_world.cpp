@@ -74,6 +74,23 @@ bool NearlyEqual(const glm::mat4& a, const glm::mat4& b) {
     return true;
 }
 
+bool FinitePose(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    const btQuaternion q = t.getRotation();
+    for (float v : {o.x(), o.y(), o.z(), q.x(), q.y(), q.z(), q.w()})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// A transform that went to NaN or infinity would poison the broadphase; the object keeps its last
+// good pose instead.
+void WarnBadPose(std::uint32_t& warned, const GameObject* obj) {
+    if (warned & 2u) return;
+    warned |= 2u;
+    Log::Warning("[Physics] ", obj ? obj->name() : std::string("?"),
+                 " has a position or rotation that is not finite; its collider keeps its last pose");
+}
+
 // Inverse of a rotation-and-translation matrix.
 glm::mat4 RigidInverse(const glm::mat4& m) {
     const glm::mat3 rt = glm::transpose(glm::mat3(m));
@@ -260,10 +277,10 @@ void World::Attach(ColliderRec& rec, BodyRec* owner) {
     rec.owner = owner;
     rec.excluded = false;
     if (owner && rec.desc.kind == ColliderShape::Mesh) {
-        if (!rec.warned) {
+        if (!(rec.warned & 1u)) {
             Log::Warning("[Physics] mesh collider on ", rec.collider->gameObject()->name(),
                          " is under a Rigidbody; mesh colliders are static only, it is left out");
-            rec.warned = 1;
+            rec.warned |= 1u;
         }
         rec.owner = nullptr;
         rec.excluded = true;
@@ -427,6 +444,10 @@ void World::PlaceStandalone(ColliderRec& rec) {
         const glm::vec3 c = rec.desc.kind == ColliderShape::Mesh ? glm::vec3(0.0f) : rec.desc.center;
         pose = Pose(glm::vec3(m * glm::vec4(c, 1.0f)), RotationOf(m));
     }
+    if (!FinitePose(pose)) {
+        WarnBadPose(rec.warned, rec.collider->gameObject());
+        return;
+    }
     rec.object->setWorldTransform(pose);
     rec.object->setInterpolationWorldTransform(pose);
     if (rec.inWorld) world_->updateSingleAabb(rec.object.get());
@@ -564,6 +585,10 @@ void World::PlaceBody(BodyRec& b, bool teleport) {
     const glm::quat q = b.transform->rotation();
     const glm::vec3 p = b.transform->position() + q * b.com;
     const btTransform pose = Pose(p, q);
+    if (!FinitePose(pose)) {
+        WarnBadPose(b.warned, b.rb->gameObject());
+        return;
+    }
     b.body->setWorldTransform(pose);
     if (teleport) b.body->setInterpolationWorldTransform(pose);
     b.body->updateInertiaTensor();
@@ -714,6 +739,13 @@ void World::Wake(BodyRec& b) {
 
 void World::Step(float dt) {
     Sync(true);
+    // After a burst of arrivals (a scene loading, a pool filling) rebuild the broadphase trees top
+    // down; the incremental upkeep only catches up over many steps.
+    const int proxies = world_->getNumCollisionObjects();
+    if (proxies - optimizedAt_ > std::max(64, optimizedAt_ / 4)) {
+        broadphase_->optimize();
+        optimizedAt_ = proxies;
+    }
     const glm::vec3 g = Gravity();
     for (auto& bp : bodies_) {
         if (!bp) continue;
@@ -742,6 +774,10 @@ void World::Step(float dt) {
         glm::vec3 w = Gl(body->getAngularVelocity()) + Gl(Bt(b.angAccel * dt) * af);
         v *= std::max(0.0f, 1.0f - rb.drag() * dt);
         w *= std::max(0.0f, 1.0f - rb.angularDrag() * dt);
+        if (!std::isfinite(glm::dot(v, v)) || !std::isfinite(glm::dot(w, w))) {
+            WarnBadPose(b.warned, b.rb->gameObject());
+            v = w = glm::vec3(0.0f);
+        }
         const float wl = glm::length(w);
         if (wl > rb.maxAngularVelocity() && wl > 0.0f) w *= rb.maxAngularVelocity() / wl;
         body->setLinearVelocity(Bt(v));
@@ -759,6 +795,7 @@ void World::Step(float dt) {
         b.hasMovePos = b.hasMoveRot = false;
         if (!moved) continue;
         const btTransform& t = body->getWorldTransform();
+        if (!FinitePose(t)) continue;
         const glm::quat q = Gl(t.getRotation());
         b.rb->transform()->SetPositionAndRotation(Gl(t.getOrigin()) - q * b.com, q);
         b.version = b.transform->version();

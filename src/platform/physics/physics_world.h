@@ -101,6 +101,7 @@ struct BodyRec {
     glm::vec3 linAccel{0.0f};
     glm::vec3 angAccel{0.0f};
     glm::vec3 preVelocity{0.0f};
+    std::uint32_t warned = 0;
 };
 
 // A touching pair, lower id first.
@@ -198,6 +199,7 @@ private:
     std::vector<Ref<Component>> receivers_;
     Collision collisionScratch_;
     bool delivering_ = false;
+    int optimizedAt_ = 0;  // object count at the last broadphase rebuild
 };
 
 // Steps the world of the running engine; attaches itself when the first body or collider wakes.
