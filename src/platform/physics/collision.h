@@ -1,5 +1,18 @@
 #pragma once
 // What a collision callback is told. Valid only during the callback: copy what you keep.
+//
+// Contacts and trigger overlaps are found during each physics step and delivered right after it, in
+// a fixed order: every exit, then every enter, then every stay; within each, pairs in the order their
+// colliders joined the world, and for each pair the earlier collider's side first. Both sides hear:
+// the components on each collider's object and, when its body sits on a parent, those on the body's
+// object. Enter comes once, stay every later step the pair still touches (sleeping bodies included),
+// exit once when they part.
+//
+// A collider that leaves the world while touching (disabled, or its object deactivated) gives its
+// partners an exit at the next step; its own side hears it too if its object is still active. A
+// collider destroyed before that step ends its pairs silently: there is nothing left to name.
+// Collision events need a non-kinematic body on one side; trigger events need a body of either kind
+// on one side. A scene change starts every contact afresh.
 #include <vector>
 
 #include <glm/glm.hpp>
