@@ -436,8 +436,13 @@ void World::RemoveStandalone(ColliderRec& rec) {
 void World::PlaceStandalone(ColliderRec& rec) {
     btTransform pose;
     if (rec.owner) {
-        // A trigger riding on a body: its pose relative to the body's frame is in rel.
-        const glm::mat4 m = BodyFrame(*rec.owner) * rec.rel;
+        // A trigger riding on a body follows the body as simulated (a kinematic sweep's target
+        // included); its pose relative to the body's frame is in rel.
+        const btTransform& bw = rec.owner->body->getWorldTransform();
+        const glm::quat q = Gl(bw.getRotation());
+        glm::mat4 frame = glm::mat4_cast(q);
+        frame[3] = glm::vec4(Gl(bw.getOrigin()) - q * rec.owner->com, 1.0f);
+        const glm::mat4 m = frame * rec.rel;
         pose = Pose(glm::vec3(m * glm::vec4(rec.desc.center, 1.0f)), RotationOf(m));
     } else {
         const glm::mat4& m = rec.transform->localToWorldMatrix();
@@ -757,6 +762,7 @@ void World::Step(float dt) {
                 const glm::quat q = b.hasMoveRot ? b.moveRot : b.transform->rotation();
                 const glm::vec3 p = b.hasMovePos ? b.movePos : b.transform->position();
                 body->setWorldTransform(Pose(p + q * b.com, q));
+                PlaceAttachedTriggers(b);
             }
             b.preVelocity = Gl(body->getWorldTransform().getOrigin() - body->getInterpolationWorldTransform().getOrigin()) / dt;
             continue;

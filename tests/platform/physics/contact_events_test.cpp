@@ -106,6 +106,10 @@ TEST_F(ContactEventsTest, CollisionEndsWithExitWhenTheBodiesPart) {
     Steps(10);
     EXPECT_EQ(Count(j, "Box.CollisionEnter:Ground"), 1);
     EXPECT_GE(Count(j, "Box.CollisionStay:Ground"), 5);
+    const engine::Collision& c = box->GetComponent<ContactLog>()->enters.at(0);
+    ASSERT_GE(c.contactCount(), 3);  // a face resting on a face
+    for (int i = 1; i < c.contactCount(); ++i)
+        EXPECT_LE(c.GetContact(i - 1).separation, c.GetContact(i).separation);
     box->SetVelocity({0, 10, 0});
     Steps(10);
     EXPECT_EQ(Count(j, "Box.CollisionExit:Ground"), 1);
@@ -224,6 +228,28 @@ TEST_F(ContactEventsTest, HandlersMayDeactivateWhatTheyTouch) {
     for (Rigidbody* b : balls) EXPECT_FALSE(b->gameObject()->activeSelf());
     EXPECT_EQ(Count(j, "Zone.TriggerEnter:Ball"), 3);
     EXPECT_EQ(Count(j, "Zone.TriggerExit:Ball"), 3);
+}
+
+TEST_F(ContactEventsTest, HandlersMayDestroyAndCreateAtOnce) {
+    // A crash handler that removes what hit it on the spot and drops a new prop in its place.
+    struct Smash : engine::Component {
+        void OnCollisionEnter(const engine::Collision& c) override {
+            engine::Object::DestroyImmediate(c.gameObject());
+            GameObject* debris = GameObject::Create("Debris");
+            debris->transform()->SetPosition({0, 0.5f, 0});
+            debris->AddComponent<BoxCollider>();
+            debris->AddComponent<Rigidbody>();
+        }
+    };
+    GameObject* ground = Ground();
+    ground->AddComponent<Smash>();
+    ground->AddComponent<ContactLog>(&j, "Ground");
+    for (int i = 0; i < 4; ++i) DynamicBox("Crate", {2.0f * static_cast<float>(i), 0.6f, 0});
+    Steps(20);
+    EXPECT_EQ(GameObject::Find("Crate"), nullptr);
+    EXPECT_NE(GameObject::Find("Debris"), nullptr);
+    // The debris landing is smashed in turn; nothing is told about a destroyed collider afterwards.
+    for (const std::string& e : j) EXPECT_EQ(e.find("Exit"), std::string::npos) << e;
 }
 
 TEST_F(ContactEventsTest, BodyObjectHearsAboutItsChildColliders) {
