@@ -923,10 +923,14 @@ void Receivers(Collider* c, Rigidbody* body, std::vector<Ref<Component>>& out) {
     if (body && body->gameObject() != c->gameObject()) add(body->gameObject());
 }
 
-void Tell(std::vector<Ref<Component>>& receivers, Hook hook, bool trigger, Collider& other, const Collision& col) {
+// A handler may destroy anything, the other collider included: every call checks again.
+void Tell(std::vector<Ref<Component>>& receivers, Hook hook, bool trigger, const Ref<Collider>& otherRef,
+          const Collision& col) {
     for (auto& ref : receivers) {
         Component* comp = ref.get();
-        if (!comp || !comp->isActiveAndEnabled() || !other.IsAlive()) continue;
+        Collider* otherPtr = otherRef.get();
+        if (!comp || !otherPtr || !comp->isActiveAndEnabled()) continue;
+        Collider& other = *otherPtr;
         if (trigger) {
             switch (hook) {
                 case Hook::Enter: comp->OnTriggerEnter(other); break;
@@ -961,9 +965,11 @@ void World::Deliver(const std::vector<PairState>& exits, const std::vector<Event
         if (hook != Hook::Exit && (!PhysicsWorldAccess::Rec(*a) || !PhysicsWorldAccess::Rec(*b))) return;
         const glm::vec3 va = velocityOf(ps.bodyA), vb = velocityOf(ps.bodyB);
         for (int side = 0; side < 2; ++side) {
-            Collider* self = side == 0 ? a : b;
-            Collider* other = side == 0 ? b : a;
-            if (!self->IsAlive() || !other->IsAlive()) return;
+            const Ref<Collider>& selfRef = side == 0 ? ps.a : ps.b;
+            const Ref<Collider>& otherRef = side == 0 ? ps.b : ps.a;
+            Collider* self = selfRef.get();
+            Collider* other = otherRef.get();
+            if (!self || !other) return;
             Receivers(self, (side == 0 ? ps.bodyA : ps.bodyB).get(), receivers_);
             if (receivers_.empty()) continue;
             Collision& col = collisionScratch_;
@@ -983,7 +989,7 @@ void World::Deliver(const std::vector<PairState>& exits, const std::vector<Event
                     col.contacts.push_back(cp);
                 }
             }
-            Tell(receivers_, hook, ps.trigger, *other, col);
+            Tell(receivers_, hook, ps.trigger, otherRef, col);
         }
     };
     for (const PairState& ps : exits) send(ps, 0, 0, Hook::Exit);
