@@ -3,6 +3,7 @@
 #include "platform/math/math.h"
 #include "platform/mesh.h"
 #include "platform/object/scene_manager.h"
+#include "platform/object/templates.h"
 
 namespace physicstest {
 namespace {
@@ -132,6 +133,25 @@ TEST_F(PhysicsTest, NonFinitePosesAndVelocitiesAreRefused) {
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));  // the wall keeps its last good pose
     EXPECT_NEAR(glm::distance(rb->transform()->position(), glm::vec3(5, 0, 0)), 0.0f, 1e-5f);
     EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsTest, ClonesCarryTheirSettingsButNotTheOriginalsMotion) {
+    Rigidbody* rb = DynamicBox("Crate", {0, 10, 0}, {1, 2, 1}, 3.0f);
+    rb->SetDrag(0.5f);
+    rb->SetIsKinematic(true);
+    rb->gameObject()->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* copy = engine::Instantiate(rb->gameObject(), glm::vec3(5, 10, 0), glm::quat(1, 0, 0, 0));
+    auto* crb = copy->GetComponent<Rigidbody>();
+    auto* cbox = copy->GetComponent<BoxCollider>();
+    ASSERT_TRUE(crb && cbox);
+    EXPECT_EQ(crb->mass(), 3.0f);
+    EXPECT_EQ(crb->drag(), 0.5f);
+    EXPECT_TRUE(crb->isKinematic());
+    EXPECT_TRUE(cbox->isTrigger());
+    EXPECT_EQ(cbox->size(), glm::vec3(1, 2, 1));
+    EXPECT_EQ(cbox->attachedRigidbody(), crb);
+    EXPECT_EQ(Physics::OverlapSphere({5, 10, 0}, 0.1f).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere({5, 10, 0}, 0.1f).at(0), cbox);
 }
 
 // Scenes: each active scene gets a fresh world; persistent objects ride along into the next one.

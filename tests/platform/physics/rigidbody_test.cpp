@@ -168,6 +168,31 @@ TEST_F(PhysicsTest, SwitchingKinematicOffLetsTheBodyFall) {
     EXPECT_LT(rb->transform()->position().y, 4.5f);
 }
 
+TEST_F(PhysicsTest, KinematicChildBurstsFreeWithAnImpulse) {
+    // A pile holds its leaves as kinematic children; a hit frees them, detached, with a push.
+    GameObject* pile = GameObject::Create("Pile");
+    pile->transform()->SetPosition({0, 5, 0});
+    GameObject* leaf = GameObject::Create("Leaf", pile->transform());
+    leaf->transform()->SetLocalPosition({0.2f, 0, 0});
+    leaf->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.1f));
+    auto* rb = leaf->AddComponent<Rigidbody>();
+    rb->SetMass(0.1f);
+    rb->SetIsKinematic(true);
+    Steps(5);
+    pile->transform()->SetPosition({0, 6, 0});  // the pile moves its kinematic leaves along
+    Steps(1);
+    EXPECT_NEAR(leaf->transform()->position().y, 6.0f, 1e-5f);
+    rb->SetIsKinematic(false);
+    leaf->transform()->SetParent(nullptr, true);
+    rb->AddForce({0, 0.8f, 0}, engine::ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().y, 8.0f - 9.81f * kStep, 1e-3f);
+    EXPECT_GT(leaf->transform()->position().y, 6.1f);
+    pile->transform()->SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_GT(leaf->transform()->position().y, 6.2f);  // no longer follows the pile
+}
+
 TEST_F(PhysicsTest, SettingTheTransformTeleportsAndKeepsVelocity) {
     Rigidbody* rb = DynamicBox("Tele", {0, 10, 0});
     rb->SetUseGravity(false);
