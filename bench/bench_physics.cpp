@@ -12,7 +12,6 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 
-
 namespace {
 
 constexpr float kStep = 0.02f;
@@ -47,7 +46,8 @@ struct Street {
             const float a = 6.2831853f * next();
             rayDirs.push_back({std::cos(a), 0.0f, std::sin(a)});
         }
-        for (int i = 0; i < 1000; ++i) spheres.push_back({-30.0f + 60.0f * next(), 0.5f, -25.0f + 50.0f * next()});
+        for (int i = 0; i < 1000; ++i)
+            spheres.push_back({-30.0f + 60.0f * next(), 0.5f, -25.0f + 50.0f * next()});
     }
 
     int Queries() { return Rays() + Overlaps(); }
@@ -55,8 +55,9 @@ struct Street {
         int found = 0;
         engine::RaycastHit hit;
         for (std::size_t i = 0; i < rayOrigins.size(); ++i)
-            found += engine::Physics::Raycast(rayOrigins[i], rayDirs[i], hit, 3.0f, engine::Physics::kAllLayers,
-                                              engine::QueryTriggerInteraction::Ignore);
+            found +=
+                engine::Physics::Raycast(rayOrigins[i], rayDirs[i], hit, 3.0f, engine::Physics::kAllLayers,
+                                         engine::QueryTriggerInteraction::Ignore);
         return found;
     }
     int Overlaps() {

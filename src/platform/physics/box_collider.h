@@ -4,7 +4,7 @@
 namespace engine {
 
 class BoxCollider final : public ClonableComponent<BoxCollider, Collider> {
-public:
+  public:
     glm::vec3 center() const { return center_; }
     void SetCenter(glm::vec3 c);
     glm::vec3 size() const { return size_; }
@@ -13,7 +13,7 @@ public:
 
     ColliderShapeDesc Describe() const override;
 
-private:
+  private:
     glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
 };

@@ -5,7 +5,7 @@ namespace engine {
 
 // A cylinder with round caps along one local axis; height is end to end, never less than 2 × radius.
 class CapsuleCollider final : public ClonableComponent<CapsuleCollider, Collider> {
-public:
+  public:
     glm::vec3 center() const { return center_; }
     void SetCenter(glm::vec3 c);
     float radius() const { return radius_; }
@@ -17,7 +17,7 @@ public:
 
     ColliderShapeDesc Describe() const override;
 
-private:
+  private:
     glm::vec3 center_{0.0f};
     float radius_ = 0.5f;
     float height_ = 2.0f;

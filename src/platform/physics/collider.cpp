@@ -11,8 +11,12 @@
 
 namespace engine {
 
-GameObject* Collision::gameObject() const { return collider ? collider->gameObject() : nullptr; }
-Transform* Collision::transform() const { return collider ? collider->transform() : nullptr; }
+GameObject* Collision::gameObject() const {
+    return collider ? collider->gameObject() : nullptr;
+}
+Transform* Collision::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
 
@@ -30,7 +34,9 @@ void Collider::ShapeChanged() {
     if (rec_) rec_->world->ColliderChanged(*rec_);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return rec_ && rec_->owner ? rec_->owner->rb : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+    return rec_ && rec_->owner ? rec_->owner->rb : nullptr;
+}
 
 void Collider::OnEnable() {
     if (auto* sys = physics::PhysicsSystem::Current(true)) sys->world(true)->AddCollider(this);

@@ -34,7 +34,7 @@ struct ColliderShapeDesc {
 };
 
 class Collider : public Component {
-public:
+  public:
     Collider() = default;
     Collider(const Collider& other);
     ~Collider() override;
@@ -56,11 +56,11 @@ public:
     // Registration order in its world; orders events and query results.
     std::uint64_t physicsId() const { return physicsId_; }
 
-protected:
+  protected:
     // Shape setters call this so the world rebuilds the shape before the next query or step.
     void ShapeChanged();
 
-private:
+  private:
     friend struct physics::ColliderRec;
     friend class PhysicsWorldAccess;
     bool isTrigger_ = false;

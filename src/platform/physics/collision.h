@@ -25,8 +25,8 @@ class GameObject;
 class Transform;
 
 struct ContactPoint {
-    glm::vec3 point{0.0f};   // midway between the two surfaces
-    glm::vec3 normal{0.0f};  // unit, from the other collider towards this one
+    glm::vec3 point{0.0f};    // midway between the two surfaces
+    glm::vec3 normal{0.0f};   // unit, from the other collider towards this one
     float separation = 0.0f;  // negative while the shapes overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;

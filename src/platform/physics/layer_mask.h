@@ -13,7 +13,7 @@ struct LayerMask {
     std::uint32_t value = 0;
 
     constexpr LayerMask() = default;
-    constexpr LayerMask(std::uint32_t bits) : value(bits) {}  // NOLINT: masks are plain bit sets
+    constexpr LayerMask(std::uint32_t bits) : value(bits) {}    // NOLINT: masks are plain bit sets
     constexpr operator std::uint32_t() const { return value; }  // NOLINT
     constexpr bool Contains(int layer) const {
         return layer >= 0 && layer < kLayerCount && (value >> layer) & 1u;

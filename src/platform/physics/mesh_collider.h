@@ -9,14 +9,14 @@ namespace engine {
 // A static triangle mesh (streets, kerbs, buildings). It never moves with a body: under a Rigidbody
 // it is left out of the world with a warning. A mesh that fails validation is refused.
 class MeshCollider final : public ClonableComponent<MeshCollider, Collider> {
-public:
+  public:
     const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
     // The collider keeps its own reference; later edits to a shared mesh need SetSharedMesh again.
     bool SetSharedMesh(std::shared_ptr<const Mesh> mesh);
 
     ColliderShapeDesc Describe() const override;
 
-private:
+  private:
     std::shared_ptr<const Mesh> mesh_;
 };
 

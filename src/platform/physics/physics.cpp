@@ -31,21 +31,35 @@ physics::World* QueryWorld() {
     return sys ? sys->world(false) : nullptr;
 }
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 namespace physics {
-std::uint32_t CollisionRow(int layer) { return S().rows[static_cast<std::size_t>(layer & 31)]; }
-std::uint64_t MatrixVersion() { return S().version; }
-glm::vec3 Gravity() { return S().gravity; }
+std::uint32_t CollisionRow(int layer) {
+    return S().rows[static_cast<std::size_t>(layer & 31)];
+}
+std::uint64_t MatrixVersion() {
+    return S().version;
+}
+glm::vec3 Gravity() {
+    return S().gravity;
+}
 }  // namespace physics
 
 bool Physics::queriesHitTriggers = true;
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
-glm::vec3 Physics::gravity() { return S().gravity; }
-void Physics::SetGravity(glm::vec3 g) { S().gravity = g; }
+glm::vec3 Physics::gravity() {
+    return S().gravity;
+}
+void Physics::SetGravity(glm::vec3 g) {
+    S().gravity = g;
+}
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) {
@@ -93,13 +107,14 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, 
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-int Physics::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& results, std::uint32_t layerMask,
-                           QueryTriggerInteraction triggers) {
+int Physics::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& results,
+                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
     results.clear();
     physics::World* w = QueryWorld();
     if (!w || !Finite(center) || !std::isfinite(radius) || radius < 0.0f) return 0;
     std::vector<physics::ColliderRec*> recs;
-    w->Overlap(true, center, glm::vec3(0.0f), radius, glm::quat(1, 0, 0, 0), layerMask, HitsTriggers(triggers), recs);
+    w->Overlap(true, center, glm::vec3(0.0f), radius, glm::quat(1, 0, 0, 0), layerMask,
+               HitsTriggers(triggers), recs);
     for (auto* r : recs) results.push_back(r->collider);
     return static_cast<int>(results.size());
 }
@@ -112,13 +127,14 @@ std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, st
 }
 
 int Physics::OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat orientation,
-                        std::vector<Collider*>& results, std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+                        std::vector<Collider*>& results, std::uint32_t layerMask,
+                        QueryTriggerInteraction triggers) {
     results.clear();
     physics::World* w = QueryWorld();
     if (!w || !Finite(center) || !Finite(halfExtents)) return 0;
     std::vector<physics::ColliderRec*> recs;
-    w->Overlap(false, center, halfExtents, 0.0f, glm::normalize(orientation), layerMask, HitsTriggers(triggers),
-               recs);
+    w->Overlap(false, center, halfExtents, 0.0f, glm::normalize(orientation), layerMask,
+               HitsTriggers(triggers), recs);
     for (auto* r : recs) results.push_back(r->collider);
     return static_cast<int>(results.size());
 }
@@ -130,7 +146,8 @@ std::vector<Collider*> Physics::OverlapBox(glm::vec3 center, glm::vec3 halfExten
     return out;
 }
 
-bool Physics::CheckSphere(glm::vec3 center, float radius, std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+bool Physics::CheckSphere(glm::vec3 center, float radius, std::uint32_t layerMask,
+                          QueryTriggerInteraction triggers) {
     std::vector<Collider*> out;
     return OverlapSphere(center, radius, out, layerMask, triggers) > 0;
 }

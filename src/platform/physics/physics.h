@@ -33,7 +33,7 @@ struct RaycastHit {
 };
 
 class Physics {
-public:
+  public:
     static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
     static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << 2);  // all but "Ignore Raycast"
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -63,16 +63,16 @@ public:
 
     // Colliders that overlap or touch the shape, in the order they joined the world. The
     // out-parameter forms reuse the caller's vector and return the count.
-    static std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius,
-                                                std::uint32_t layerMask = kAllLayers,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        glm::vec3 center, float radius, std::uint32_t layerMask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static int OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& results,
                              std::uint32_t layerMask = kAllLayers,
                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static std::vector<Collider*> OverlapBox(glm::vec3 center, glm::vec3 halfExtents,
-                                             glm::quat orientation = glm::quat(1, 0, 0, 0),
-                                             std::uint32_t layerMask = kAllLayers,
-                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapBox(
+        glm::vec3 center, glm::vec3 halfExtents, glm::quat orientation = glm::quat(1, 0, 0, 0),
+        std::uint32_t layerMask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static int OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat orientation,
                           std::vector<Collider*>& results, std::uint32_t layerMask = kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -1,10 +1,10 @@
 #include "platform/physics/physics_world.h"
 
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +20,29 @@ namespace engine::physics {
 
 namespace {
 
-btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-glm::vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion Bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat Gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-btTransform Pose(glm::vec3 p, glm::quat q) { return btTransform(Bt(q), Bt(p)); }
+btVector3 Bt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 Gl(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion Bt(glm::quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::quat Gl(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+btTransform Pose(glm::vec3 p, glm::quat q) {
+    return btTransform(Bt(q), Bt(p));
+}
 
-const PhysObj* Phys(const btCollisionObject* o) { return o ? static_cast<const PhysObj*>(o->getUserPointer()) : nullptr; }
+const PhysObj* Phys(const btCollisionObject* o) {
+    return o ? static_cast<const PhysObj*>(o->getUserPointer()) : nullptr;
+}
 
-bool LayersCollide(int a, int b) { return (CollisionRow(a) >> b) & 1u; }
+bool LayersCollide(int a, int b) {
+    return (CollisionRow(a) >> b) & 1u;
+}
 
 bool ShouldPair(const PhysObj& a, const PhysObj& b) {
     if (a.body && a.body == b.body) return false;  // a body never touches itself
@@ -109,7 +123,8 @@ std::uintptr_t ChainHash(const Transform* t) {
 float Volume(const ColliderShapeDesc& d, glm::vec3 s) {
     s = glm::abs(s);
     switch (d.kind) {
-        case ColliderShape::Box: return std::fabs(d.size.x * s.x * d.size.y * s.y * d.size.z * s.z);
+        case ColliderShape::Box:
+            return std::fabs(d.size.x * s.x * d.size.y * s.y * d.size.z * s.z);
         case ColliderShape::Sphere: {
             const float r = d.radius * std::max({s.x, s.y, s.z});
             return 4.18879f * r * r * r;
@@ -120,7 +135,8 @@ float Volume(const ColliderShapeDesc& d, glm::vec3 s) {
             const float h = std::max(d.height * s[ax], 2.0f * r);
             return 3.14159265f * r * r * (h - 2.0f * r) + 4.18879f * r * r * r;
         }
-        case ColliderShape::Mesh: return 0.0f;
+        case ColliderShape::Mesh:
+            return 0.0f;
     }
     return 0.0f;
 }
@@ -355,7 +371,8 @@ void World::RebuildShape(ColliderRec& rec) {
             shape = std::make_unique<btBoxShape>(Bt(glm::max(glm::abs(d.size * s) * 0.5f, glm::vec3(1e-4f))));
             break;
         case ColliderShape::Sphere:
-            shape = std::make_unique<btSphereShape>(std::max(1e-4f, std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
+            shape = std::make_unique<btSphereShape>(
+                std::max(1e-4f, std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
             break;
         case ColliderShape::Capsule: {
             const int ax = std::clamp(d.direction, 0, 2);
@@ -489,7 +506,8 @@ void World::RebuildBody(BodyRec& b) {
     }
     if (b.shapeDirty) {
         b.shapeDirty = false;
-        while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+        while (b.compound->getNumChildShapes() > 0)
+            b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
         const glm::mat4 frameInv = RigidInverse(BodyFrame(b));
         // Centre of mass: the volume-weighted centre of the solids unless set by hand.
         float total = 0.0f;
@@ -503,8 +521,9 @@ void World::RebuildBody(BodyRec& b) {
             sum += v * c->localPos;
         }
         glm::vec3 manual(0.0f);
-        b.com = PhysicsWorldAccess::CenterOfMassOverride(*b.rb, manual) ? manual
-                                                                       : (total > 0.0f ? sum / total : glm::vec3(0.0f));
+        b.com = PhysicsWorldAccess::CenterOfMassOverride(*b.rb, manual)
+                    ? manual
+                    : (total > 0.0f ? sum / total : glm::vec3(0.0f));
         glm::vec3 inertia(0.0f);
         const float mass = b.rb->mass();
         for (ColliderRec* c : b.solids) {
@@ -558,8 +577,8 @@ void World::RebuildBody(BodyRec& b) {
         body->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         body->setMassProps(rb.mass(), Bt(b.inertia));
-        body->setCollisionFlags(body->getCollisionFlags() &
-                                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        body->setCollisionFlags(body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                              btCollisionObject::CF_STATIC_OBJECT));
         if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
         body->activate(true);
     }
@@ -683,7 +702,8 @@ void World::Sync(bool full) {
             for (ColliderRec* c : b.solids) {
                 bool moved = c->shapeDirty;
                 if (!moved && c->transform == b.transform) {
-                    const glm::vec3 ds = glm::abs(c->scale - ColumnLengths(c->transform->localToWorldMatrix()));
+                    const glm::vec3 ds =
+                        glm::abs(c->scale - ColumnLengths(c->transform->localToWorldMatrix()));
                     moved = std::max({ds.x, ds.y, ds.z}) > 1e-4f;
                 } else if (!moved) {
                     moved = !NearlyEqual(c->rel, inv() * c->transform->localToWorldMatrix());
@@ -764,7 +784,9 @@ void World::Step(float dt) {
                 body->setWorldTransform(Pose(p + q * b.com, q));
                 PlaceAttachedTriggers(b);
             }
-            b.preVelocity = Gl(body->getWorldTransform().getOrigin() - body->getInterpolationWorldTransform().getOrigin()) / dt;
+            b.preVelocity = Gl(body->getWorldTransform().getOrigin() -
+                               body->getInterpolationWorldTransform().getOrigin()) /
+                            dt;
             continue;
         }
         if (!body->isActive()) {
@@ -933,15 +955,27 @@ void Tell(std::vector<Ref<Component>>& receivers, Hook hook, bool trigger, const
         Collider& other = *otherPtr;
         if (trigger) {
             switch (hook) {
-                case Hook::Enter: comp->OnTriggerEnter(other); break;
-                case Hook::Stay: comp->OnTriggerStay(other); break;
-                case Hook::Exit: comp->OnTriggerExit(other); break;
+                case Hook::Enter:
+                    comp->OnTriggerEnter(other);
+                    break;
+                case Hook::Stay:
+                    comp->OnTriggerStay(other);
+                    break;
+                case Hook::Exit:
+                    comp->OnTriggerExit(other);
+                    break;
             }
         } else {
             switch (hook) {
-                case Hook::Enter: comp->OnCollisionEnter(col); break;
-                case Hook::Stay: comp->OnCollisionStay(col); break;
-                case Hook::Exit: comp->OnCollisionExit(col); break;
+                case Hook::Enter:
+                    comp->OnCollisionEnter(col);
+                    break;
+                case Hook::Stay:
+                    comp->OnCollisionStay(col);
+                    break;
+                case Hook::Exit:
+                    comp->OnCollisionExit(col);
+                    break;
             }
         }
     }
@@ -949,7 +983,8 @@ void Tell(std::vector<Ref<Component>>& receivers, Hook hook, bool trigger, const
 
 }  // namespace
 
-void World::Deliver(const std::vector<PairState>& exits, const std::vector<Event>& events, std::size_t enterCount) {
+void World::Deliver(const std::vector<PairState>& exits, const std::vector<Event>& events,
+                    std::size_t enterCount) {
     delivering_ = true;
     auto velocityOf = [](const Ref<Rigidbody>& rb) {
         Rigidbody* r = rb.get();
@@ -1023,8 +1058,8 @@ struct LeafHit {
 
 // Rays against the primitive shapes are solved in closed form: much cheaper than a general convex
 // cast, and exact. A ray that starts inside a shape does not hit it.
-bool RayLeaf(const btCollisionShape* shape, const btTransform& pose, glm::vec3 origin, glm::vec3 dir, float maxT,
-             LeafHit& out) {
+bool RayLeaf(const btCollisionShape* shape, const btTransform& pose, glm::vec3 origin, glm::vec3 dir,
+             float maxT, LeafHit& out) {
     const glm::vec3 o = Gl(pose.invXform(Bt(origin)));
     const glm::vec3 d = Gl(pose.getBasis().transpose() * Bt(dir));
     const glm::mat3 basis(Gl(pose.getBasis().getColumn(0)), Gl(pose.getBasis().getColumn(1)),
@@ -1032,7 +1067,8 @@ bool RayLeaf(const btCollisionShape* shape, const btTransform& pose, glm::vec3 o
     switch (shape->getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             const glm::vec3 h = Gl(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
-            float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
+            float tmin = -std::numeric_limits<float>::infinity(),
+                  tmax = std::numeric_limits<float>::infinity();
             int axis = -1;
             for (int i = 0; i < 3; ++i) {
                 if (std::fabs(d[i]) < 1e-12f) {
@@ -1109,7 +1145,8 @@ bool RayLeaf(const btCollisionShape* shape, const btTransform& pose, glm::vec3 o
             out.normal = basis * glm::normalize(p - closestOnSegment(p));
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -1134,7 +1171,8 @@ bool World::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, std::uin
                 // Meshes go through Bullet's own triangle tree; back faces do not count.
                 btCollisionWorld::ClosestRayResultCallback rc(Bt(origin), Bt(origin + dir * best));
                 rc.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-                btTransform from(btQuaternion::getIdentity(), Bt(origin)), to(btQuaternion::getIdentity(), Bt(origin + dir * best));
+                btTransform from(btQuaternion::getIdentity(), Bt(origin)),
+                    to(btQuaternion::getIdentity(), Bt(origin + dir * best));
                 btCollisionWorld::rayTestSingle(from, to, c->object.get(), c->shape.get(), pose, rc);
                 if (!rc.hasHit()) return;
                 h.t = rc.m_closestHitFraction * best;
@@ -1199,10 +1237,12 @@ float PointDistance(const btCollisionShape* shape, const btTransform& pose, glm:
         case CAPSULE_SHAPE_PROXYTYPE: {
             auto* cap = static_cast<const btCapsuleShape*>(shape);
             glm::vec3 s(0.0f);
-            s[cap->getUpAxis()] = std::clamp(q[cap->getUpAxis()], -cap->getHalfHeight(), cap->getHalfHeight());
+            s[cap->getUpAxis()] =
+                std::clamp(q[cap->getUpAxis()], -cap->getHalfHeight(), cap->getHalfHeight());
             return std::max(0.0f, glm::length(q - s) - cap->getRadius());
         }
-        default: return -1.0f;
+        default:
+            return -1.0f;
     }
 }
 
@@ -1269,7 +1309,6 @@ bool World::SphereTouchesObject(glm::vec3 center, float radius, btCollisionObjec
     world_->contactPairTest(queryObject_.get(), obj, cb);
     return cb.hit;
 }
-
 
 void World::Overlap(bool sphere, glm::vec3 center, glm::vec3 halfExtents, float radius, glm::quat rotation,
                     std::uint32_t mask, bool hitTriggers, std::vector<ColliderRec*>& out) {

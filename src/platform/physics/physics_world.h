@@ -67,9 +67,9 @@ struct ColliderRec {
     int layer = 0;
     bool trigger = false;
     std::uint64_t version = ~0ull;
-    std::uintptr_t chain = 0;   // hash of the parent chain; a change means it was reparented
-    glm::mat4 rel{1.0f};        // pose relative to the owner's frame (scale included)
-    glm::vec3 localPos{0.0f};   // shape pose: relative to the owner's frame, or world when standalone
+    std::uintptr_t chain = 0;  // hash of the parent chain; a change means it was reparented
+    glm::mat4 rel{1.0f};       // pose relative to the owner's frame (scale included)
+    glm::vec3 localPos{0.0f};  // shape pose: relative to the owner's frame, or world when standalone
     glm::quat localRot{1, 0, 0, 0};
     glm::vec3 scale{1.0f};
     std::uint32_t warned = 0;
@@ -113,7 +113,7 @@ struct PairState {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -146,7 +146,7 @@ public:
     glm::vec3 ApplyInvInertia(BodyRec& b, glm::vec3 torque);
     void Wake(BodyRec& b);
 
-private:
+  private:
     struct Contact {
         ColliderRec* a;
         ColliderRec* b;
@@ -174,7 +174,8 @@ private:
     void Refilter(btCollisionObject* obj);
     void WakeAround(const btCollisionObject* obj);
     void CollectEvents();
-    void Deliver(const std::vector<PairState>& exits, const std::vector<Event>& events, std::size_t enterCount);
+    void Deliver(const std::vector<PairState>& exits, const std::vector<Event>& events,
+                 std::size_t enterCount);
     void Compact();
     glm::mat4 BodyFrame(const BodyRec& b) const;
 
@@ -204,7 +205,7 @@ private:
 
 // Steps the world of the running engine; attaches itself when the first body or collider wakes.
 class PhysicsSystem final : public EngineSystem {
-public:
+  public:
     static PhysicsSystem* Current(bool create);
     World* world(bool create);
 
@@ -212,7 +213,7 @@ public:
     void SceneUnloaded(Scene& scene) override;
     void Shutdown() override;
 
-private:
+  private:
     explicit PhysicsSystem(Engine* engine) : engine_(engine) {}
     Engine* engine_;
     std::unique_ptr<World> world_;
@@ -231,7 +232,7 @@ constexpr float kTouchTolerance = 1e-3f;
 
 // The physics classes' door into the world; keeps the records out of the public headers.
 class PhysicsWorldAccess {
-public:
+  public:
     static physics::ColliderRec* Rec(const Collider& c) { return c.rec_; }
     static physics::BodyRec* Rec(const Rigidbody& rb);
     static void SetRec(Collider& c, physics::ColliderRec* r, std::uint64_t id) {

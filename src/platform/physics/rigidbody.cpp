@@ -10,14 +10,26 @@
 namespace engine {
 
 namespace {
-btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-glm::vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 Bt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 Gl(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 }  // namespace
 
-physics::BodyRec* PhysicsWorldAccess::Rec(const Rigidbody& rb) { return rb.rec_; }
-void PhysicsWorldAccess::SetRec(Rigidbody& rb, physics::BodyRec* r) { rb.rec_ = r; }
-glm::vec3& PhysicsWorldAccess::StoredVelocity(Rigidbody& rb) { return rb.velocity_; }
-glm::vec3& PhysicsWorldAccess::StoredAngularVelocity(Rigidbody& rb) { return rb.angularVelocity_; }
+physics::BodyRec* PhysicsWorldAccess::Rec(const Rigidbody& rb) {
+    return rb.rec_;
+}
+void PhysicsWorldAccess::SetRec(Rigidbody& rb, physics::BodyRec* r) {
+    rb.rec_ = r;
+}
+glm::vec3& PhysicsWorldAccess::StoredVelocity(Rigidbody& rb) {
+    return rb.velocity_;
+}
+glm::vec3& PhysicsWorldAccess::StoredAngularVelocity(Rigidbody& rb) {
+    return rb.angularVelocity_;
+}
 bool PhysicsWorldAccess::CenterOfMassOverride(const Rigidbody& rb, glm::vec3& out) {
     out = rb.centerOfMass_;
     return rb.centerOfMassSet_;
@@ -60,8 +72,12 @@ void Rigidbody::SetMass(float kg) {
     PropertiesChanged();
 }
 
-void Rigidbody::SetDrag(float d) { drag_ = std::max(0.0f, d); }
-void Rigidbody::SetAngularDrag(float d) { angularDrag_ = std::max(0.0f, d); }
+void Rigidbody::SetDrag(float d) {
+    drag_ = std::max(0.0f, d);
+}
+void Rigidbody::SetAngularDrag(float d) {
+    angularDrag_ = std::max(0.0f, d);
+}
 
 void Rigidbody::SetUseGravity(bool g) {
     useGravity_ = g;
@@ -79,9 +95,13 @@ void Rigidbody::SetConstraints(RigidbodyConstraints c) {
     PropertiesChanged();
 }
 
-void Rigidbody::SetMaxAngularVelocity(float r) { maxAngularVelocity_ = std::max(0.0f, r); }
+void Rigidbody::SetMaxAngularVelocity(float r) {
+    maxAngularVelocity_ = std::max(0.0f, r);
+}
 
-glm::vec3 Rigidbody::velocity() const { return rec_ ? Gl(rec_->body->getLinearVelocity()) : velocity_; }
+glm::vec3 Rigidbody::velocity() const {
+    return rec_ ? Gl(rec_->body->getLinearVelocity()) : velocity_;
+}
 
 void Rigidbody::SetVelocity(glm::vec3 v) {
     velocity_ = v;
@@ -128,25 +148,37 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
     return t->position() + t->rotation() * centerOfMass();
 }
 
-glm::vec3 Rigidbody::position() const { return transform()->position(); }
-glm::quat Rigidbody::rotation() const { return transform()->rotation(); }
+glm::vec3 Rigidbody::position() const {
+    return transform()->position();
+}
+glm::quat Rigidbody::rotation() const {
+    return transform()->rotation();
+}
 
 void Rigidbody::AddForce(glm::vec3 f, ForceMode mode) {
     if (!rec_ || isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: rec_->linAccel += f / mass_; break;
-        case ForceMode::Acceleration: rec_->linAccel += f; break;
+        case ForceMode::Force:
+            rec_->linAccel += f / mass_;
+            break;
+        case ForceMode::Acceleration:
+            rec_->linAccel += f;
+            break;
         case ForceMode::Impulse:
-            rec_->body->setLinearVelocity(rec_->body->getLinearVelocity() + Bt(f / mass_) * rec_->body->getLinearFactor());
+            rec_->body->setLinearVelocity(rec_->body->getLinearVelocity() +
+                                          Bt(f / mass_) * rec_->body->getLinearFactor());
             break;
         case ForceMode::VelocityChange:
-            rec_->body->setLinearVelocity(rec_->body->getLinearVelocity() + Bt(f) * rec_->body->getLinearFactor());
+            rec_->body->setLinearVelocity(rec_->body->getLinearVelocity() +
+                                          Bt(f) * rec_->body->getLinearFactor());
             break;
     }
     rec_->world->Wake(*rec_);
 }
 
-void Rigidbody::AddRelativeForce(glm::vec3 f, ForceMode mode) { AddForce(transform()->rotation() * f, mode); }
+void Rigidbody::AddRelativeForce(glm::vec3 f, ForceMode mode) {
+    AddForce(transform()->rotation() * f, mode);
+}
 
 void Rigidbody::AddForceAtPosition(glm::vec3 f, glm::vec3 p, ForceMode mode) {
     if (!rec_ || isKinematic_) return;
@@ -158,13 +190,19 @@ void Rigidbody::AddTorque(glm::vec3 t, ForceMode mode) {
     if (!rec_ || isKinematic_) return;
     physics::World& w = *rec_->world;
     switch (mode) {
-        case ForceMode::Force: rec_->angAccel += w.ApplyInvInertia(*rec_, t); break;
-        case ForceMode::Acceleration: rec_->angAccel += t; break;
+        case ForceMode::Force:
+            rec_->angAccel += w.ApplyInvInertia(*rec_, t);
+            break;
+        case ForceMode::Acceleration:
+            rec_->angAccel += t;
+            break;
         case ForceMode::Impulse:
-            rec_->body->setAngularVelocity(rec_->body->getAngularVelocity() + Bt(w.ApplyInvInertia(*rec_, t)));
+            rec_->body->setAngularVelocity(rec_->body->getAngularVelocity() +
+                                           Bt(w.ApplyInvInertia(*rec_, t)));
             break;
         case ForceMode::VelocityChange:
-            rec_->body->setAngularVelocity(rec_->body->getAngularVelocity() + Bt(t) * rec_->body->getAngularFactor());
+            rec_->body->setAngularVelocity(rec_->body->getAngularVelocity() +
+                                           Bt(t) * rec_->body->getAngularFactor());
             break;
     }
     w.Wake(*rec_);

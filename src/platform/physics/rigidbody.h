@@ -47,7 +47,7 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 }
 
 class Rigidbody final : public ClonableComponent<Rigidbody> {
-public:
+  public:
     Rigidbody() = default;
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
@@ -105,7 +105,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend struct physics::BodyRec;
     friend class PhysicsWorldAccess;
     void PropertiesChanged();

@@ -5,7 +5,7 @@ namespace engine {
 
 // The radius scales with the largest axis of the object's scale.
 class SphereCollider final : public ClonableComponent<SphereCollider, Collider> {
-public:
+  public:
     glm::vec3 center() const { return center_; }
     void SetCenter(glm::vec3 c);
     float radius() const { return radius_; }
@@ -13,7 +13,7 @@ public:
 
     ColliderShapeDesc Describe() const override;
 
-private:
+  private:
     glm::vec3 center_{0.0f};
     float radius_ = 0.5f;
 };

@@ -121,15 +121,14 @@ TEST_F(PhysicsTest, NonFinitePosesAndVelocitiesAreRefused) {
     Rigidbody* rb = DynamicBox("Body", {5, 0, 0});
     rb->SetUseGravity(false);
     int warnings = 0;
-    const int sink = engine::Log::AddSink([&](engine::LogLevel l, std::string_view) {
-        warnings += l == engine::LogLevel::Warning;
-    });
+    const int sink = engine::Log::AddSink(
+        [&](engine::LogLevel l, std::string_view) { warnings += l == engine::LogLevel::Warning; });
     const float nan = std::nanf("");
     wall->transform()->SetPosition({nan, 0, 5});
     rb->SetVelocity({nan, 0, 0});
     Steps(3);
     engine::Log::RemoveSink(sink);
-    EXPECT_EQ(warnings, 2);  // once each
+    EXPECT_EQ(warnings, 2);                               // once each
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));  // the wall keeps its last good pose
     EXPECT_NEAR(glm::distance(rb->transform()->position(), glm::vec3(5, 0, 0)), 0.0f, 1e-5f);
     EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));

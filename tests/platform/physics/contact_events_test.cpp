@@ -8,7 +8,7 @@ namespace {
 using engine::Physics;
 
 class ContactEventsTest : public PhysicsTest {
-protected:
+  protected:
     // A static trigger box 2 m wide around the origin, watched by a log.
     GameObject* Zone(const std::string& name = "Zone") {
         GameObject* z = StaticBox(name, {0, 0, 0}, {2, 2, 2});
@@ -70,7 +70,8 @@ TEST_F(ContactEventsTest, CollisionReportsContactPointAndRelativeVelocity) {
     EXPECT_NEAR(p.point.x, 0.0f, 1e-3f);
     EXPECT_NEAR(p.point.y, 0.0f, 0.1f);
     EXPECT_NEAR(p.point.z, 0.0f, 1e-3f);
-    EXPECT_NEAR(glm::distance(p.normal, glm::vec3(0, 1, 0)), 0.0f, 1e-3f);  // from the ground towards the ball
+    EXPECT_NEAR(glm::distance(p.normal, glm::vec3(0, 1, 0)), 0.0f,
+                1e-3f);  // from the ground towards the ball
     EXPECT_EQ(p.thisCollider, c.thisCollider);
     EXPECT_EQ(p.otherCollider, ground->GetComponent<BoxCollider>());
     // Velocity of the ground relative to the falling ball: up at the ball's speed.

@@ -24,7 +24,7 @@ using engine::Rigidbody;
 using engine::SphereCollider;
 
 class PhysicsTest : public testsupport::EngineTest {
-protected:
+  protected:
     static constexpr float kStep = 0.02f;
 
     ~PhysicsTest() override {
@@ -53,7 +53,8 @@ protected:
         return g;
     }
 
-    Rigidbody* DynamicBox(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(1.0f), float mass = 1.0f) {
+    Rigidbody* DynamicBox(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(1.0f),
+                          float mass = 1.0f) {
         GameObject* g = GameObject::Create(name);
         g->transform()->SetPosition(pos);
         g->AddComponent<BoxCollider>()->SetSize(size);
@@ -72,8 +73,9 @@ protected:
 
 // Writes "<name>.<Hook>:<other object>" for every contact and trigger hook into a shared journal.
 class ContactLog : public engine::Component {
-public:
-    ContactLog(std::vector<std::string>* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  public:
+    ContactLog(std::vector<std::string>* journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
     void OnCollisionEnter(const engine::Collision& c) override {
         Note("CollisionEnter", c.gameObject());
         enters.push_back(c);
@@ -86,7 +88,7 @@ public:
 
     std::vector<engine::Collision> enters;
 
-private:
+  private:
     void Note(const char* hook, GameObject* other) {
         journal_->push_back(name_ + "." + hook + ":" + (other ? other->name() : "?"));
     }

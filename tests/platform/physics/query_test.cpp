@@ -45,11 +45,12 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndTriggerChoice) {
     };
     const std::uint32_t obstacle = engine::LayerMask::GetMask("Obstacle");
     const std::uint32_t def = engine::LayerMask::GetMask("Default");
-    for (Case c : {Case{Physics::kAllLayers, QueryTriggerInteraction::Collide, zone},
-                   Case{Physics::kAllLayers, QueryTriggerInteraction::Ignore, wall},
-                   Case{def, QueryTriggerInteraction::Ignore, back}, Case{def, QueryTriggerInteraction::Collide, zone},
-                   Case{obstacle, QueryTriggerInteraction::Collide, wall},
-                   Case{engine::LayerMask::GetMask("Grass"), QueryTriggerInteraction::Collide, nullptr}}) {
+    for (Case c :
+         {Case{Physics::kAllLayers, QueryTriggerInteraction::Collide, zone},
+          Case{Physics::kAllLayers, QueryTriggerInteraction::Ignore, wall},
+          Case{def, QueryTriggerInteraction::Ignore, back}, Case{def, QueryTriggerInteraction::Collide, zone},
+          Case{obstacle, QueryTriggerInteraction::Collide, wall},
+          Case{engine::LayerMask::GetMask("Grass"), QueryTriggerInteraction::Collide, nullptr}}) {
         RaycastHit hit;
         const bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, c.mask, c.triggers);
         EXPECT_EQ(got ? hit.collider->gameObject() : nullptr, c.expected)
@@ -116,10 +117,13 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersTouchingItsSurface) {
     EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 0.98f));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f, engine::LayerMask::GetMask("Grass"))), "");
     box->GetComponent<BoxCollider>()->SetIsTrigger(true);
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f, Physics::kAllLayers, QueryTriggerInteraction::Ignore)),
-              "Ball Pill Floor ");
-    EXPECT_FALSE(Physics::CheckSphere({1.2f, 0, 0}, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
-    EXPECT_TRUE(Physics::CheckSphere({1.2f, 0, 0}, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(
+        names(Physics::OverlapSphere({0, 0, 0}, 1.0f, Physics::kAllLayers, QueryTriggerInteraction::Ignore)),
+        "Ball Pill Floor ");
+    EXPECT_FALSE(
+        Physics::CheckSphere({1.2f, 0, 0}, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_TRUE(
+        Physics::CheckSphere({1.2f, 0, 0}, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Collide));
 }
 
 TEST_F(PhysicsTest, OverlapBoxUsesItsRotation) {
@@ -129,7 +133,9 @@ TEST_F(PhysicsTest, OverlapBoxUsesItsRotation) {
     EXPECT_TRUE(Physics::OverlapBox({0, 0, 0}, half, engine::AngleAxis(90, {0, 1, 0})).empty());
     EXPECT_EQ(Physics::OverlapBox({0, 0, 0}, half, engine::AngleAxis(45, {0, 1, 0})).size(), 0u);
     EXPECT_EQ(Physics::OverlapBox({0.3f, 0, 0}, half, engine::AngleAxis(10, {0, 1, 0})).size(), 1u);
-    EXPECT_TRUE(Physics::OverlapBox({0, 0, 0}, half, glm::quat(1, 0, 0, 0), engine::LayerMask::GetMask("Grass")).empty());
+    EXPECT_TRUE(
+        Physics::OverlapBox({0, 0, 0}, half, glm::quat(1, 0, 0, 0), engine::LayerMask::GetMask("Grass"))
+            .empty());
 }
 
 TEST_F(PhysicsTest, QueriesTellWhichChildOfACompoundWasTouched) {

@@ -107,7 +107,8 @@ TEST_F(PhysicsTest, ImpulseOffTheCentreSpinsTheBody) {
     frozen->SetUseGravity(false);
     frozen->SetConstraints(RigidbodyConstraints::FreezeRotation);
     Steps(1);
-    frozen->AddForceAtPosition({0, 1, 0}, frozen->worldCenterOfMass() + glm::vec3(0.5f, 0, 0), ForceMode::Impulse);
+    frozen->AddForceAtPosition({0, 1, 0}, frozen->worldCenterOfMass() + glm::vec3(0.5f, 0, 0),
+                               ForceMode::Impulse);
     Steps(5);
     EXPECT_NEAR(glm::length(frozen->angularVelocity()), 0.0f, 1e-6f);
     EXPECT_GT(frozen->transform()->position().y, 100.05f);
@@ -258,7 +259,8 @@ std::vector<glm::vec3> RunPile() {
     std::vector<Rigidbody*> bodies;
     for (int i = 0; i < 20; ++i) {
         GameObject* b = GameObject::Create("B");
-        b->transform()->SetPosition({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f});
+        b->transform()->SetPosition(
+            {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f});
         b->transform()->SetEulerAngles({0, 17.0f * static_cast<float>(i), 5.0f});
         b->AddComponent<BoxCollider>();
         bodies.push_back(b->AddComponent<Rigidbody>());
