@@ -98,8 +98,6 @@ void BM_PhysicsQueriesOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(st.Queries());
 }
 
-}  // namespace
-
 void BM_PhysicsRays(benchmark::State& state) {
     Street st;
     for (auto _ : state) benchmark::DoNotOptimize(st.Rays());
@@ -112,11 +110,47 @@ void BM_PhysicsOverlaps(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// A city's worth of static colliders (kerbs, walls, props) around a few moving cars: what a step
+// pays for keeping 5,000 static colliders in sync with their transforms.
+void BM_PhysicsStepCity(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Engine e;
+    engine::GameObject* g = engine::GameObject::Create("Ground");
+    g->transform()->SetPosition({0, -0.5f, 0});
+    g->AddComponent<engine::BoxCollider>()->SetSize({1000, 1, 1000});
+    for (int i = 0; i < 5000; ++i) {
+        engine::GameObject* block = engine::GameObject::Create("Kerb");
+        block->transform()->SetPosition({-350.0f + 10.0f * static_cast<float>(i % 70), 0.5f,
+                                         -350.0f + 10.0f * static_cast<float>(i / 70)});
+        block->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 4});
+    }
+    std::vector<engine::Rigidbody*> cars;
+    for (int i = 0; i < 50; ++i) {
+        engine::GameObject* car = engine::GameObject::Create("Car");
+        car->transform()->SetPosition({-345.0f + 10.0f * static_cast<float>(i), 0.75f, 0.0f});
+        car->AddComponent<engine::BoxCollider>()->SetSize({1.8f, 1.5f, 4.0f});
+        auto* rb = car->AddComponent<engine::Rigidbody>();
+        rb->SetDrag(1.0f);
+        rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+        cars.push_back(rb);
+    }
+    e.Frame(kStep);
+    for (auto _ : state) {
+        for (auto* rb : cars) rb->AddForce({0, 0, 5}, engine::ForceMode::Acceleration);
+        e.Frame(kStep);
+    }
+    state.counters["static"] = 5000;
+    state.counters["cars"] = 50;
+}
+
+}  // namespace
+
 BENCHMARK(BM_PhysicsStepWithQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepAwake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepAsleep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsQueriesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsRays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsOverlaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepCity)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
