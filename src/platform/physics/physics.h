@@ -61,7 +61,8 @@ class Physics {
                         std::uint32_t layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
-    // Colliders that overlap or touch the shape, in the order they joined the world. The
+    // Colliders that overlap or touch the shape (to within a millimetre), in the order they joined
+    // the world. The
     // out-parameter forms reuse the caller's vector and return the count.
     static std::vector<Collider*> OverlapSphere(
         glm::vec3 center, float radius, std::uint32_t layerMask = kAllLayers,
