@@ -62,8 +62,7 @@ class Physics {
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Colliders that overlap or touch the shape (to within a millimetre), in the order they joined
-    // the world. The
-    // out-parameter forms reuse the caller's vector and return the count.
+    // the world. The out-parameter forms reuse the caller's vector and return the count.
     static std::vector<Collider*> OverlapSphere(
         glm::vec3 center, float radius, std::uint32_t layerMask = kAllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
