@@ -446,6 +446,7 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     // Anything an OnDestroy created in this scene goes with it.
     while (!scene->roots_.empty()) DestroyTree(scene->roots_.front()->gameObject());
     scene->loaded_ = false;
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->SceneUnloaded(*scene);
     scene.reset();
 }
 
@@ -473,7 +474,7 @@ FrameStats Engine::Frame(float realDelta) {
     t.deltaTime = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
 
-    for (EngineSystem* s : systems_) s->BeginFrame();
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeginFrame();
     RunPendingStarts();
 
     fixedAccumulator_ += t.deltaTime;
@@ -489,7 +490,7 @@ FrameStats Engine::Frame(float realDelta) {
         t.inFixedStep = true;
         t.fixedStepCount++;
         ForEachUpdating([](Component* c) { c->FixedUpdate(); });
-        for (EngineSystem* s : systems_) s->FixedStep(fixedDt);
+        for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(fixedDt);
         ResumeRoutines(WaitKind::NextFixedStep);
         t.fixedTime += fixedDt;
         t.inFixedStep = false;
@@ -499,22 +500,24 @@ FrameStats Engine::Frame(float realDelta) {
     }
     if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
 
-    for (EngineSystem* s : systems_) s->Input();
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->Input();
     RunPendingStarts();
     ForEachUpdating([](Component* c) { c->Update(); });
     ResumeRoutines(WaitKind::NextFrame);
     ForEachUpdating([](Component* c) { c->LateUpdate(); });
-    for (EngineSystem* s : systems_) s->Render();
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
     ResumeRoutines(WaitKind::EndOfFrame);
     ProcessDestroys(false);
     sceneManager_.Tick(*this);
     DropFinishedRoutines();
     CompactUpdateList();
-    for (EngineSystem* s : systems_) s->EndFrame();
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndFrame();
     inFrame_ = false;
     return stats;
 }
 
+// Systems may attach while others run (physics joins when its first collider wakes), so the loops
+// above walk by index.
 void Engine::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }
@@ -523,7 +526,7 @@ void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); 
 
 void Engine::SetApplicationPaused(bool paused) {
     ForEachAwakeComponent([paused](Component* c) { c->OnApplicationPause(paused); });
-    for (EngineSystem* s : systems_) s->ApplicationPause(paused);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->ApplicationPause(paused);
 }
 
 void Engine::SetApplicationFocus(bool focused) {

@@ -30,6 +30,8 @@ public:
     virtual void Render() {}
     virtual void EndFrame() {}
     virtual void ApplicationPause(bool /*paused*/) {}
+    // A scene has been unloaded: its objects are destroyed and it is about to be freed.
+    virtual void SceneUnloaded(Scene& /*scene*/) {}
     virtual void Shutdown() {}
 };
 

@@ -14,6 +14,7 @@ namespace engine {
 void Transform::MarkDirty() {
     // Always walk the subtree: versions must move on every change, not only the first since a read.
     version_++;
+    s_changeCount++;
     dirty_ = true;
     inverseDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();

@@ -84,6 +84,8 @@ public:
 
     // Increments whenever the world pose of this transform may have changed.
     std::uint64_t version() const { return version_; }
+    // Increments whenever any transform's world pose may have changed; lets a cache skip a full scan.
+    static std::uint64_t changeCount() { return s_changeCount; }
 
 private:
     friend class GameObject;
@@ -106,6 +108,7 @@ private:
     mutable glm::mat4 worldToLocal_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::uint64_t version_ = 0;
+    static inline std::uint64_t s_changeCount = 0;
 };
 
 }  // namespace engine

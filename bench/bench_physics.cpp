@@ -1,0 +1,156 @@
+// One physics step of a busy street: 500 dynamic boxes resting on a ground plane, then the step's
+// queries (5,000 ray casts, 1,000 sphere overlaps), as traffic sensors and walkers would make them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+struct Street {
+    engine::Engine e;
+    std::vector<engine::Rigidbody*> bodies;
+    std::vector<glm::vec3> rayOrigins, rayDirs, spheres;
+
+    Street() {
+        engine::Log::SetEchoToStderr(false);
+        engine::GameObject* g = engine::GameObject::Create("Ground");
+        g->transform()->SetPosition({0, -0.5f, 0});
+        g->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+        // 25 × 20 boxes, 2 m apart, each resting on the ground.
+        for (int i = 0; i < 500; ++i) {
+            engine::GameObject* b = engine::GameObject::Create("Box");
+            b->transform()->SetPosition({-25.0f + 2.0f * static_cast<float>(i % 25), 0.5f,
+                                         -20.0f + 2.0f * static_cast<float>(i / 25)});
+            b->AddComponent<engine::BoxCollider>();
+            bodies.push_back(b->AddComponent<engine::Rigidbody>());
+        }
+        e.Frame(kStep);
+        // Fixed query positions, the same every run.
+        std::uint32_t s = 12345u;
+        auto next = [&s] {
+            s = s * 1664525u + 1013904223u;
+            return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int i = 0; i < 5000; ++i) {
+            rayOrigins.push_back({-30.0f + 60.0f * next(), 0.5f, -25.0f + 50.0f * next()});
+            const float a = 6.2831853f * next();
+            rayDirs.push_back({std::cos(a), 0.0f, std::sin(a)});
+        }
+        for (int i = 0; i < 1000; ++i)
+            spheres.push_back({-30.0f + 60.0f * next(), 0.5f, -25.0f + 50.0f * next()});
+    }
+
+    int Queries() { return Rays() + Overlaps(); }
+    int Rays() {
+        int found = 0;
+        engine::RaycastHit hit;
+        for (std::size_t i = 0; i < rayOrigins.size(); ++i)
+            found +=
+                engine::Physics::Raycast(rayOrigins[i], rayDirs[i], hit, 3.0f, engine::Physics::kAllLayers,
+                                         engine::QueryTriggerInteraction::Ignore);
+        return found;
+    }
+    int Overlaps() {
+        int found = 0;
+        std::vector<engine::Collider*> out;
+        for (const glm::vec3& c : spheres) found += engine::Physics::OverlapSphere(c, 1.5f, out);
+        return found;
+    }
+};
+
+// The whole load: step (bodies awake, as when traffic keeps nudging them) plus all the queries.
+void BM_PhysicsStepWithQueries(benchmark::State& state) {
+    Street st;
+    for (auto _ : state) {
+        for (auto* rb : st.bodies) rb->WakeUp();
+        st.e.Frame(kStep);
+        benchmark::DoNotOptimize(st.Queries());
+    }
+    state.counters["bodies"] = 500;
+}
+
+void BM_PhysicsStepAwake(benchmark::State& state) {
+    Street st;
+    for (auto _ : state) {
+        for (auto* rb : st.bodies) rb->WakeUp();
+        st.e.Frame(kStep);
+    }
+}
+
+void BM_PhysicsStepAsleep(benchmark::State& state) {
+    Street st;
+    for (int i = 0; i < 200; ++i) st.e.Frame(kStep);  // let them fall asleep
+    for (auto _ : state) st.e.Frame(kStep);
+}
+
+void BM_PhysicsQueriesOnly(benchmark::State& state) {
+    Street st;
+    for (auto _ : state) benchmark::DoNotOptimize(st.Queries());
+}
+
+void BM_PhysicsRays(benchmark::State& state) {
+    Street st;
+    for (auto _ : state) benchmark::DoNotOptimize(st.Rays());
+    state.SetItemsProcessed(state.iterations() * 5000);
+}
+
+void BM_PhysicsOverlaps(benchmark::State& state) {
+    Street st;
+    for (auto _ : state) benchmark::DoNotOptimize(st.Overlaps());
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+// A city's worth of static colliders (kerbs, walls, props) around a few moving cars: what a step
+// pays for keeping 5,000 static colliders in sync with their transforms.
+void BM_PhysicsStepCity(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Engine e;
+    engine::GameObject* g = engine::GameObject::Create("Ground");
+    g->transform()->SetPosition({0, -0.5f, 0});
+    g->AddComponent<engine::BoxCollider>()->SetSize({1000, 1, 1000});
+    for (int i = 0; i < 5000; ++i) {
+        engine::GameObject* block = engine::GameObject::Create("Kerb");
+        block->transform()->SetPosition({-350.0f + 10.0f * static_cast<float>(i % 70), 0.5f,
+                                         -350.0f + 10.0f * static_cast<float>(i / 70)});
+        block->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 4});
+    }
+    std::vector<engine::Rigidbody*> cars;
+    for (int i = 0; i < 50; ++i) {
+        engine::GameObject* car = engine::GameObject::Create("Car");
+        car->transform()->SetPosition({-345.0f + 10.0f * static_cast<float>(i), 0.75f, 0.0f});
+        car->AddComponent<engine::BoxCollider>()->SetSize({1.8f, 1.5f, 4.0f});
+        auto* rb = car->AddComponent<engine::Rigidbody>();
+        rb->SetDrag(1.0f);
+        rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+        cars.push_back(rb);
+    }
+    e.Frame(kStep);
+    for (auto _ : state) {
+        for (auto* rb : cars) rb->AddForce({0, 0, 5}, engine::ForceMode::Acceleration);
+        e.Frame(kStep);
+    }
+    state.counters["static"] = 5000;
+    state.counters["cars"] = 50;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PhysicsStepWithQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepAwake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepAsleep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsQueriesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsRays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsOverlaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepCity)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
