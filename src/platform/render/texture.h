@@ -1,6 +1,9 @@
 #pragma once
 // A picture the renderer can sample. The CPU copy is the truth; the renderer uploads it on first use
 // and again whenever version() moves on, so UI code can grow a glyph atlas without seeing GL.
+//
+// Texture coordinates run from (0, 0) at the bottom-left of the picture to (1, 1) at its top-right
+// (the image itself is stored top row first).
 #include <cstdint>
 #include <memory>
 #include <string>

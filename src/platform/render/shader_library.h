@@ -1,0 +1,34 @@
+#pragma once
+// Shaders by name. The built-in ones ("Lit", "Unlit", "Sprite", "Line", "Particle", "Effect/Vignette",
+// "Effect/Tint") are always there; content can add its own GLSL ES 3.00 pair under a new name.
+//
+// A shader reads any material property through a uniform of the same name: vec4 for colours and
+// vectors, float for floats, sampler2D for textures plus "<name>_ST" (scale xy, offset zw). The engine
+// sets the taxi_* uniforms (see the built-in sources) for every draw.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class BlendMode { Opaque, Alpha, Additive };
+
+struct ShaderSource {
+    std::string vertex;
+    std::string fragment;
+    BlendMode blend = BlendMode::Opaque;  // what materials of this shader default to
+    bool fullScreen = false;              // an effect pass over a camera's picture
+    bool twoSided = false;                // draws both faces (sprites, lines, particles)
+};
+
+class ShaderLibrary {
+  public:
+    ShaderLibrary() = delete;
+    // Replaces a shader of the same name. Refuses empty sources.
+    static bool Register(const std::string& name, ShaderSource source);
+    static const ShaderSource* Find(const std::string& name);
+    static std::vector<std::string> Names();
+    // Moves on whenever a shader is (re)registered, so renderers rebuild their programs.
+    static unsigned generation();
+};
+
+}  // namespace engine
