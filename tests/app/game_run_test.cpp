@@ -106,4 +106,39 @@ TEST_F(GameRunTest, UnwritableReportIsAFailure) {
     EXPECT_NE(r.err.find("cannot write"), std::string::npos);
 }
 
+TEST_F(GameRunTest, SceneOptionPicksTheFirstSceneAndRefusesUnknownOnes) {
+    const fs::path report = dir / "r.json";
+    auto r = Run("--headless --frames 2 --scene Loading --data-dir '" + (dir / "data").string() + "' --report '" +
+                 report.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(j["scene"], "Loading");
+    EXPECT_EQ(j["render"]["backend"], "null");  // no pixels needed: no GL
+    EXPECT_EQ(j["render"]["draw_calls"], 0);
+
+    auto bad = Run("--headless --frames 2 --scene Nowhere --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown scene 'Nowhere'"), std::string::npos) << bad.err;
+}
+
+TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
+    const fs::path report = dir / "r.json", shot = dir / "demo.png";
+    auto r = Run("--headless --screenshot '" + shot.string() + "' --seed 3 --data-dir '" + (dir / "data").string() +
+                 "' --report '" + report.string() + "'");
+    auto j = nlohmann::json::parse(Slurp(report));
+    if (j["render"]["backend"] == "null") {
+        EXPECT_EQ(r.status, 1);  // asked for pixels and could not make any
+        GTEST_SKIP() << "no offscreen GL ES context here: " << r.err;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(j["frames"], 60);
+    EXPECT_EQ(j["scene"], "Demo");
+    EXPECT_EQ(j["render"]["backend"], "gles3");
+    EXPECT_GT(j["render"]["draw_calls"].get<int>(), 50);
+    EXPECT_GT(j["render"]["triangles"].get<int>(), 1000);
+    const std::string png = Slurp(shot);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
 }  // namespace
