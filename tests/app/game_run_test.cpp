@@ -36,9 +36,9 @@ protected:
         return s.str();
     }
 
-    RunResult Run(const std::string& args) {
+    RunResult Run(const std::string& args, const std::string& env = "") {
         const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string cmd = std::string("'") + TAXI_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
+        const std::string cmd = env + std::string(" '") + TAXI_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
                                 err.string() + "' </dev/null";
         const int raw = std::system(cmd.c_str());
         RunResult r;
@@ -139,6 +139,25 @@ TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
     const std::string png = Slurp(shot);
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(GameRunTest, WindowedRunDrawsThroughTheWindowAndFallsBackWithoutADisplay) {
+    const fs::path report = dir / "r.json", shot = dir / "w.png";
+    const std::string args = "--frames 3 --data-dir '" + (dir / "data").string() + "' --report '" + report.string() + "'";
+    // SDL's offscreen video driver stands in for a display: the window code path, nothing on screen.
+    auto r = Run(args + " --screenshot '" + shot.string() + "'", "SDL_VIDEODRIVER=offscreen");
+    auto j = nlohmann::json::parse(Slurp(report));
+    if (j["render"]["window"] != true) GTEST_SKIP() << "no GL ES window here: " << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(j["render"]["backend"], "gles3");
+    EXPECT_TRUE(fs::exists(shot));
+
+    auto none = Run(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    ASSERT_EQ(none.status, 0) << none.err;
+    const auto k = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(k["render"]["window"], false);
+    EXPECT_EQ(k["render"]["backend"], "null");
+    EXPECT_EQ(k["log"]["warning"], 1);  // the fallback says so, once
 }
 
 }  // namespace

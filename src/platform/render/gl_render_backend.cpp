@@ -516,6 +516,11 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(GraphicsContext& contex
 GlRenderBackend::GlRenderBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderBackend::~GlRenderBackend() = default;
 
+void GlRenderBackend::Finish() {
+    impl_->ctx.MakeCurrent();
+    glFinish();
+}
+
 int GlRenderBackend::meshUploads() const { return impl_->meshUploads; }
 int GlRenderBackend::textureUploads() const { return impl_->textureUploads; }
 

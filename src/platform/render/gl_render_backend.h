@@ -24,6 +24,9 @@ class GlRenderBackend final : public RenderBackend {
     void EndFrame() override;
     bool ReadPixels(Image& out) override;
 
+    // Waits until the GPU has finished the frame; benchmarks time whole frames with it.
+    void Finish();
+
     // Mesh and texture uploads so far; tests check that unchanged data is not sent again.
     int meshUploads() const;
     int textureUploads() const;

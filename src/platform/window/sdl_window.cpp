@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -13,9 +16,26 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         if (error) *error = why + ": " + SDL_GetError();
         return nullptr;
     };
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    const bool driverForced = forced && *forced;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // A desktop without X or Wayland has no display; asking SDL would only print driver noise.
+    auto set = [](const char* v) { const char* e = std::getenv(v); return e && *e; };
+    if (!driverForced && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        if (error) *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+#endif
     // EGL on every platform, as on the phones.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
+    // SDL falls back to drivers that show nothing; that is no window for a player.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverForced && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error) *error = std::string("no display (only SDL's ") + driver + " driver)";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
