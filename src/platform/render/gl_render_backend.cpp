@@ -480,6 +480,13 @@ struct GlRenderBackend::Impl {
                     else glUniform4fv(u.location, 1, glm::value_ptr(v));
                     break;
                 }
+                case GL_FLOAT_MAT4: {
+                    const glm::mat4* m = block ? block->FindMatrix(name) : nullptr;
+                    if (!m) m = mp.FindMatrix(name);
+                    const glm::mat4 v = m ? *m : glm::mat4(1.0f);
+                    glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(v));
+                    break;
+                }
                 default:
                     break;
             }

@@ -28,13 +28,19 @@ class Material {
     void SetColor(const std::string& n, Color c) { props_.SetColor(n, c); }
     void SetVector(const std::string& n, glm::vec4 v) { props_.SetVector(n, v); }
     void SetFloat(const std::string& n, float v) { props_.SetFloat(n, v); }
+    void SetMatrix(const std::string& n, const glm::mat4& m) { props_.SetMatrix(n, m); }
     void SetTexture(const std::string& n, std::shared_ptr<Texture> t) { props_.SetTexture(n, std::move(t)); }
     void SetTextureOffset(const std::string& n, glm::vec2 o) { props_.SetTextureOffset(n, o); }
     void SetTextureScale(const std::string& n, glm::vec2 s) { props_.SetTextureScale(n, s); }
-    // Missing properties read as zero (colours: transparent black), textures as empty.
+    // Missing properties read as zero (colours: transparent black), matrices as identity, textures as
+    // empty.
     Color GetColor(const std::string& n) const;
     glm::vec4 GetVector(const std::string& n) const { return GetColor(n); }
     float GetFloat(const std::string& n) const;
+    glm::mat4 GetMatrix(const std::string& n) const {
+        const glm::mat4* m = props_.FindMatrix(n);
+        return m ? *m : glm::mat4(1.0f);
+    }
     std::shared_ptr<Texture> GetTexture(const std::string& n) const { return props_.FindTexture(n); }
     glm::vec2 GetTextureOffset(const std::string& n) const;
     glm::vec2 GetTextureScale(const std::string& n) const;
@@ -64,6 +70,7 @@ class MaterialPropertyBlock {
     void SetColor(const std::string& n, Color c) { props_.SetColor(n, c); }
     void SetVector(const std::string& n, glm::vec4 v) { props_.SetVector(n, v); }
     void SetFloat(const std::string& n, float v) { props_.SetFloat(n, v); }
+    void SetMatrix(const std::string& n, const glm::mat4& m) { props_.SetMatrix(n, m); }
     void SetTexture(const std::string& n, std::shared_ptr<Texture> t) { props_.SetTexture(n, std::move(t)); }
     Color GetColor(const std::string& n) const {
         const glm::vec4* v = props_.FindVector(n);
@@ -73,6 +80,10 @@ class MaterialPropertyBlock {
     float GetFloat(const std::string& n) const {
         const float* f = props_.FindFloat(n);
         return f ? *f : 0.0f;
+    }
+    glm::mat4 GetMatrix(const std::string& n) const {
+        const glm::mat4* m = props_.FindMatrix(n);
+        return m ? *m : glm::mat4(1.0f);
     }
     std::shared_ptr<Texture> GetTexture(const std::string& n) const { return props_.FindTexture(n); }
     bool HasProperty(const std::string& n) const { return props_.Has(n); }

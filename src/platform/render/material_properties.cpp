@@ -12,6 +12,11 @@ const float* MaterialProperties::FindFloat(const std::string& name) const {
     return it == floats_.end() ? nullptr : &it->second;
 }
 
+const glm::mat4* MaterialProperties::FindMatrix(const std::string& name) const {
+    auto it = matrices_.find(name);
+    return it == matrices_.end() ? nullptr : &it->second;
+}
+
 std::shared_ptr<Texture> MaterialProperties::FindTexture(const std::string& name) const {
     auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second.texture;

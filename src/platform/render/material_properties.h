@@ -1,6 +1,6 @@
 #pragma once
 // Named shader inputs shared by materials and per-renderer property blocks. Colours and vectors are
-// both four floats; a texture may carry its own scale and offset ("_MainTex" -> "_MainTex_ST").
+// both four floats; matrices are 4 x 4; a texture may carry its own scale and offset ("_MainTex" -> "_MainTex_ST").
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,12 +19,14 @@ class MaterialProperties {
     void SetColor(const std::string& name, Color c) { vectors_[name] = c; }
     void SetVector(const std::string& name, glm::vec4 v) { vectors_[name] = v; }
     void SetFloat(const std::string& name, float v) { floats_[name] = v; }
+    void SetMatrix(const std::string& name, const glm::mat4& m) { matrices_[name] = m; }
     void SetTexture(const std::string& name, std::shared_ptr<Texture> t) { textures_[name].texture = std::move(t); }
     void SetTextureOffset(const std::string& name, glm::vec2 offset) { textures_[name].offset = offset; }
     void SetTextureScale(const std::string& name, glm::vec2 scale) { textures_[name].scale = scale; }
 
     const glm::vec4* FindVector(const std::string& name) const;
     const float* FindFloat(const std::string& name) const;
+    const glm::mat4* FindMatrix(const std::string& name) const;
     // A slot exists once anything was set on it; its texture may still be empty.
     bool HasTextureSlot(const std::string& name) const { return textures_.count(name) != 0; }
     std::shared_ptr<Texture> FindTexture(const std::string& name) const;
@@ -32,12 +34,13 @@ class MaterialProperties {
     std::optional<glm::vec4> FindTextureST(const std::string& name) const;
 
     bool Has(const std::string& name) const {
-        return vectors_.count(name) || floats_.count(name) || textures_.count(name);
+        return vectors_.count(name) || floats_.count(name) || textures_.count(name) || matrices_.count(name);
     }
-    bool Empty() const { return vectors_.empty() && floats_.empty() && textures_.empty(); }
+    bool Empty() const { return vectors_.empty() && floats_.empty() && textures_.empty() && matrices_.empty(); }
     void Clear() {
         vectors_.clear();
         floats_.clear();
+        matrices_.clear();
         textures_.clear();
     }
 
@@ -49,6 +52,7 @@ class MaterialProperties {
     };
     std::map<std::string, glm::vec4, std::less<>> vectors_;
     std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, glm::mat4, std::less<>> matrices_;
     std::map<std::string, Slot, std::less<>> textures_;
 };
 

@@ -3,7 +3,8 @@
 // "Effect/Tint") are always there; content can add its own GLSL ES 3.00 pair under a new name.
 //
 // A shader reads any material property through a uniform of the same name: vec4 for colours and
-// vectors, float for floats, sampler2D for textures plus "<name>_ST" (scale xy, offset zw). The engine
+// vectors, float for floats, mat4 for matrices, sampler2D for textures plus "<name>_ST" (scale xy,
+// offset zw); texture coordinates have v = 0 at the bottom of the picture. The engine
 // sets the taxi_* uniforms (see the built-in sources) for every draw.
 #include <string>
 #include <vector>

@@ -186,6 +186,58 @@ TEST_F(GlRenderTest, FullScreenEffectTintsTheCameraPicture) {
     ExpectColor(Centre(), {1, 1, 1});
 }
 
+TEST_F(GlRenderTest, TextureOffsetScrollsThePicture) {
+    MakeCamera();
+    Image pic(2, 1);
+    pic.Set(0, 0, {255, 0, 0, 255});
+    pic.Set(1, 0, {0, 0, 255, 255});
+    auto tex = Texture::Create(pic, "halves");
+    tex->filter = TextureFilter::Nearest;
+    tex->wrap = TextureWrap::Repeat;
+    auto mat = Flat({1, 1, 1, 1});
+    mat->SetMainTexture(tex);
+    MakeBox({0, 0, 3}, mat, glm::vec3(3.0f, 3.0f, 0.1f));
+    auto sides = [&] {
+        Frames(1);
+        const Image img = Shot();
+        return std::pair(img.At(img.width / 2 - 8, img.height / 2), img.At(img.width / 2 + 8, img.height / 2));
+    };
+    auto [l0, r0] = sides();
+    mat->SetMainTextureOffset({0.5f, 0.0f});
+    auto [l1, r1] = sides();
+    EXPECT_NE(l0, r0);
+    EXPECT_EQ(l1, r0);
+    EXPECT_EQ(r1, l0);
+}
+
+TEST_F(GlRenderTest, ContentShadersReadMaterialAndBlockPropertiesByName) {
+    ShaderSource src;
+    src.vertex = ShaderLibrary::Find("Unlit")->vertex;
+    src.fragment = R"(#version 300 es
+precision highp float;
+uniform mat4 _Warp;
+uniform float _Gain;
+uniform vec4 _Tint;
+out vec4 fragColor;
+void main() { fragColor = vec4((_Warp * vec4(1.0, 0.0, 0.0, 0.0)).xyz * _Gain + _Tint.rgb, 1.0); }
+)";
+    ASSERT_TRUE(ShaderLibrary::Register("Test/Warp", src));
+    MakeCamera();
+    auto mat = Material::Create("Test/Warp", "warp");
+    glm::mat4 warp(0.0f);
+    warp[0] = glm::vec4(0, 1, 0, 0);  // x goes to green
+    mat->SetMatrix("_Warp", warp);
+    mat->SetFloat("_Gain", 0.5f);
+    MeshRenderer* box = MakeBox({0, 0, 5}, mat);
+    ExpectColor(Centre(), {0, 0.5f, 0});
+    MaterialPropertyBlock block;
+    block.SetFloat("_Gain", 1.0f);
+    block.SetColor("_Tint", {0.5f, 0, 0, 1});
+    box->SetPropertyBlock(block);
+    ExpectColor(Centre(), {0.5f, 1, 0});
+    EXPECT_FALSE(ShaderLibrary::Register("Test/Empty", {}));
+}
+
 // Hand-made draw lists stand in for the UI.
 class ListOverlay : public ScreenOverlay {
   public:
