@@ -102,6 +102,8 @@ struct Program {
     GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, fog = -1, fogColor = -1, sunDir = -1,
           sunColor = -1, ambient = -1, time = -1, screen = -1, screenST = -1;
     int screenUnit = -1;
+    // What was last set on this program, so repeated draws skip unchanged uniforms.
+    std::uint64_t cameraSerial = 0;
 };
 
 struct MeshEntry {
@@ -142,6 +144,13 @@ struct GlRenderBackend::Impl {
     int meshUploads = 0, textureUploads = 0;
     std::int64_t frames = 0;
     bool reportedError = false;
+    // Bumped for every camera, effect and overlay: uniforms set under an older serial are stale.
+    std::uint64_t serial = 1;
+    const Program* lastProgram = nullptr;
+    const Material* lastMaterial = nullptr;
+    const MaterialProperties* lastBlock = nullptr;
+    const Texture* lastMainTexture = nullptr;
+    std::uint64_t lastSerial = 0;
 
     bool Init(std::string* error) {
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -253,6 +262,7 @@ struct GlRenderBackend::Impl {
         auto it = programs.find(shader);
         if (it != programs.end() && it->second.generation == gen) return it->second.id ? &it->second : nullptr;
         if (it != programs.end() && it->second.id) glDeleteProgram(it->second.id);
+        lastProgram = nullptr;  // the slot is reused: never skip binding the new program
         Program& p = programs[shader];
         p = Program{};
         p.generation = gen;
@@ -417,12 +427,15 @@ struct GlRenderBackend::Impl {
         }
     }
 
-    void SetBuiltins(const Program& p, const CameraView& view, const glm::mat4& model) {
+    void SetBuiltins(Program& p, const CameraView& view, const glm::mat4& model) {
         if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
         if (p.normalMatrix >= 0) {
             const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
         }
+        // The rest holds for the whole camera.
+        if (p.cameraSerial == serial) return;
+        p.cameraSerial = serial;
         if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         if (p.cameraPos >= 0) glUniform3fv(p.cameraPos, 1, glm::value_ptr(view.position));
         if (p.fog >= 0)
@@ -535,6 +548,8 @@ void GlRenderBackend::BeginFrame(glm::ivec2 size) {
     Impl& g = *impl_;
     g.ctx.MakeCurrent();
     if (++g.frames % 120 == 0) g.Purge();
+    g.serial++;
+    g.lastProgram = nullptr;
     if (!g.EnsureTargets(glm::max(size, glm::ivec2(1)))) return;
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     glViewport(0, 0, g.size.x, g.size.y);
@@ -546,6 +561,7 @@ void GlRenderBackend::BeginFrame(glm::ivec2 size) {
 
 void GlRenderBackend::BeginCamera(const CameraView& view, const Camera& camera) {
     if (!impl_->fbo) return;
+    impl_->serial++;
     const glm::ivec4 v = view.viewport;
     glViewport(v.x, v.y, v.z, v.w);
     if (camera.clearFlags == CameraClearFlags::Nothing) return;
@@ -572,9 +588,17 @@ void GlRenderBackend::Draw(const CameraView& view, const DrawItem& item) {
     if (!m || item.submesh < 0 || static_cast<std::size_t>(item.submesh) >= m->submeshes.size()) return;
     const auto [first, count] = m->submeshes[static_cast<std::size_t>(item.submesh)];
     if (count == 0) return;
-    glUseProgram(p->id);
+    if (g.lastProgram != p) glUseProgram(p->id);
     g.SetBuiltins(*p, view, item.model);
-    g.SetMaterialUniforms(*p, *item.material, item.block, item.mainTexture);
+    // Consecutive draws of one look (the sort brings them together) share their uniforms and textures.
+    const bool sameLook = g.lastProgram == p && g.lastSerial == g.serial && g.lastMaterial == item.material &&
+                          g.lastBlock == item.block && g.lastMainTexture == item.mainTexture.get();
+    if (!sameLook) g.SetMaterialUniforms(*p, *item.material, item.block, item.mainTexture);
+    g.lastProgram = p;
+    g.lastSerial = g.serial;
+    g.lastMaterial = item.material;
+    g.lastBlock = item.block;
+    g.lastMainTexture = item.mainTexture.get();
     const Material& mat = *item.material;
     Impl::SetBlend(mat.blend());
     glEnable(GL_DEPTH_TEST);
@@ -607,6 +631,8 @@ void GlRenderBackend::DrawEffect(const CameraView& view, const Material& materia
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     glViewport(v.x, v.y, v.z, v.w);
+    g.serial++;
+    g.lastProgram = nullptr;
     glUseProgram(p->id);
     g.SetBuiltins(*p, view, glm::mat4(1.0f));
     g.SetMaterialUniforms(*p, material, nullptr, nullptr);
@@ -631,6 +657,8 @@ void GlRenderBackend::DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize)
     Impl& g = *impl_;
     if (!g.fbo) return;
     glViewport(0, 0, g.size.x, g.size.y);
+    g.serial++;
+    g.lastProgram = nullptr;
     glUseProgram(g.overlayProgram);
     glUniform2f(g.overlayScreen, static_cast<float>(screenSize.x), static_cast<float>(screenSize.y));
     glUniform1i(g.overlayTexture, 0);
