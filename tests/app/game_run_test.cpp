@@ -139,6 +139,11 @@ TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
     const std::string png = Slurp(shot);
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+
+    auto unwritable = Run("--headless --frames 1 --screenshot '" + (dir / "missing" / "x.png").string() +
+                          "' --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("taxi: no screenshot"), std::string::npos) << unwritable.err;
 }
 
 TEST_F(GameRunTest, WindowedRunDrawsThroughTheWindowAndFallsBackWithoutADisplay) {

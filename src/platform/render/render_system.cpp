@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/log.h"
 #include "platform/object/game_object.h"
@@ -127,8 +128,13 @@ void RenderSystem::UpdateVisibility() {
             }
         }
     };
-    for (Renderer* r : hidden) tell(r, false);
-    for (Renderer* r : shown) tell(r, true);
+    if (shown.empty() && hidden.empty()) return;
+    // A handler may destroy renderers outright; tell only those that still exist.
+    const std::unordered_set<Renderer*> alive(Renderer::All().begin(), Renderer::All().end());
+    for (Renderer* r : hidden)
+        if (alive.count(r)) tell(r, false);
+    for (Renderer* r : shown)
+        if (alive.count(r)) tell(r, true);
 }
 
 void RenderSystem::DrawOverlays() {

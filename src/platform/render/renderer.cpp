@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/object/game_object.h"
+
 namespace engine {
 namespace {
 std::vector<Renderer*>& Registry() {
@@ -22,6 +24,13 @@ Renderer::Renderer(const Renderer& other)
 Renderer::~Renderer() { std::erase(Registry(), this); }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+bool Renderer::AnyVisibleIn(const GameObject* root) {
+    if (!root) return false;
+    for (Renderer* r : root->GetComponentsInChildren<Renderer>(true))
+        if (r->isVisible()) return true;
+    return false;
+}
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
     return materials_.empty() ? nullptr : materials_.front();

@@ -60,6 +60,9 @@ class Renderer : public Component {
     // Appends this renderer's draws for one camera; called only when it passed culling.
     virtual void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) = 0;
 
+    // True when a camera drew any renderer on this object or below it in the last frame.
+    static bool AnyVisibleIn(const GameObject* root);
+
     // Every renderer that exists, enabled or not.
     static const std::vector<Renderer*>& All();
 

@@ -45,6 +45,12 @@ TEST_F(RenderSystemTest, VisibilityFollowsTheCamerasAndIsReportedOnChangeOnly) {
     Frames(3);
     EXPECT_TRUE(ahead->isVisible());
     EXPECT_FALSE(behind->isVisible());
+    auto* car = GameObject::Create("car");
+    ahead->transform()->SetParent(car->transform());
+    EXPECT_TRUE(Renderer::AnyVisibleIn(car));
+    behind->transform()->SetParent(car->transform());
+    EXPECT_TRUE(Renderer::AnyVisibleIn(car));
+    EXPECT_FALSE(Renderer::AnyVisibleIn(behind->gameObject()));
     EXPECT_FALSE(beyondFar->isVisible());
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(log->seen, std::vector<std::string>{"visible"});
