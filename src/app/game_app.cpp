@@ -91,6 +91,15 @@ int RunGame(const Options& options) {
     // A window or an open-ended run is paced to real time; bounded headless runs go flat out.
     const bool bounded = frameLimit.has_value() || options.seconds.has_value();
     const bool paced = windowed || !bounded;
+    // With vsync at a refresh no faster than the target, the swap is the pacing; sleeping as well
+    // would miss refreshes. Otherwise (no vsync, or a 120 Hz screen and a 60 fps target) we sleep.
+    auto sleepPaced = [&] {
+        if (!paced) return false;
+        engine::SdlWindow* w = device->window();
+        if (!w || !w->vsync()) return true;
+        const int hz = w->refreshRate();
+        return hz <= 0 || hz > engine::Application::targetFrameRate() + 1;
+    };
     Log::Info("[App] renderer: ", device->backendName(), windowed ? " in a window" : "");
     Log::Info("[App] taxi ", engine::Application::version(), ", seed ", seed, ", settings in ",
               store->IsInMemory() ? std::string(":memory:") : store->Path().string());
@@ -148,7 +157,7 @@ int RunGame(const Options& options) {
             const double cpu0 = ThreadCpuMs();
             engine.Frame(dt);
             frameMs.push_back(ThreadCpuMs() - cpu0);
-            if (paced) {
+            if (sleepPaced()) {
                 next += std::chrono::microseconds(1000000 / engine::Application::targetFrameRate());
                 const auto now = Clock::now();
                 if (next > now)

@@ -15,6 +15,36 @@ bool HasExtension(const char* list, const char* name) {
         if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
     return false;
 }
+
+// One display for the process, initialised on first use and kept: loading the driver again for
+// every context is slow, and unloading it leaves its allocations to leak checkers as unknown code.
+EGLDisplay SharedDisplay(std::string* why) {
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    static std::string failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        EGLint major = 0, minor = 0;
+        EGLDisplay dpy = EGL_NO_DISPLAY;
+        if (!HasExtension(clientExt, "EGL_MESA_platform_surfaceless"))
+            failure = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+        else if (!getPlatformDisplay)
+            failure = "EGL lacks eglGetPlatformDisplayEXT";
+        else if ((dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)) ==
+                 EGL_NO_DISPLAY)
+            failure = "no surfaceless EGL display";
+        else if (!eglInitialize(dpy, &major, &minor))
+            failure = "eglInitialize failed on the surfaceless display";
+        else
+            display = dpy;
+    }
+    if (display == EGL_NO_DISPLAY && why) *why = failure;
+    return display;
+}
+
 }  // namespace
 
 std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string* error) {
@@ -22,35 +52,24 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string* error) {
         if (error) *error = why;
         return nullptr;
     };
-    const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!HasExtension(clientExt, "EGL_MESA_platform_surfaceless"))
-        return fail("EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return fail("EGL lacks eglGetPlatformDisplayEXT");
-    EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY) return fail("no surfaceless EGL display");
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(dpy, &major, &minor)) return fail("eglInitialize failed on the surfaceless display");
-    auto cleanup = [&](const std::string& why) {
-        eglTerminate(dpy);
-        return fail(why);
-    };
+    std::string why;
+    EGLDisplay dpy = SharedDisplay(&why);
+    if (dpy == EGL_NO_DISPLAY) return fail(why);
     if (!HasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
-        return cleanup("EGL display cannot make a context current without a surface");
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) return cleanup("EGL cannot bind the GL ES API");
+        return fail("EGL display cannot make a context current without a surface");
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("EGL cannot bind the GL ES API");
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_DONT_CARE,
                                     EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(dpy, configAttribs, &config, 1, &count) || count < 1)
-        return cleanup("no EGL config for GL ES 3");
+        return fail("no EGL config for GL ES 3");
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
-    if (ctx == EGL_NO_CONTEXT) return cleanup("eglCreateContext failed for GL ES 3.0");
+    if (ctx == EGL_NO_CONTEXT) return fail("eglCreateContext failed for GL ES 3.0");
     if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
         eglDestroyContext(dpy, ctx);
-        return cleanup("eglMakeCurrent failed without a surface");
+        return fail("eglMakeCurrent failed without a surface");
     }
     auto out = std::unique_ptr<OffscreenContext>(new OffscreenContext());
     out->display_ = dpy;
@@ -62,7 +81,6 @@ OffscreenContext::~OffscreenContext() {
     if (!display_) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
 }
 
 bool OffscreenContext::MakeCurrent() {

@@ -1,6 +1,7 @@
 #pragma once
 // A GL ES 3 context with no window and no display server, through EGL's surfaceless platform
-// (Mesa's llvmpipe on machines without a GPU). Used for screenshots and render tests.
+// (Mesa's llvmpipe on machines without a GPU). Used for screenshots and render tests. The EGL
+// display is shared by all of them and kept for the process.
 #include <memory>
 #include <string>
 

@@ -11,6 +11,11 @@ namespace {
 SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
 }  // namespace
 
+glm::vec2 WindowToScreen(glm::vec2 p, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    const glm::vec2 scale = glm::vec2(drawableSize) / glm::vec2(glm::max(windowSize, glm::ivec2(1)));
+    return {p.x * scale.x, static_cast<float>(drawableSize.y) - p.y * scale.y};
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<SdlWindow> {
         if (error) *error = why + ": " + SDL_GetError();
@@ -36,6 +41,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         if (error) *error = std::string("no display (only SDL's ") + driver + " driver)";
         return nullptr;
     }
+    // One extra hold on the GL library for the process, so closing the window does not unload it.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -57,10 +65,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return r;
     }
-    // Adaptive vsync where offered, else plain vsync; the app paces frames itself as well.
-    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    // Adaptive vsync where offered (a late frame tears rather than waits a whole refresh), else plain.
+    bool vsync = false;
+    if (options.vsync) vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else SDL_GL_SetSwapInterval(0);
     auto out = std::unique_ptr<SdlWindow>(new SdlWindow());
+    out->vsync_ = vsync;
     out->window_ = w;
     out->context_ = ctx;
     return out;
@@ -69,7 +79,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 SdlWindow::~SdlWindow() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(Win(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video and its GL library stay loaded: unloading the driver leaves its allocations to
+    // leak checkers as unknown code, and a window is closed only when the process ends.
 }
 
 bool SdlWindow::MakeCurrent() {
@@ -84,14 +95,18 @@ glm::ivec2 SdlWindow::drawableSize() const {
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(Win(window_)); }
 
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(Win(window_), &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void SdlWindow::PollEvents(std::vector<InputEvent>& out) {
     int winW = 1, winH = 1;
     SDL_GetWindowSize(Win(window_), &winW, &winH);
     const glm::ivec2 px = drawableSize();
-    const glm::vec2 scale(static_cast<float>(px.x) / static_cast<float>(std::max(winW, 1)),
-                          static_cast<float>(px.y) / static_cast<float>(std::max(winH, 1)));
-    // SDL counts from the top-left in window points; we count drawable pixels from the bottom-left.
-    auto toScreen = [&](float x, float y) { return glm::vec2(x * scale.x, static_cast<float>(px.y) - y * scale.y); };
+    const glm::vec2 scale = glm::vec2(px) / glm::vec2(glm::max(glm::ivec2(winW, winH), glm::ivec2(1)));
+    auto toScreen = [&](float x, float y) { return WindowToScreen({x, y}, {winW, winH}, px); };
     auto button = [](Uint8 b) { return b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : 0; };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

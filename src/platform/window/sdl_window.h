@@ -18,6 +18,10 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+// A point SDL reports (window points from the top-left) in our screen space (drawable pixels from
+// the bottom-left, y up). The two differ on high-density screens.
+glm::vec2 WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec2 drawableSize);
+
 class SdlWindow final : public GraphicsContext {
   public:
     // Null, with the reason, when there is no display or no GL ES 3 context to be had.
@@ -32,6 +36,10 @@ class SdlWindow final : public GraphicsContext {
     bool hasWindow() const override { return true; }
     void Present() override;
 
+    // Swaps wait for the display's refresh; 0 when the display does not say its rate.
+    bool vsync() const { return vsync_; }
+    int refreshRate() const;
+
     // Appends everything that happened since the last call.
     void PollEvents(std::vector<InputEvent>& out);
 
@@ -39,6 +47,7 @@ class SdlWindow final : public GraphicsContext {
     SdlWindow() = default;
     void* window_ = nullptr;
     void* context_ = nullptr;
+    bool vsync_ = false;
 };
 
 }  // namespace engine
