@@ -604,13 +604,14 @@ void GlRenderBackend::Draw(const CameraView& view, const DrawItem& item) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(mat.blend() == BlendMode::Opaque ? GL_TRUE : GL_FALSE);
+    // Our fronts wind clockwise; a mirroring transform turns them round. Two-sided shaders still
+    // need the right front to light back faces.
+    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
     if (mat.twoSided) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        // Our fronts wind clockwise; a mirroring transform turns them round.
-        glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
     }
     glBindVertexArray(m->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,

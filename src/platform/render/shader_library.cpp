@@ -63,6 +63,7 @@ uniform vec3 taxi_Ambient;
 void main() {
     vec4 base = _Color * v_color * mainTex(v_uv);
     vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;  // two-sided materials light their back as a front
     float sun = max(dot(n, -taxi_SunDir), 0.0);
     vec3 lit = base.rgb * (taxi_Ambient + taxi_SunColor * sun);
     fragColor = vec4(applyFog(lit, v_world), base.a);

@@ -5,7 +5,11 @@
 #include <filesystem>
 
 #include "platform/render/full_screen_effect.h"
+#include "platform/log.h"
 #include "platform/render/gl_render_backend.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/screen.h"
@@ -236,6 +240,39 @@ void main() { fragColor = vec4((_Warp * vec4(1.0, 0.0, 0.0, 0.0)).xyz * _Gain + 
     box->SetPropertyBlock(block);
     ExpectColor(Centre(), {0.5f, 1, 0});
     EXPECT_FALSE(ShaderLibrary::Register("Test/Empty", {}));
+}
+
+TEST_F(GlRenderTest, LinesTrailsAndParticlesReachThePicture) {
+    LogCapture logs;
+    MakeCamera();
+    auto* line = GameObject::Create("line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-5, 1, 5}, {5, 1, 5}});
+    line->startWidth = line->endWidth = 0.6f;
+    line->startColor = line->endColor = {1, 0, 0, 1};
+    auto* trailGo = GameObject::Create("trail");
+    auto* trail = trailGo->AddComponent<TrailRenderer>();
+    trail->startWidth = trail->endWidth = 0.6f;
+    trail->startColor = trail->endColor = {0, 1, 0, 1};
+    auto* ps = GameObject::Create("fx")->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 0.0f;
+    ps->startSize = 1.5f;
+    ps->fadeOut = false;
+    ps->startColor = {0, 0, 1, 1};
+    ps->transform()->SetPosition({0, -1, 5});
+    for (int i = 0; i <= 10; ++i) {
+        trailGo->transform()->SetPosition({-5.0f + static_cast<float>(i), 0, 5});
+        Frames(1);
+    }
+    ps->Emit(1);
+    Frames(1);
+    const Image img = Shot();
+    // At 5 m a 60 degree view is 5.77 m high over 48 pixels: 1 m is about 8.3 pixels.
+    auto row = [&](float y) { return img.At(img.width / 2, img.height / 2 - static_cast<int>(y * 8.3f)); };
+    ExpectColor(row(1.0f), {1, 0, 0});
+    ExpectColor(row(0.0f), {0, 1, 0});
+    ExpectColor(row(-1.0f), {0, 0, 1});
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0u);
 }
 
 // Hand-made draw lists stand in for the UI.
