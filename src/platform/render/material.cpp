@@ -37,6 +37,18 @@ void Material::SetBlend(BlendMode b) {
     if (b == BlendMode::Opaque && renderQueue >= 3000) renderQueue = 2000;
 }
 
+bool Material::HasProperty(const std::string& n) const {
+    if (props_.Has(n)) return true;
+    const ShaderSource* s = ShaderLibrary::Find(shader_);
+    return s && s->Declares(n);
+}
+
+bool Material::HasTexture(const std::string& n) const {
+    if (props_.HasTextureSlot(n)) return true;
+    const ShaderSource* s = ShaderLibrary::Find(shader_);
+    return s && s->DeclaresTexture(n);
+}
+
 Color Material::GetColor(const std::string& n) const {
     const glm::vec4* v = props_.FindVector(n);
     return v ? *v : Color(0.0f);

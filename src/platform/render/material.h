@@ -44,8 +44,9 @@ class Material {
     std::shared_ptr<Texture> GetTexture(const std::string& n) const { return props_.FindTexture(n); }
     glm::vec2 GetTextureOffset(const std::string& n) const;
     glm::vec2 GetTextureScale(const std::string& n) const;
-    bool HasProperty(const std::string& n) const { return props_.Has(n); }
-    bool HasTexture(const std::string& n) const { return props_.HasTextureSlot(n); }
+    // Set on the material or read by its shader.
+    bool HasProperty(const std::string& n) const;
+    bool HasTexture(const std::string& n) const;
 
     // The main colour and picture, "_Color" and "_MainTex".
     Color color() const { return GetColor("_Color"); }

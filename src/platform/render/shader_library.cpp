@@ -1,5 +1,7 @@
 #include "platform/render/shader_library.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "platform/log.h"
@@ -137,17 +139,48 @@ void main() {
 }
 )";
 
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Reads "uniform <type> <name>;" declarations; enough for the shaders we write ourselves.
+void ScanUniforms(ShaderSource& s) {
+    s.properties.clear();
+    s.textureSlots.clear();
+    for (const std::string* src : {&s.vertex, &s.fragment}) {
+        std::size_t pos = 0;
+        while ((pos = src->find("uniform", pos)) != std::string::npos) {
+            const bool wordStart = pos == 0 || !IsNameChar((*src)[pos - 1]);
+            pos += 7;
+            if (!wordStart || pos >= src->size() || !std::isspace(static_cast<unsigned char>((*src)[pos]))) continue;
+            auto word = [&] {
+                while (pos < src->size() && std::isspace(static_cast<unsigned char>((*src)[pos]))) ++pos;
+                const std::size_t b = pos;
+                while (pos < src->size() && IsNameChar((*src)[pos])) ++pos;
+                return src->substr(b, pos - b);
+            };
+            std::string type = word();
+            if (type == "highp" || type == "mediump" || type == "lowp") type = word();
+            const std::string name = word();
+            if (name.empty() || name.rfind("taxi_", 0) == 0) continue;
+            if (std::find(s.properties.begin(), s.properties.end(), name) == s.properties.end()) {
+                s.properties.push_back(name);
+                if (type == "sampler2D") s.textureSlots.push_back(name);
+            }
+        }
+    }
+}
+
 struct Library {
     std::map<std::string, ShaderSource> shaders;
     unsigned generation = 1;
     Library() {
-        shaders["Lit"] = {kWorldVertex, kLitFragment, BlendMode::Opaque, false, false};
-        shaders["Unlit"] = {kWorldVertex, kUnlitFragment, BlendMode::Opaque, false, false};
-        shaders["Sprite"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true};
-        shaders["Line"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true};
-        shaders["Particle"] = {kWorldVertex, kParticleFragment, BlendMode::Alpha, false, true};
-        shaders["Effect/Vignette"] = {kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true};
-        shaders["Effect/Tint"] = {kFullScreenVertex, kTintFragment, BlendMode::Opaque, true, true};
+        shaders["Lit"] = {kWorldVertex, kLitFragment, BlendMode::Opaque, false, false, {}, {}};
+        shaders["Unlit"] = {kWorldVertex, kUnlitFragment, BlendMode::Opaque, false, false, {}, {}};
+        shaders["Sprite"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, {}, {}};
+        shaders["Line"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, {}, {}};
+        shaders["Particle"] = {kWorldVertex, kParticleFragment, BlendMode::Alpha, false, true, {}, {}};
+        shaders["Effect/Vignette"] = {kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true, {}, {}};
+        shaders["Effect/Tint"] = {kFullScreenVertex, kTintFragment, BlendMode::Opaque, true, true, {}, {}};
+        for (auto& [name, src] : shaders) ScanUniforms(src);
     }
 };
 
@@ -163,6 +196,7 @@ bool ShaderLibrary::Register(const std::string& name, ShaderSource source) {
         Log::Error("[ShaderLibrary] refusing shader '", name, "': a name and both sources are needed.");
         return false;
     }
+    ScanUniforms(source);
     Lib().shaders[name] = std::move(source);
     Lib().generation++;
     return true;
@@ -181,5 +215,13 @@ std::vector<std::string> ShaderLibrary::Names() {
 }
 
 unsigned ShaderLibrary::generation() { return Lib().generation; }
+
+bool ShaderSource::Declares(const std::string& name) const {
+    return std::find(properties.begin(), properties.end(), name) != properties.end();
+}
+
+bool ShaderSource::DeclaresTexture(const std::string& name) const {
+    return std::find(textureSlots.begin(), textureSlots.end(), name) != textureSlots.end();
+}
 
 }  // namespace engine

@@ -19,6 +19,12 @@ struct ShaderSource {
     BlendMode blend = BlendMode::Opaque;  // what materials of this shader default to
     bool fullScreen = false;              // an effect pass over a camera's picture
     bool twoSided = false;                // draws both faces (sprites, lines, particles)
+
+    // Filled on registration from the sources' uniform declarations (the taxi_* ones left out).
+    std::vector<std::string> properties;
+    std::vector<std::string> textureSlots;
+    bool Declares(const std::string& name) const;
+    bool DeclaresTexture(const std::string& name) const;
 };
 
 class ShaderLibrary {

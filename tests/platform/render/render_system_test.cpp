@@ -120,6 +120,25 @@ TEST_F(RenderSystemTest, OwnMaterialDoesNotChangeTheSharedOne) {
     EXPECT_EQ(shared->color(), glm::vec4(1, 0, 0, 1));
 }
 
+TEST_F(RenderSystemTest, MaterialsKnowTheSlotsTheirShaderReads) {
+    auto lit = Material::Create("Lit");
+    EXPECT_TRUE(lit->HasTexture("_MainTex"));
+    EXPECT_FALSE(lit->HasTexture("_BaseMap"));
+    EXPECT_TRUE(lit->HasProperty("_Color"));
+    EXPECT_FALSE(lit->HasProperty("taxi_Model"));  // the engine's own inputs are not properties
+    ShaderSource src;
+    src.vertex = ShaderLibrary::Find("Unlit")->vertex;
+    src.fragment = "#version 300 es\nprecision mediump float;\nuniform  lowp sampler2D _BaseMap;\nuniform vec4 _Tint;"
+                   "\nout vec4 c;\nvoid main() { c = texture(_BaseMap, vec2(0.0)) * _Tint; }\n";
+    ASSERT_TRUE(ShaderLibrary::Register("Test/BaseMap", src));
+    auto custom = Material::Create("Test/BaseMap");
+    EXPECT_TRUE(custom->HasTexture("_BaseMap"));
+    EXPECT_FALSE(custom->HasTexture("_Tint"));
+    EXPECT_TRUE(custom->HasProperty("_Tint"));
+    custom->SetFloat("_Extra", 1.0f);
+    EXPECT_TRUE(custom->HasProperty("_Extra"));
+}
+
 TEST_F(RenderSystemTest, UnknownShaderFallsBackToUnlitWithAWarning) {
     LogCapture logs;
     auto m = Material::Create("NoSuchShader", "odd");
