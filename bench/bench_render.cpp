@@ -24,7 +24,8 @@ class QuadOverlay : public engine::ScreenOverlay {
     }
     void BuildOverlay(engine::UiDrawList& list, glm::ivec2 size) override {
         for (int i = 0; i < count_; ++i) {
-            const float x = static_cast<float>((i % 20) * (size.x / 20)), y = static_cast<float>((i / 20) * 30);
+            const float x = static_cast<float>((i % 20) * (size.x / 20)),
+                        y = static_cast<float>((i / 20) * 30);
             const auto b = static_cast<std::uint32_t>(list.vertices.size());
             const glm::u8vec4 c{255, 255, 255, 200};
             list.vertices.push_back({{x, y}, {0, 0}, c});
@@ -62,7 +63,8 @@ void BuildScene(int boxes) {
     // A 50 x 40 grid in front of the camera: all of it in view.
     for (int i = 0; i < boxes; ++i) {
         auto* go = engine::GameObject::Create("Box");
-        go->transform()->SetPosition({static_cast<float>(i % 50) * 2.0f - 50.0f, 0.5f, static_cast<float>(i / 50) * 2.5f});
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 50) * 2.0f - 50.0f, 0.5f, static_cast<float>(i / 50) * 2.5f});
         auto* r = go->AddComponent<engine::MeshRenderer>();
         r->SetMesh(mesh);
         r->SetSharedMaterial(mats[static_cast<std::size_t>(i) % mats.size()]);

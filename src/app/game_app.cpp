@@ -16,10 +16,10 @@
 #include "platform/object/scene.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/window/render_device.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/settings_store.h"
 #include "platform/time.h"
+#include "platform/window/render_device.h"
 
 namespace app {
 

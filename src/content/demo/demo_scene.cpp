@@ -124,13 +124,16 @@ void BuildHouses() {
             const float height = 6.0f + static_cast<float>((i * 3 + (side > 0 ? 1 : 0)) % 4) * 3.0f;
             const float depth = 8.0f;
             const float x = static_cast<float>(side) * (8.0f + depth * 0.5f);
-            GameObject* house = Box("House", {x, height * 0.5f, z + width * 0.5f}, {depth, height, width}, mats[k]);
+            GameObject* house =
+                Box("House", {x, height * 0.5f, z + width * 0.5f}, {depth, height, width}, mats[k]);
             engine::Transform* ht = house->transform();
             // A parapet, a tile band, a shop awning and two rows of windows on the street side.
             const float face = -static_cast<float>(side) * (depth * 0.5f + 0.06f);
-            Box("Parapet", {0.0f, height * 0.5f + 0.3f, 0.0f}, {depth + 0.3f, 0.6f, width + 0.3f}, mats[(k + 3) % 6], ht);
+            Box("Parapet", {0.0f, height * 0.5f + 0.3f, 0.0f}, {depth + 0.3f, 0.6f, width + 0.3f},
+                mats[(k + 3) % 6], ht);
             if (k % 2 == 0) Box("Tiles", {face, height * 0.5f - 0.8f, 0.0f}, {0.1f, 0.4f, width}, tile, ht);
-            Box("Awning", {face * 1.05f, -height * 0.5f + 2.8f, 0.0f}, {0.8f, 0.15f, width * 0.8f}, awning, ht);
+            Box("Awning", {face * 1.05f, -height * 0.5f + 2.8f, 0.0f}, {0.8f, 0.15f, width * 0.8f}, awning,
+                ht);
             for (float wy = 4.2f; wy < height - 1.0f; wy += 3.0f)
                 for (float wz = -width * 0.5f + 1.5f; wz < width * 0.5f - 1.0f; wz += 2.2f)
                     Box("Window", {face, -height * 0.5f + wy, wz + 0.4f}, {0.08f, 1.4f, 0.9f}, window, ht);

@@ -44,7 +44,9 @@ bool Frustum::Intersects(const Bounds& box) const {
     return true;
 }
 
-Camera::Camera() : order_(nextOrder++) { Registry().push_back(this); }
+Camera::Camera() : order_(nextOrder++) {
+    Registry().push_back(this);
+}
 
 Camera::Camera(const Camera& other) : ClonableComponent<Camera>(other), order_(nextOrder++) {
     fieldOfView = other.fieldOfView;
@@ -58,7 +60,9 @@ Camera::Camera(const Camera& other) : ClonableComponent<Camera>(other), order_(n
     Registry().push_back(this);
 }
 
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() {
+    std::erase(Registry(), this);
+}
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;

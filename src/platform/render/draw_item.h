@@ -41,7 +41,7 @@ struct DrawItem {
     // "_MainTex" of sprites and the like: beats the material's, loses to the block's.
     std::shared_ptr<Texture> mainTexture;
     glm::mat4 model{1.0f};
-    bool dynamic = false;  // rebuilt every frame: streamed, not kept
+    bool dynamic = false;   // rebuilt every frame: streamed, not kept
     float distance = 0.0f;  // from the camera, for sorting
     int sortingOrder = 0;
 };

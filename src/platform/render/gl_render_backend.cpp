@@ -190,11 +190,14 @@ struct GlRenderBackend::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo);
         const GLsizei stride = sizeof(UiVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
         glBindVertexArray(0);
         return true;
     }
@@ -260,7 +263,8 @@ struct GlRenderBackend::Impl {
     Program* GetProgram(const std::string& shader) {
         const unsigned gen = ShaderLibrary::generation();
         auto it = programs.find(shader);
-        if (it != programs.end() && it->second.generation == gen) return it->second.id ? &it->second : nullptr;
+        if (it != programs.end() && it->second.generation == gen)
+            return it->second.id ? &it->second : nullptr;
         if (it != programs.end() && it->second.id) glDeleteProgram(it->second.id);
         lastProgram = nullptr;  // the slot is reused: never skip binding the new program
         Program& p = programs[shader];
@@ -281,18 +285,30 @@ struct GlRenderBackend::Impl {
             const std::string n = name;
             const GLint loc = glGetUniformLocation(p.id, name);
             if (n.rfind("taxi_", 0) == 0) {
-                if (n == "taxi_Model") p.model = loc;
-                else if (n == "taxi_NormalMatrix") p.normalMatrix = loc;
-                else if (n == "taxi_ViewProj") p.viewProj = loc;
-                else if (n == "taxi_CameraPos") p.cameraPos = loc;
-                else if (n == "taxi_Fog") p.fog = loc;
-                else if (n == "taxi_FogColor") p.fogColor = loc;
-                else if (n == "taxi_SunDir") p.sunDir = loc;
-                else if (n == "taxi_SunColor") p.sunColor = loc;
-                else if (n == "taxi_Ambient") p.ambient = loc;
-                else if (n == "taxi_Time") p.time = loc;
-                else if (n == "taxi_Screen") p.screen = loc, p.screenUnit = unit++;
-                else if (n == "taxi_ScreenST") p.screenST = loc;
+                if (n == "taxi_Model")
+                    p.model = loc;
+                else if (n == "taxi_NormalMatrix")
+                    p.normalMatrix = loc;
+                else if (n == "taxi_ViewProj")
+                    p.viewProj = loc;
+                else if (n == "taxi_CameraPos")
+                    p.cameraPos = loc;
+                else if (n == "taxi_Fog")
+                    p.fog = loc;
+                else if (n == "taxi_FogColor")
+                    p.fogColor = loc;
+                else if (n == "taxi_SunDir")
+                    p.sunDir = loc;
+                else if (n == "taxi_SunColor")
+                    p.sunColor = loc;
+                else if (n == "taxi_Ambient")
+                    p.ambient = loc;
+                else if (n == "taxi_Time")
+                    p.time = loc;
+                else if (n == "taxi_Screen")
+                    p.screen = loc, p.screenUnit = unit++;
+                else if (n == "taxi_ScreenST")
+                    p.screenST = loc;
                 continue;
             }
             Uniform u;
@@ -316,7 +332,8 @@ struct GlRenderBackend::Impl {
         std::size_t indexTotal = 0;
         for (const auto& s : mesh->submeshes) indexTotal += s.size();
         const bool same = SameOwner(e.owner, mesh) && e.vao && e.version == mesh->version() &&
-                          e.vertexCount == mesh->vertices.size() && e.submeshes.size() == mesh->submeshes.size();
+                          e.vertexCount == mesh->vertices.size() &&
+                          e.submeshes.size() == mesh->submeshes.size();
         if (same) {
             std::size_t known = 0;
             for (auto& s : e.submeshes) known += s.second;
@@ -338,18 +355,22 @@ struct GlRenderBackend::Impl {
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(3 * sizeof(float)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(6 * sizeof(float)));
             glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(8 * sizeof(float)));
         } else {
             glBindVertexArray(e.vao);
             glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
         }
         const std::size_t n = mesh->vertices.size();
         std::vector<float> data(n * 12);
-        const bool hasN = mesh->normals.size() == n, hasUv = mesh->uv.size() == n, hasC = mesh->colors.size() == n;
+        const bool hasN = mesh->normals.size() == n, hasUv = mesh->uv.size() == n,
+                   hasC = mesh->colors.size() == n;
         for (std::size_t i = 0; i < n; ++i) {
             float* d = &data[i * 12];
             const glm::vec3 p = mesh->vertices[i];
@@ -360,7 +381,8 @@ struct GlRenderBackend::Impl {
             d[8] = c.r, d[9] = c.g, d[10] = c.b, d[11] = c.a;
         }
         const GLenum usage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), usage);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     usage);
         std::vector<std::uint32_t> indices;
         indices.reserve(indexTotal);
         e.submeshes.clear();
@@ -488,9 +510,12 @@ struct GlRenderBackend::Impl {
                     } else if (name == "_Color") {
                         v = glm::vec4(1.0f);
                     }
-                    if (u.type == GL_FLOAT_VEC2) glUniform2fv(u.location, 1, glm::value_ptr(v));
-                    else if (u.type == GL_FLOAT_VEC3) glUniform3fv(u.location, 1, glm::value_ptr(v));
-                    else glUniform4fv(u.location, 1, glm::value_ptr(v));
+                    if (u.type == GL_FLOAT_VEC2)
+                        glUniform2fv(u.location, 1, glm::value_ptr(v));
+                    else if (u.type == GL_FLOAT_VEC3)
+                        glUniform3fv(u.location, 1, glm::value_ptr(v));
+                    else
+                        glUniform4fv(u.location, 1, glm::value_ptr(v));
                     break;
                 }
                 case GL_FLOAT_MAT4: {
@@ -541,8 +566,12 @@ void GlRenderBackend::Finish() {
     glFinish();
 }
 
-int GlRenderBackend::meshUploads() const { return impl_->meshUploads; }
-int GlRenderBackend::textureUploads() const { return impl_->textureUploads; }
+int GlRenderBackend::meshUploads() const {
+    return impl_->meshUploads;
+}
+int GlRenderBackend::textureUploads() const {
+    return impl_->textureUploads;
+}
 
 void GlRenderBackend::BeginFrame(glm::ivec2 size) {
     Impl& g = *impl_;
@@ -670,13 +699,15 @@ void GlRenderBackend::DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize)
     glBindBuffer(GL_ARRAY_BUFFER, g.overlayVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
                  list.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
-                 list.indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)), list.indices.data(),
+                 GL_STREAM_DRAW);
     for (const UiDrawCommand& c : list.commands) {
         if (c.clip.z >= 0.0f) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(c.clip.x), static_cast<GLint>(c.clip.y),
-                      static_cast<GLsizei>(std::max(c.clip.z, 0.0f)), static_cast<GLsizei>(std::max(c.clip.w, 0.0f)));
+                      static_cast<GLsizei>(std::max(c.clip.z, 0.0f)),
+                      static_cast<GLsizei>(std::max(c.clip.w, 0.0f)));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

@@ -20,7 +20,8 @@ glm::vec3 LineRenderer::ToWorld(glm::vec3 p) const {
 }
 
 Bounds LineRenderer::bounds() const {
-    if (positions_.empty()) return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
+    if (positions_.empty())
+        return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
     Bounds b(ToWorld(positions_.front()), glm::vec3(0.0f));
     for (const auto& p : positions_) b.Encapsulate(ToWorld(p));
     b.Expand(std::max(startWidth, endWidth) * std::abs(widthMultiplier));

@@ -1,6 +1,7 @@
 #pragma once
 // Named shader inputs shared by materials and per-renderer property blocks. Colours and vectors are
-// both four floats; matrices are 4 x 4; a texture may carry its own scale and offset ("_MainTex" -> "_MainTex_ST").
+// both four floats; matrices are 4 x 4; a texture may carry its own scale and offset ("_MainTex" ->
+// "_MainTex_ST").
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,7 +21,9 @@ class MaterialProperties {
     void SetVector(const std::string& name, glm::vec4 v) { vectors_[name] = v; }
     void SetFloat(const std::string& name, float v) { floats_[name] = v; }
     void SetMatrix(const std::string& name, const glm::mat4& m) { matrices_[name] = m; }
-    void SetTexture(const std::string& name, std::shared_ptr<Texture> t) { textures_[name].texture = std::move(t); }
+    void SetTexture(const std::string& name, std::shared_ptr<Texture> t) {
+        textures_[name].texture = std::move(t);
+    }
     void SetTextureOffset(const std::string& name, glm::vec2 offset) { textures_[name].offset = offset; }
     void SetTextureScale(const std::string& name, glm::vec2 scale) { textures_[name].scale = scale; }
 
@@ -36,7 +39,9 @@ class MaterialProperties {
     bool Has(const std::string& name) const {
         return vectors_.count(name) || floats_.count(name) || textures_.count(name) || matrices_.count(name);
     }
-    bool Empty() const { return vectors_.empty() && floats_.empty() && textures_.empty() && matrices_.empty(); }
+    bool Empty() const {
+        return vectors_.empty() && floats_.empty() && textures_.empty() && matrices_.empty();
+    }
     void Clear() {
         vectors_.clear();
         floats_.clear();

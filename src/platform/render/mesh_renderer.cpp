@@ -14,7 +14,8 @@ std::shared_ptr<Mesh> MeshRenderer::mesh() const {
 
 Bounds MeshRenderer::bounds() const {
     auto m = mesh();
-    if (!m || !transform()) return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
+    if (!m || !transform())
+        return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
     return m->bounds.Transformed(transform()->localToWorldMatrix());
 }
 

@@ -36,7 +36,9 @@ void ParticleSystem::AddPlane(Transform* plane) {
     if (plane && std::find(planes_.begin(), planes_.end(), plane) == planes_.end()) planes_.push_back(plane);
 }
 
-void ParticleSystem::RemovePlane(Transform* plane) { std::erase(planes_, plane); }
+void ParticleSystem::RemovePlane(Transform* plane) {
+    std::erase(planes_, plane);
+}
 
 int ParticleSystem::GetCollisionEvents(std::vector<ParticleCollisionEvent>& out) const {
     out = collisions_;
@@ -81,7 +83,9 @@ void ParticleSystem::EmitOne() {
     particles_.push_back(p);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     collisions_.clear();
@@ -127,12 +131,14 @@ void ParticleSystem::Simulate(float dt) {
         onParticleCollision.Raise(*this);
         if (gameObject())
             for (auto& c : gameObject()->components())
-                if (auto* r = dynamic_cast<ParticleCollisionReceiver*>(c.get())) r->OnParticleCollision(*this);
+                if (auto* r = dynamic_cast<ParticleCollisionReceiver*>(c.get()))
+                    r->OnParticleCollision(*this);
     }
 }
 
 Bounds ParticleSystem::bounds() const {
-    if (particles_.empty()) return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
+    if (particles_.empty())
+        return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
     Bounds b(particles_.front().position, glm::vec3(0.0f));
     float biggest = 0.0f;
     for (const auto& p : particles_) {
@@ -159,7 +165,8 @@ void ParticleSystem::CollectDraws(const CameraView& view, std::vector<DrawItem>&
         Color c = p.color;
         if (fadeOut) c.a *= 1.0f - Clamp01(p.age / p.lifetime);
         const auto b = static_cast<std::uint32_t>(m.vertices.size());
-        m.vertices.insert(m.vertices.end(), {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u});
+        m.vertices.insert(m.vertices.end(),
+                          {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u});
         m.uv.insert(m.uv.end(), {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}});
         m.colors.insert(m.colors.end(), {c, c, c, c});
         m.normals.insert(m.normals.end(), 4, -view.forward);

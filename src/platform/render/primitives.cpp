@@ -33,7 +33,8 @@ std::shared_ptr<Mesh> CreatePlaneMesh(glm::vec2 size, int cells, float tiling) {
     const int n = std::max(cells, 1);
     for (int z = 0; z <= n; ++z) {
         for (int x = 0; x <= n; ++x) {
-            const glm::vec2 t(static_cast<float>(x) / static_cast<float>(n), static_cast<float>(z) / static_cast<float>(n));
+            const glm::vec2 t(static_cast<float>(x) / static_cast<float>(n),
+                              static_cast<float>(z) / static_cast<float>(n));
             m->vertices.push_back({(t.x - 0.5f) * size.x, 0.0f, (t.y - 0.5f) * size.y});
             m->normals.push_back({0, 1, 0});
             m->uv.push_back(t * tiling);

@@ -28,7 +28,9 @@ RenderSystem::~RenderSystem() {
     if (current == this) current = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() { return current; }
+RenderSystem* RenderSystem::Current() {
+    return current;
+}
 
 void RenderSystem::Shutdown() {
     for (Renderer* r : Renderer::All()) {
@@ -74,7 +76,8 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     for (Renderer* r : all) {
         if (!r->isActiveAndEnabled()) continue;
         const int layer = r->gameObject()->layer();
-        if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
+        if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u))
+            continue;
         if (!frustum.Intersects(r->bounds())) continue;
         r->drawnThisFrame_ = true;
         r->CollectDraws(view, items);
@@ -111,7 +114,8 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
 void RenderSystem::UpdateVisibility() {
     std::vector<Renderer*> shown, hidden;
     for (Renderer* r : Renderer::All()) {
-        if (r->isActiveAndEnabled()) (r->drawnThisFrame_ ? stats_.visibleRenderers : stats_.culledRenderers)++;
+        if (r->isActiveAndEnabled())
+            (r->drawnThisFrame_ ? stats_.visibleRenderers : stats_.culledRenderers)++;
         if (r->drawnThisFrame_ == r->visible_) continue;
         r->visible_ = r->drawnThisFrame_;
         (r->visible_ ? shown : hidden).push_back(r);

@@ -13,7 +13,9 @@ std::vector<Renderer*>& Registry() {
 }
 }  // namespace
 
-Renderer::Renderer() { Registry().push_back(this); }
+Renderer::Renderer() {
+    Registry().push_back(this);
+}
 
 Renderer::Renderer(const Renderer& other)
     : Component(other), sortingOrder(other.sortingOrder), materials_(other.materials_), block_(other.block_) {
@@ -21,9 +23,13 @@ Renderer::Renderer(const Renderer& other)
     Registry().push_back(this);
 }
 
-Renderer::~Renderer() { std::erase(Registry(), this); }
+Renderer::~Renderer() {
+    std::erase(Registry(), this);
+}
 
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+const std::vector<Renderer*>& Renderer::All() {
+    return Registry();
+}
 
 bool Renderer::AnyVisibleIn(const GameObject* root) {
     if (!root) return false;
@@ -53,7 +59,9 @@ std::shared_ptr<Material> Renderer::material() {
     return materials_.front();
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+}
 
 const Material* Renderer::MaterialFor(int submesh) const {
     if (submesh < 0 || static_cast<std::size_t>(submesh) >= materials_.size()) return nullptr;

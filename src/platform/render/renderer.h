@@ -71,7 +71,9 @@ class Renderer : public Component {
     const Material* MaterialFor(int submesh) const;
     // A shared material of the given shader for renderers that were given none.
     static const Material* DefaultMaterial(const std::string& shader);
-    const MaterialProperties* BlockOrNull() const { return block_.isEmpty() ? nullptr : &block_.properties(); }
+    const MaterialProperties* BlockOrNull() const {
+        return block_.isEmpty() ? nullptr : &block_.properties();
+    }
 
   private:
     friend class RenderSystem;

@@ -34,28 +34,28 @@ void main() {
 )";
 
 // Linear fog by distance from the eye: full colour before start, fog colour from end on.
-#define TAXI_FOG_GLSL                                                            \
-    "uniform vec3 taxi_CameraPos;\n"                                             \
-    "uniform vec4 taxi_Fog;\n" /* start, end, on (0/1), unused */                \
-    "uniform vec3 taxi_FogColor;\n"                                              \
-    "vec3 applyFog(vec3 c, vec3 world) {\n"                                      \
-    "    if (taxi_Fog.z < 0.5) return c;\n"                                      \
-    "    float d = distance(world, taxi_CameraPos);\n"                           \
-    "    float span = max(taxi_Fog.y - taxi_Fog.x, 1e-4);\n"                     \
-    "    float keep = clamp((taxi_Fog.y - d) / span, 0.0, 1.0);\n"               \
-    "    return mix(taxi_FogColor, c, keep);\n"                                  \
+#define TAXI_FOG_GLSL                                              \
+    "uniform vec3 taxi_CameraPos;\n"                               \
+    "uniform vec4 taxi_Fog;\n" /* start, end, on (0/1), unused */  \
+    "uniform vec3 taxi_FogColor;\n"                                \
+    "vec3 applyFog(vec3 c, vec3 world) {\n"                        \
+    "    if (taxi_Fog.z < 0.5) return c;\n"                        \
+    "    float d = distance(world, taxi_CameraPos);\n"             \
+    "    float span = max(taxi_Fog.y - taxi_Fog.x, 1e-4);\n"       \
+    "    float keep = clamp((taxi_Fog.y - d) / span, 0.0, 1.0);\n" \
+    "    return mix(taxi_FogColor, c, keep);\n"                    \
     "}\n"
 
-#define TAXI_WORLD_FRAGMENT_HEAD                  \
-    "#version 300 es\n"                           \
-    "precision highp float;\n"                    \
-    "in vec3 v_world;\n"                          \
-    "in vec3 v_normal;\n"                         \
-    "in vec2 v_uv;\n"                             \
-    "in vec4 v_color;\n"                          \
-    "uniform vec4 _Color;\n"                      \
-    "uniform sampler2D _MainTex;\n"               \
-    "out vec4 fragColor;\n"                      \
+#define TAXI_WORLD_FRAGMENT_HEAD    \
+    "#version 300 es\n"             \
+    "precision highp float;\n"      \
+    "in vec3 v_world;\n"            \
+    "in vec3 v_normal;\n"           \
+    "in vec2 v_uv;\n"               \
+    "in vec4 v_color;\n"            \
+    "uniform vec4 _Color;\n"        \
+    "uniform sampler2D _MainTex;\n" \
+    "out vec4 fragColor;\n"         \
     "vec4 mainTex(vec2 uv) { return texture(_MainTex, vec2(uv.x, 1.0 - uv.y)); }\n" TAXI_FOG_GLSL
 
 constexpr const char* kLitFragment = TAXI_WORLD_FRAGMENT_HEAD R"(
@@ -139,7 +139,9 @@ void main() {
 }
 )";
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Reads "uniform <type> <name>;" declarations; enough for the shaders we write ourselves.
 void ScanUniforms(ShaderSource& s) {
@@ -150,7 +152,8 @@ void ScanUniforms(ShaderSource& s) {
         while ((pos = src->find("uniform", pos)) != std::string::npos) {
             const bool wordStart = pos == 0 || !IsNameChar((*src)[pos - 1]);
             pos += 7;
-            if (!wordStart || pos >= src->size() || !std::isspace(static_cast<unsigned char>((*src)[pos]))) continue;
+            if (!wordStart || pos >= src->size() || !std::isspace(static_cast<unsigned char>((*src)[pos])))
+                continue;
             auto word = [&] {
                 while (pos < src->size() && std::isspace(static_cast<unsigned char>((*src)[pos]))) ++pos;
                 const std::size_t b = pos;
@@ -178,7 +181,8 @@ struct Library {
         shaders["Sprite"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, {}, {}};
         shaders["Line"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, {}, {}};
         shaders["Particle"] = {kWorldVertex, kParticleFragment, BlendMode::Alpha, false, true, {}, {}};
-        shaders["Effect/Vignette"] = {kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true, {}, {}};
+        shaders["Effect/Vignette"] = {
+            kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true, {}, {}};
         shaders["Effect/Tint"] = {kFullScreenVertex, kTintFragment, BlendMode::Opaque, true, true, {}, {}};
         for (auto& [name, src] : shaders) ScanUniforms(src);
     }
@@ -214,7 +218,9 @@ std::vector<std::string> ShaderLibrary::Names() {
     return out;
 }
 
-unsigned ShaderLibrary::generation() { return Lib().generation; }
+unsigned ShaderLibrary::generation() {
+    return Lib().generation;
+}
 
 bool ShaderSource::Declares(const std::string& name) const {
     return std::find(properties.begin(), properties.end(), name) != properties.end();

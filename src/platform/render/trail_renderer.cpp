@@ -13,7 +13,9 @@ glm::vec3 TrailRenderer::GetPosition(int index) const {
     return points_[static_cast<std::size_t>(index)].position;
 }
 
-void TrailRenderer::LateUpdate() { Advance(Time::deltaTime()); }
+void TrailRenderer::LateUpdate() {
+    Advance(Time::deltaTime());
+}
 
 void TrailRenderer::Advance(float dt) {
     for (auto& p : points_) p.age += dt;
@@ -28,7 +30,8 @@ void TrailRenderer::Advance(float dt) {
 }
 
 Bounds TrailRenderer::bounds() const {
-    if (points_.empty()) return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
+    if (points_.empty())
+        return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
     Bounds b(points_.front().position, glm::vec3(0.0f));
     for (const auto& p : points_) b.Encapsulate(p.position);
     b.Expand(std::max(startWidth, endWidth) * std::abs(widthMultiplier));
@@ -43,7 +46,8 @@ void TrailRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& 
     for (std::size_t i = 0; i < n; ++i) {
         const float t = std::clamp(points_[i].age / life, 0.0f, 1.0f);  // 0 new .. 1 about to go
         pts[i] = {points_[i].position, (startWidth + (endWidth - startWidth) * t) * widthMultiplier,
-                  startColor + (endColor - startColor) * t, static_cast<float>(i) / static_cast<float>(n - 1)};
+                  startColor + (endColor - startColor) * t,
+                  static_cast<float>(i) / static_cast<float>(n - 1)};
     }
     BuildRibbon(pts, view.position, false, *strip_);
     if (strip_->vertices.empty()) return;

@@ -17,7 +17,8 @@ class RenderDevice {
     static std::unique_ptr<RenderDevice> CreateNull();
     // GL ES through EGL surfaceless, drawing `size` pixels (Screen is set to it).
     static std::unique_ptr<RenderDevice> CreateOffscreen(glm::ivec2 size, std::string* error = nullptr);
-    static std::unique_ptr<RenderDevice> CreateWindow(const WindowOptions& options, std::string* error = nullptr);
+    static std::unique_ptr<RenderDevice> CreateWindow(const WindowOptions& options,
+                                                      std::string* error = nullptr);
     ~RenderDevice();
 
     RenderSystem& system() { return *system_; }

@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
+SDL_Window* Win(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
 }  // namespace
 
 glm::vec2 WindowToScreen(glm::vec2 p, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
@@ -25,7 +27,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     const bool driverForced = forced && *forced;
 #if defined(__linux__) && !defined(__ANDROID__)
     // A desktop without X or Wayland has no display; asking SDL would only print driver noise.
-    auto set = [](const char* v) { const char* e = std::getenv(v); return e && *e; };
+    auto set = [](const char* v) {
+        const char* e = std::getenv(v);
+        return e && *e;
+    };
     if (!driverForced && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
         if (error) *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
@@ -36,7 +41,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
     // SDL falls back to drivers that show nothing; that is no window for a player.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driverForced && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (!driverForced && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (error) *error = std::string("no display (only SDL's ") + driver + " driver)";
         return nullptr;
@@ -67,8 +73,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     }
     // Adaptive vsync where offered (a late frame tears rather than waits a whole refresh), else plain.
     bool vsync = false;
-    if (options.vsync) vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-    else SDL_GL_SetSwapInterval(0);
+    if (options.vsync)
+        vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        SDL_GL_SetSwapInterval(0);
     auto out = std::unique_ptr<SdlWindow>(new SdlWindow());
     out->vsync_ = vsync;
     out->window_ = w;
@@ -93,7 +101,9 @@ glm::ivec2 SdlWindow::drawableSize() const {
     return {w, h};
 }
 
-void SdlWindow::Present() { SDL_GL_SwapWindow(Win(window_)); }
+void SdlWindow::Present() {
+    SDL_GL_SwapWindow(Win(window_));
+}
 
 int SdlWindow::refreshRate() const {
     SDL_DisplayMode mode{};
@@ -125,12 +135,14 @@ void SdlWindow::PollEvents(std::vector<InputEvent>& out) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) continue;  // touches come as touches
                 ie.type = InputEvent::Type::MouseMove;
                 ie.position = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                ie.delta = {static_cast<float>(e.motion.xrel) * scale.x, -static_cast<float>(e.motion.yrel) * scale.y};
+                ie.delta = {static_cast<float>(e.motion.xrel) * scale.x,
+                            -static_cast<float>(e.motion.yrel) * scale.y};
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) continue;
-                ie.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
+                ie.type =
+                    e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
                 ie.button = button(e.button.button);
                 ie.position = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 break;
@@ -141,13 +153,15 @@ void SdlWindow::PollEvents(std::vector<InputEvent>& out) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
-                ie.type = e.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchDown
+                ie.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
                           : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
                                                    : InputEvent::Type::TouchMove;
                 ie.fingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
                 // Touch coordinates are 0..1 over the window, top-left origin.
-                ie.position = {e.tfinger.x * static_cast<float>(px.x), (1.0f - e.tfinger.y) * static_cast<float>(px.y)};
-                ie.delta = {e.tfinger.dx * static_cast<float>(px.x), -e.tfinger.dy * static_cast<float>(px.y)};
+                ie.position = {e.tfinger.x * static_cast<float>(px.x),
+                               (1.0f - e.tfinger.y) * static_cast<float>(px.y)};
+                ie.delta = {e.tfinger.dx * static_cast<float>(px.x),
+                            -e.tfinger.dy * static_cast<float>(px.y)};
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 ie.type = InputEvent::Type::Background;

@@ -4,17 +4,17 @@
 
 #include <filesystem>
 
-#include "platform/render/full_screen_effect.h"
 #include "platform/log.h"
+#include "platform/render/full_screen_effect.h"
 #include "platform/render/gl_render_backend.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/trail_renderer.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/render_test_scene.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/screen.h"
 #include "platform/window/render_device.h"
-#include "platform/render/render_test_scene.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -55,8 +55,8 @@ class GlRenderTest : public testsupport::EngineTest {
 
 void ExpectColor(glm::u8vec4 got, glm::vec3 want, int tolerance = 3) {
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(got[i], want[i] * 255.0f, tolerance) << "channel " << i << " of (" << int(got.r) << ","
-                                                        << int(got.g) << "," << int(got.b) << ")";
+        EXPECT_NEAR(got[i], want[i] * 255.0f, tolerance)
+            << "channel " << i << " of (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ")";
 }
 
 TEST_F(GlRenderTest, NearBoxHidesFarBoxWhateverTheOrder) {
@@ -204,7 +204,8 @@ TEST_F(GlRenderTest, TextureOffsetScrollsThePicture) {
     auto sides = [&] {
         Frames(1);
         const Image img = Shot();
-        return std::pair(img.At(img.width / 2 - 8, img.height / 2), img.At(img.width / 2 + 8, img.height / 2));
+        return std::pair(img.At(img.width / 2 - 8, img.height / 2),
+                         img.At(img.width / 2 + 8, img.height / 2));
     };
     auto [l0, r0] = sides();
     mat->SetMainTextureOffset({0.5f, 0.0f});
@@ -282,8 +283,8 @@ class ListOverlay : public ScreenOverlay {
     int order = 0;
     int OverlayOrder() const override { return order; }
     void BuildOverlay(UiDrawList& out, glm::ivec2) override { out = list; }
-    void Quad(glm::vec2 a, glm::vec2 b, glm::u8vec4 c, std::shared_ptr<Texture> tex = nullptr, bool red = false,
-              glm::vec4 clip = {0, 0, -1, -1}) {
+    void Quad(glm::vec2 a, glm::vec2 b, glm::u8vec4 c, std::shared_ptr<Texture> tex = nullptr,
+              bool red = false, glm::vec4 clip = {0, 0, -1, -1}) {
         const auto base = static_cast<std::uint32_t>(list.vertices.size());
         list.vertices.push_back({{a.x, a.y}, {0, 0}, c});
         list.vertices.push_back({{a.x, b.y}, {0, 1}, c});
@@ -329,7 +330,8 @@ TEST_F(GlRenderTest, OverlaysDrawOverTheSceneBottomLeftOriginWithScissorAndGlyph
 TEST_F(GlRenderTest, ScreenshotIsAReadablePng) {
     MakeCamera({0, 0, 0}, {0.2f, 0.4f, 0.6f, 1});
     Frames(1);
-    const auto path = std::filesystem::temp_directory_path() / ("taxi_shot_" + std::to_string(::getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("taxi_shot_" + std::to_string(::getpid()) + ".png");
     std::string why;
     ASSERT_TRUE(device->system().SaveScreenshot(path.string(), &why)) << why;
     Image back;

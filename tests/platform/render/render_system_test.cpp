@@ -4,9 +4,9 @@
 #include "platform/log.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/render_system.h"
+#include "platform/render/render_test_scene.h"
 #include "platform/render/ribbon.h"
 #include "platform/screen.h"
-#include "platform/render/render_test_scene.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -128,8 +128,9 @@ TEST_F(RenderSystemTest, MaterialsKnowTheSlotsTheirShaderReads) {
     EXPECT_FALSE(lit->HasProperty("taxi_Model"));  // the engine's own inputs are not properties
     ShaderSource src;
     src.vertex = ShaderLibrary::Find("Unlit")->vertex;
-    src.fragment = "#version 300 es\nprecision mediump float;\nuniform  lowp sampler2D _BaseMap;\nuniform vec4 _Tint;"
-                   "\nout vec4 c;\nvoid main() { c = texture(_BaseMap, vec2(0.0)) * _Tint; }\n";
+    src.fragment =
+        "#version 300 es\nprecision mediump float;\nuniform  lowp sampler2D _BaseMap;\nuniform vec4 _Tint;"
+        "\nout vec4 c;\nvoid main() { c = texture(_BaseMap, vec2(0.0)) * _Tint; }\n";
     ASSERT_TRUE(ShaderLibrary::Register("Test/BaseMap", src));
     auto custom = Material::Create("Test/BaseMap");
     EXPECT_TRUE(custom->HasTexture("_BaseMap"));
@@ -194,7 +195,8 @@ TEST_F(RenderSystemTest, MainCameraPrefersTheTaggedOne) {
 
 TEST_F(RenderSystemTest, RibbonFacesTheEyeAndCarriesWidthAndColour) {
     Mesh m;
-    BuildRibbon({{{0, 0, 0}, 2.0f, {1, 0, 0, 1}, 0.0f}, {{10, 0, 0}, 1.0f, {0, 0, 1, 1}, 1.0f}}, {5, 0, -10}, false, m);
+    BuildRibbon({{{0, 0, 0}, 2.0f, {1, 0, 0, 1}, 0.0f}, {{10, 0, 0}, 1.0f, {0, 0, 1, 1}, 1.0f}}, {5, 0, -10},
+                false, m);
     ASSERT_EQ(m.vertices.size(), 4u);
     EXPECT_EQ(m.TriangleCount(), 2u);
     // Looking from -z at a line along x, the strip spreads along y.

@@ -9,11 +9,11 @@ TEST(WindowCoordinatesTest, TopLeftWindowPointsBecomeBottomLeftDrawablePixels) {
         glm::vec2 screen;
     };
     const Case cases[] = {
-        {{0, 0}, {1280, 720}, {1280, 720}, {0, 720}},         // top-left corner
-        {{0, 720}, {1280, 720}, {1280, 720}, {0, 0}},         // bottom-left
+        {{0, 0}, {1280, 720}, {1280, 720}, {0, 720}},  // top-left corner
+        {{0, 720}, {1280, 720}, {1280, 720}, {0, 0}},  // bottom-left
         {{100, 20}, {1280, 720}, {1280, 720}, {100, 700}},
-        {{100, 20}, {640, 360}, {1280, 720}, {200, 680}},     // a high-density screen: two pixels a point
-        {{5, 5}, {0, 0}, {10, 10}, {50, -40}},                // a zero-size window must not divide by zero
+        {{100, 20}, {640, 360}, {1280, 720}, {200, 680}},  // a high-density screen: two pixels a point
+        {{5, 5}, {0, 0}, {10, 10}, {50, -40}},             // a zero-size window must not divide by zero
     };
     for (const Case& c : cases) {
         const glm::vec2 s = engine::WindowToScreen(c.window, c.windowSize, c.drawable);
