@@ -40,7 +40,8 @@ class Texture {
     void MarkDirty() { ++version_; }
     std::uint64_t version() const { return version_; }
 
-    // Renderer-owned GPU state; 0 means not uploaded.
+    // Not used by the GL renderer, which keeps its own cache per context (tests and tools may draw
+    // one texture in several contexts); kept for code that already sets them.
     mutable std::uint32_t gpuHandle = 0;
     mutable std::uint64_t gpuVersion = 0;
 
