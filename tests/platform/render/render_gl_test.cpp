@@ -327,6 +327,17 @@ TEST_F(GlRenderTest, OverlaysDrawOverTheSceneBottomLeftOriginWithScissorAndGlyph
     EXPECT_EQ(device->system().stats().overlayDrawCalls, 3);
 }
 
+TEST_F(GlRenderTest, ANewScreenSizeResizesThePicture) {
+    MakeCamera({0, 0, 0}, {0, 1, 0, 1});
+    Frames(1);
+    Screen::SetSize({30, 70});  // as a window resize reports it
+    Frames(1);
+    const Image img = Shot();
+    EXPECT_EQ(img.width, 30);
+    EXPECT_EQ(img.height, 70);
+    ExpectColor(img.At(29, 69), {0, 1, 0});
+}
+
 TEST_F(GlRenderTest, ScreenshotIsAReadablePng) {
     MakeCamera({0, 0, 0}, {0.2f, 0.4f, 0.6f, 1});
     Frames(1);
