@@ -90,15 +90,18 @@ GLuint Link(const std::string& vs, const std::string& fs, const std::string& lab
 }
 
 struct Uniform {
+    std::string name;
     GLint location = -1;
     GLenum type = 0;
-    int unit = -1;  // samplers
+    int unit = -1;         // samplers
+    std::string stSlot;    // "<slot>_ST" vectors: the texture whose scale and offset they carry
+    bool isColor = false;  // "_Color" reads as white when nobody set it
 };
 
 struct Program {
     GLuint id = 0;
     unsigned generation = 0;
-    std::map<std::string, Uniform> uniforms;  // everything not taxi_*
+    std::vector<Uniform> uniforms;  // everything not taxi_*
     GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, fog = -1, fogColor = -1, sunDir = -1,
           sunColor = -1, ambient = -1, time = -1, screen = -1, screenST = -1;
     int screenUnit = -1;
@@ -312,10 +315,13 @@ struct GlRenderBackend::Impl {
                 continue;
             }
             Uniform u;
+            u.name = n;
             u.location = loc;
             u.type = type;
             if (type == GL_SAMPLER_2D) u.unit = unit++;
-            p.uniforms[n] = u;
+            if (n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0) u.stSlot = n.substr(0, n.size() - 3);
+            u.isColor = n == "_Color";
+            p.uniforms.push_back(std::move(u));
         }
         return &p;
     }
@@ -477,7 +483,8 @@ struct GlRenderBackend::Impl {
     void SetMaterialUniforms(const Program& p, const Material& mat, const MaterialProperties* block,
                              const std::shared_ptr<Texture>& mainTexture) {
         const MaterialProperties& mp = mat.properties();
-        for (const auto& [name, u] : p.uniforms) {
+        for (const Uniform& u : p.uniforms) {
+            const std::string& name = u.name;
             switch (u.type) {
                 case GL_SAMPLER_2D: {
                     std::shared_ptr<Texture> t = block ? block->FindTexture(name) : nullptr;
@@ -502,12 +509,11 @@ struct GlRenderBackend::Impl {
                     if (!found) found = mp.FindVector(name);
                     if (found) {
                         v = *found;
-                    } else if (name.size() > 3 && name.compare(name.size() - 3, 3, "_ST") == 0) {
-                        const std::string slot = name.substr(0, name.size() - 3);
-                        std::optional<glm::vec4> st = block ? block->FindTextureST(slot) : std::nullopt;
-                        if (!st) st = mp.FindTextureST(slot);
+                    } else if (!u.stSlot.empty()) {
+                        std::optional<glm::vec4> st = block ? block->FindTextureST(u.stSlot) : std::nullopt;
+                        if (!st) st = mp.FindTextureST(u.stSlot);
                         v = st ? *st : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
-                    } else if (name == "_Color") {
+                    } else if (u.isColor) {
                         v = glm::vec4(1.0f);
                     }
                     if (u.type == GL_FLOAT_VEC2)
