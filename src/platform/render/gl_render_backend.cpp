@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -140,6 +141,7 @@ struct GlRenderBackend::Impl {
     GLuint white = 0;
     GLuint emptyVao = 0;
     GLuint overlayProgram = 0, overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
+    GLuint instanceVbo = 0;
     GLint overlayScreen = -1, overlayTexture = -1, overlayAlphaFromRed = -1;
     std::map<std::string, Program> programs;
     std::unordered_map<const Mesh*, MeshEntry> meshes;
@@ -176,6 +178,7 @@ struct GlRenderBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glGenVertexArrays(1, &emptyVao);
+        glGenBuffers(1, &instanceVbo);
 
         overlayProgram = Link(kOverlayVertex, kOverlayFragment, "overlay");
         if (!overlayProgram) {
@@ -216,6 +219,7 @@ struct GlRenderBackend::Impl {
         glDeleteBuffers(1, &overlayVbo);
         glDeleteBuffers(1, &overlayIbo);
         glDeleteVertexArrays(1, &emptyVao);
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteTextures(1, &white);
         DeleteTargets();
     }
@@ -263,19 +267,27 @@ struct GlRenderBackend::Impl {
         return true;
     }
 
-    Program* GetProgram(const std::string& shader) {
+    // The instanced variant is the same vertex source built with TAXI_INSTANCED defined.
+    static std::string WithDefine(const std::string& src, const char* define) {
+        const std::size_t eol = src.find('\n');
+        if (eol == std::string::npos) return src;
+        return src.substr(0, eol + 1) + "#define " + define + "\n" + src.substr(eol + 1);
+    }
+
+    Program* GetProgram(const std::string& shader, bool instanced = false) {
         const unsigned gen = ShaderLibrary::generation();
-        auto it = programs.find(shader);
+        const std::string key = instanced ? shader + "#instanced" : shader;
+        auto it = programs.find(key);
         if (it != programs.end() && it->second.generation == gen)
             return it->second.id ? &it->second : nullptr;
         if (it != programs.end() && it->second.id) glDeleteProgram(it->second.id);
         lastProgram = nullptr;  // the slot is reused: never skip binding the new program
-        Program& p = programs[shader];
+        Program& p = programs[key];
         p = Program{};
         p.generation = gen;
         const ShaderSource* src = ShaderLibrary::Find(shader);
-        if (!src) return nullptr;
-        p.id = Link(src->vertex, src->fragment, shader);
+        if (!src || (instanced && !src->instancing)) return nullptr;
+        p.id = Link(instanced ? WithDefine(src->vertex, "TAXI_INSTANCED") : src->vertex, src->fragment, key);
         if (!p.id) return nullptr;
         GLint count = 0;
         glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
@@ -537,6 +549,9 @@ struct GlRenderBackend::Impl {
         }
     }
 
+    bool Prepare(const CameraView& view, const DrawItem& item, bool instanced, const MeshEntry*& mesh,
+                 std::size_t& first, std::size_t& count);
+
     static void SetBlend(BlendMode b) {
         switch (b) {
             case BlendMode::Opaque:
@@ -613,34 +628,36 @@ void GlRenderBackend::BeginCamera(const CameraView& view, const Camera& camera) 
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderBackend::Draw(const CameraView& view, const DrawItem& item) {
-    Impl& g = *impl_;
-    if (!g.fbo || !item.mesh || !item.material) return;
-    Program* p = g.GetProgram(item.material->shader());
-    if (!p) p = g.GetProgram("Unlit");
-    if (!p) return;
-    const MeshEntry* m = g.GetMesh(item.mesh, item.dynamic);
-    if (!m || item.submesh < 0 || static_cast<std::size_t>(item.submesh) >= m->submeshes.size()) return;
-    const auto [first, count] = m->submeshes[static_cast<std::size_t>(item.submesh)];
-    if (count == 0) return;
-    if (g.lastProgram != p) glUseProgram(p->id);
-    g.SetBuiltins(*p, view, item.model);
+// Program, uniforms and fixed-function state for one draw; false when there is nothing to draw.
+bool GlRenderBackend::Impl::Prepare(const CameraView& view, const DrawItem& item, bool instanced,
+                                    const MeshEntry*& mesh, std::size_t& first, std::size_t& count) {
+    if (!fbo || !item.mesh || !item.material) return false;
+    Program* p = GetProgram(item.material->shader(), instanced);
+    if (!p && !instanced) p = GetProgram("Unlit");
+    if (!p) return false;
+    mesh = GetMesh(item.mesh, item.dynamic);
+    if (!mesh || item.submesh < 0 || static_cast<std::size_t>(item.submesh) >= mesh->submeshes.size())
+        return false;
+    std::tie(first, count) = mesh->submeshes[static_cast<std::size_t>(item.submesh)];
+    if (count == 0) return false;
+    if (lastProgram != p) glUseProgram(p->id);
+    SetBuiltins(*p, view, item.model);
     // Consecutive draws of one look (the sort brings them together) share their uniforms and textures.
-    const bool sameLook = g.lastProgram == p && g.lastSerial == g.serial && g.lastMaterial == item.material &&
-                          g.lastBlock == item.block && g.lastMainTexture == item.mainTexture.get();
-    if (!sameLook) g.SetMaterialUniforms(*p, *item.material, item.block, item.mainTexture);
-    g.lastProgram = p;
-    g.lastSerial = g.serial;
-    g.lastMaterial = item.material;
-    g.lastBlock = item.block;
-    g.lastMainTexture = item.mainTexture.get();
+    const bool sameLook = lastProgram == p && lastSerial == serial && lastMaterial == item.material &&
+                          lastBlock == item.block && lastMainTexture == item.mainTexture.get();
+    if (!sameLook) SetMaterialUniforms(*p, *item.material, item.block, item.mainTexture);
+    lastProgram = p;
+    lastSerial = serial;
+    lastMaterial = item.material;
+    lastBlock = item.block;
+    lastMainTexture = item.mainTexture.get();
     const Material& mat = *item.material;
-    Impl::SetBlend(mat.blend());
+    SetBlend(mat.blend());
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(mat.blend() == BlendMode::Opaque ? GL_TRUE : GL_FALSE);
     // Our fronts wind clockwise; a mirroring transform turns them round. Two-sided shaders still
-    // need the right front to light back faces.
+    // need the right front to light back faces. (A batch shares the sign of its first item.)
     glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
     if (mat.twoSided) {
         glDisable(GL_CULL_FACE);
@@ -648,9 +665,52 @@ void GlRenderBackend::Draw(const CameraView& view, const DrawItem& item) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
     }
+    return true;
+}
+
+void GlRenderBackend::Draw(const CameraView& view, const DrawItem& item) {
+    const MeshEntry* m = nullptr;
+    std::size_t first = 0, count = 0;
+    if (!impl_->Prepare(view, item, false, m, first, count)) return;
     glBindVertexArray(m->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::DrawInstanced(const CameraView& view, const DrawItem& first,
+                                    const std::vector<glm::mat4>& models) {
+    Impl& g = *impl_;
+    const MeshEntry* m = nullptr;
+    std::size_t start = 0, count = 0;
+    if (models.empty()) return;
+    if (!g.Prepare(view, first, true, m, start, count)) {
+        // No instanced build of this shader: one call each, so nothing goes missing.
+        DrawItem one = first;
+        for (const glm::mat4& model : models) {
+            one.model = model;
+            Draw(view, one);
+        }
+        return;
+    }
+    glBindVertexArray(m->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
+                 GL_STREAM_DRAW);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(4 + c);
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<void*>(c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + c, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(start * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(models.size()));
+    // The mesh's own draws must not see per-instance arrays.
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribDivisor(4 + c, 0);
+        glDisableVertexAttribArray(4 + c);
+    }
     glBindVertexArray(0);
 }
 

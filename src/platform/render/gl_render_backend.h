@@ -19,6 +19,8 @@ class GlRenderBackend final : public RenderBackend {
     void BeginFrame(glm::ivec2 size) override;
     void BeginCamera(const CameraView& view, const Camera& camera) override;
     void Draw(const CameraView& view, const DrawItem& item) override;
+    void DrawInstanced(const CameraView& view, const DrawItem& first,
+                       const std::vector<glm::mat4>& models) override;
     void DrawEffect(const CameraView& view, const Material& material) override;
     void DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) override;
     void EndFrame() override;

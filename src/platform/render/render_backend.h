@@ -1,6 +1,8 @@
 #pragma once
 // What the render system asks of a drawing backend. The system does the culling, sorting and
 // counting; a backend only turns the calls into pixels (or, for the null backend, into nothing).
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/render/draw_item.h"
@@ -20,6 +22,9 @@ class RenderBackend {
     // Viewport and clear for one camera.
     virtual void BeginCamera(const CameraView& view, const Camera& camera) = 0;
     virtual void Draw(const CameraView& view, const DrawItem& item) = 0;
+    // One call for many copies of `first` that differ only in their model matrix.
+    virtual void DrawInstanced(const CameraView& view, const DrawItem& first,
+                               const std::vector<glm::mat4>& models) = 0;
     virtual void DrawEffect(const CameraView& view, const Material& material) = 0;
     virtual void DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) = 0;
     // Shows the frame (window backends swap here).
@@ -34,6 +39,7 @@ class NullRenderBackend final : public RenderBackend {
     void BeginFrame(glm::ivec2) override {}
     void BeginCamera(const CameraView&, const Camera&) override {}
     void Draw(const CameraView&, const DrawItem&) override {}
+    void DrawInstanced(const CameraView&, const DrawItem&, const std::vector<glm::mat4>&) override {}
     void DrawEffect(const CameraView&, const Material&) override {}
     void DrawOverlay(const UiDrawList&, glm::ivec2) override {}
     void EndFrame() override {}

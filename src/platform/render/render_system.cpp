@@ -17,6 +17,22 @@ RenderSystem* current = nullptr;
 long long TrianglesOf(const DrawItem& d) {
     return static_cast<long long>(d.mesh->GetTriangles(d.submesh).size() / 3);
 }
+
+// Opaque, steady geometry with nothing of its own but its place: copies of it can share one call.
+bool Instanceable(const DrawItem& d) {
+    if (d.dynamic || d.block || d.mainTexture || d.material->blend() != BlendMode::Opaque) return false;
+    const ShaderSource* s = ShaderLibrary::Find(d.material->shader());
+    return s && s->instancing;
+}
+
+bool Mirrored(const glm::mat4& m) {
+    return glm::determinant(glm::mat3(m)) < 0.0f;
+}
+
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.material == b.material && a.mesh == b.mesh && a.submesh == b.submesh && !b.dynamic && !b.block &&
+           !b.mainTexture && Mirrored(a.model) == Mirrored(b.model);
+}
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
@@ -87,21 +103,36 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     const auto split = std::stable_partition(items.begin(), items.end(), [&](const DrawItem& d) {
         return queue(d) < 3000 && d.material->blend() == BlendMode::Opaque;
     });
-    // Opaque: nearest first so that the depth test saves shading; then by material to share state.
+    // Opaque: by material and mesh, so that state is shared and copies batch into one instanced
+    // call (phone GPUs sort their own hidden surfaces; draw calls are what costs); nearest first
+    // within a batch.
     std::sort(items.begin(), split, [&](const DrawItem& a, const DrawItem& b) {
         if (queue(a) != queue(b)) return queue(a) < queue(b);
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return a.material < b.material;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.submesh != b.submesh) return a.submesh < b.submesh;
+        return a.distance < b.distance;
     });
     std::stable_sort(split, items.end(), [&](const DrawItem& a, const DrawItem& b) {
         if (queue(a) != queue(b)) return queue(a) < queue(b);
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.distance > b.distance;
     });
-    for (const DrawItem& d : items) {
-        backend_->Draw(view, d);
+    for (std::size_t i = 0; i < items.size();) {
+        const DrawItem& d = items[i];
+        std::size_t end = i + 1;
+        if (Instanceable(d))
+            while (end < items.size() && SameBatch(d, items[end])) ++end;
+        if (end - i >= 2) {
+            models_.clear();
+            for (std::size_t k = i; k < end; ++k) models_.push_back(items[k].model);
+            backend_->DrawInstanced(view, d, models_);
+        } else {
+            backend_->Draw(view, d);
+        }
         stats_.drawCalls++;
-        stats_.triangles += TrianglesOf(d);
+        stats_.triangles += TrianglesOf(d) * static_cast<long long>(end - i);
+        i = end;
     }
     for (FullScreenEffect* fx : camera.gameObject()->GetComponents<FullScreenEffect>()) {
         if (!fx->isActiveAndEnabled() || !fx->material) continue;

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the world once a frame: every enabled camera by depth (culled, opaque front to back, then
-// transparent back to front, then the camera's full-screen effects), then the screen overlays.
+// Draws the world once a frame: every enabled camera by depth (culled; opaque by material, with
+// copies of one mesh and material in one instanced call; then transparent back to front; then the
+// camera's full-screen effects), then the screen overlays.
 // Works the same with any backend, so the null backend still answers visibility and draw counts.
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace engine {
 
 struct RenderStats {
     int cameras = 0;
-    int drawCalls = 0;  // world, effects and overlay together
+    int drawCalls = 0;  // world (an instanced batch is one), effects and overlay together
     long long triangles = 0;
     int visibleRenderers = 0;  // passed culling for at least one camera
     int culledRenderers = 0;   // enabled but seen by no camera
@@ -47,6 +48,7 @@ class RenderSystem final : public EngineSystem {
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
     UiDrawList overlayList_;
+    std::vector<glm::mat4> models_;
     bool framesDrawn_ = false;
 };
 

@@ -10,13 +10,18 @@ namespace engine {
 namespace {
 
 // Shared by the world shaders: attributes 0 position, 1 normal, 2 uv, 3 colour.
+// Built as is, or with TAXI_INSTANCED defined for batches that carry one model matrix per instance.
 constexpr const char* kWorldVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+#ifdef TAXI_INSTANCED
+layout(location = 4) in mat4 a_model;
+#else
 uniform mat4 taxi_Model;
 uniform mat3 taxi_NormalMatrix;
+#endif
 uniform mat4 taxi_ViewProj;
 uniform vec4 _MainTex_ST;
 out vec3 v_world;
@@ -24,9 +29,14 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
+#ifdef TAXI_INSTANCED
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+#else
     vec4 world = taxi_Model * vec4(a_position, 1.0);
-    v_world = world.xyz;
     v_normal = taxi_NormalMatrix * a_normal;
+#endif
+    v_world = world.xyz;
     v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
     v_color = a_color;
     gl_Position = taxi_ViewProj * world;
@@ -176,14 +186,15 @@ struct Library {
     std::map<std::string, ShaderSource> shaders;
     unsigned generation = 1;
     Library() {
-        shaders["Lit"] = {kWorldVertex, kLitFragment, BlendMode::Opaque, false, false, {}, {}};
-        shaders["Unlit"] = {kWorldVertex, kUnlitFragment, BlendMode::Opaque, false, false, {}, {}};
-        shaders["Sprite"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, {}, {}};
-        shaders["Line"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, {}, {}};
-        shaders["Particle"] = {kWorldVertex, kParticleFragment, BlendMode::Alpha, false, true, {}, {}};
+        shaders["Lit"] = {kWorldVertex, kLitFragment, BlendMode::Opaque, false, false, true, {}, {}};
+        shaders["Unlit"] = {kWorldVertex, kUnlitFragment, BlendMode::Opaque, false, false, true, {}, {}};
+        shaders["Sprite"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, false, {}, {}};
+        shaders["Line"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, false, {}, {}};
+        shaders["Particle"] = {kWorldVertex, kParticleFragment, BlendMode::Alpha, false, true, false, {}, {}};
         shaders["Effect/Vignette"] = {
-            kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true, {}, {}};
-        shaders["Effect/Tint"] = {kFullScreenVertex, kTintFragment, BlendMode::Opaque, true, true, {}, {}};
+            kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true, false, {}, {}};
+        shaders["Effect/Tint"] = {
+            kFullScreenVertex, kTintFragment, BlendMode::Opaque, true, true, false, {}, {}};
         for (auto& [name, src] : shaders) ScanUniforms(src);
     }
 };

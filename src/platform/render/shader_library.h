@@ -19,6 +19,10 @@ struct ShaderSource {
     BlendMode blend = BlendMode::Opaque;  // what materials of this shader default to
     bool fullScreen = false;              // an effect pass over a camera's picture
     bool twoSided = false;                // draws both faces (sprites, lines, particles)
+    // The vertex source also builds with TAXI_INSTANCED defined, reading its model matrix from
+    // attribute 4 (a mat4, locations 4 to 7) instead of taxi_Model; opaque renderers that share mesh
+    // and material are then drawn in one call.
+    bool instancing = false;
 
     // Filled on registration from the sources' uniform declarations (the taxi_* ones left out).
     std::vector<std::string> properties;

@@ -61,15 +61,46 @@ void ExpectColor(glm::u8vec4 got, glm::vec3 want, int tolerance = 3) {
 
 TEST_F(GlRenderTest, NearBoxHidesFarBoxWhateverTheOrder) {
     MakeCamera();
-    // The far box is made first and is bigger, so without a depth test it would win either way.
-    MakeBox({0, 0, 20}, Flat({0, 1, 0, 1}), glm::vec3(8.0f), "far");
-    MakeBox({0, 0, 5}, Flat({1, 0, 0, 1}), glm::vec3(1.0f), "near");
-    ExpectColor(Centre(), {1, 0, 0});
+    auto farMat = Flat({0, 1, 0, 1}), nearMat = Flat({1, 0, 0, 1});
+    MakeBox({0, 0, 20}, farMat, glm::vec3(8.0f), "far");
+    MakeBox({0, 0, 5}, nearMat, glm::vec3(1.0f), "near");
+    // Queues force the order: without a depth test the box drawn last would win.
+    for (bool farLast : {true, false}) {
+        farMat->renderQueue = farLast ? 2001 : 2000;
+        nearMat->renderQueue = farLast ? 2000 : 2001;
+        ExpectColor(Centre(), {1, 0, 0});
+    }
     // A transparent far object drawn after the opaque one must still be hidden where it is behind.
     auto glass = Flat({0, 0, 1, 0.5f});
     glass->SetBlend(BlendMode::Alpha);
     MakeBox({0, 0, 10}, glass, glm::vec3(4.0f), "glass");
     ExpectColor(Centre(), {1, 0, 0});
+}
+
+TEST_F(GlRenderTest, CopiesOfOneMeshAndMaterialDrawInOneCallEachInItsPlace) {
+    Camera* cam = MakeCamera();
+    cam->fieldOfView = 40.0f;
+    RenderSettings::ambientLight = glm::vec3(0.2f);
+    RenderSettings::sunColor = glm::vec3(0.8f);
+    RenderSettings::sunDirection = {0, 0, 1};
+    auto mat = Flat({1, 1, 1, 1}, "Lit");
+    auto mesh = CreateBoxMesh();
+    std::vector<MeshRenderer*> boxes;
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        boxes.push_back(MakeBox({x, 0, 8}, mat));
+        boxes.back()->SetMesh(mesh);
+    }
+    // Squashed and turned a little: the batch must still light it by its own normals.
+    boxes[2]->transform()->SetLocalScale({1.0f, 0.3f, 1.0f});
+    Frames(1);
+    EXPECT_EQ(device->system().stats().drawCalls, 1);
+    EXPECT_EQ(device->system().stats().triangles, 36);
+    const Image img = Shot();
+    const int y = img.height / 2;
+    for (int dx : {-17, 0, 17}) ExpectColor(img.At(img.width / 2 + dx, y), {1, 1, 1});
+    ExpectColor(img.At(img.width / 2 + 9, y), {0, 0, 0});       // between the boxes
+    ExpectColor(img.At(img.width / 2, y - 3), {1, 1, 1});       // 0.36 m up: inside a whole box
+    ExpectColor(img.At(img.width / 2 + 17, y - 3), {0, 0, 0});  // but above the squashed one
 }
 
 TEST_F(GlRenderTest, PropertyBlockOverridesOnlyItsRenderer) {

@@ -108,6 +108,33 @@ TEST_F(RenderSystemTest, CountsOneDrawPerSubMeshWithAMaterialPerCamera) {
     EXPECT_EQ(system.stats().drawCalls, 6);
 }
 
+TEST_F(RenderSystemTest, SharedMeshAndMaterialBatchUnlessSomethingOfTheirOwnSetsThemApart) {
+    MakeCamera();
+    auto mat = Flat({1, 1, 1, 1}, "Lit");
+    auto mesh = CreateBoxMesh();
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 6; ++i) {
+        boxes.push_back(MakeBox({static_cast<float>(i) - 3.0f, 0, 12}, mat));
+        boxes.back()->SetMesh(mesh);
+    }
+    Frames(1);
+    EXPECT_EQ(system.stats().drawCalls, 1);
+    EXPECT_EQ(system.stats().triangles, 72);
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", {1, 0, 0, 1});
+    boxes[0]->SetPropertyBlock(block);                 // its own colour: drawn alone
+    boxes[1]->transform()->SetLocalScale({-1, 1, 1});  // mirrored: winds the other way
+    Frames(1);
+    EXPECT_EQ(system.stats().drawCalls, 3);
+    EXPECT_EQ(system.stats().triangles, 72);
+    auto glass = Flat({1, 1, 1, 0.5f});
+    glass->SetBlend(BlendMode::Alpha);
+    boxes[2]->SetSharedMaterial(glass);
+    boxes[3]->SetSharedMaterial(glass);  // transparent ones go back to front, one by one
+    Frames(1);
+    EXPECT_EQ(system.stats().drawCalls, 5);
+}
+
 TEST_F(RenderSystemTest, OwnMaterialDoesNotChangeTheSharedOne) {
     auto shared = Flat({1, 0, 0, 1});
     shared->name = "Paint";
