@@ -1,5 +1,6 @@
 // Frame cost of the renderer: 2,000 lit boxes and 200 textured UI quads at 1280x720, offscreen on
-// GL ES (llvmpipe here) and with the null backend (culling, sorting and counting only).
+// GL ES (llvmpipe here) and with the null backend (culling, sorting and counting only); the boxes
+// share 8 materials (batched) or have one each (a call per box).
 #include <benchmark/benchmark.h>
 
 #include "platform/engine.h"
@@ -46,7 +47,8 @@ class QuadOverlay : public engine::ScreenOverlay {
     std::shared_ptr<engine::Texture> texture_;
 };
 
-void BuildScene(int boxes) {
+// `materials` distinct looks over the boxes: few share and batch, one each draws one call a box.
+void BuildScene(int boxes, int materials) {
     engine::RenderSettings::fog = true;
     engine::RenderSettings::fogEndDistance = 150.0f;
     auto* camGo = engine::GameObject::Create("Camera");
@@ -55,9 +57,10 @@ void BuildScene(int boxes) {
     camGo->AddComponent<engine::Camera>()->farClipPlane = 200.0f;
     auto mesh = engine::CreateBoxMesh();
     std::vector<std::shared_ptr<engine::Material>> mats;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < materials; ++i) {
         auto m = engine::Material::Create("Lit", "box");
-        m->SetColor({0.5f + 0.06f * static_cast<float>(i), 0.6f, 0.7f - 0.05f * static_cast<float>(i), 1.0f});
+        const float t = static_cast<float>(i % 8) / 8.0f;
+        m->SetColor({0.5f + 0.4f * t, 0.6f, 0.7f - 0.3f * t, 1.0f});
         mats.push_back(m);
     }
     // A 50 x 40 grid in front of the camera: all of it in view.
@@ -89,7 +92,7 @@ void BM_RenderFrameOffscreen(benchmark::State& state) {
     {
         engine::Engine e;
         e.AddSystem(&device->system());
-        BuildScene(static_cast<int>(state.range(0)));
+        BuildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(2)));
         QuadOverlay ui(static_cast<int>(state.range(1)));
         engine::RegisterOverlay(&ui);
         e.Frame(1.0f / 60.0f);  // uploads out of the way
@@ -112,7 +115,7 @@ void BM_RenderFrameNull(benchmark::State& state) {
     {
         engine::Engine e;
         e.AddSystem(&device->system());
-        BuildScene(static_cast<int>(state.range(0)));
+        BuildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(2)));
         QuadOverlay ui(static_cast<int>(state.range(1)));
         engine::RegisterOverlay(&ui);
         e.Frame(1.0f / 60.0f);
@@ -126,7 +129,12 @@ void BM_RenderFrameNull(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderFrameOffscreen)->Args({2000, 200})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderFrameNull)->Args({2000, 200})->Unit(benchmark::kMillisecond);
+// Arguments: boxes, UI quads, materials.
+BENCHMARK(BM_RenderFrameOffscreen)
+    ->Args({2000, 200, 8})
+    ->Args({2000, 200, 2000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RenderFrameNull)->Args({2000, 200, 8})->Args({2000, 200, 2000})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
