@@ -134,7 +134,9 @@ TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
     EXPECT_EQ(j["frames"], 60);
     EXPECT_EQ(j["scene"], "Demo");
     EXPECT_EQ(j["render"]["backend"], "gles3");
-    EXPECT_GT(j["render"]["draw_calls"].get<int>(), 50);
+    // Hundreds of boxes, batched by material into a few dozen calls.
+    EXPECT_GT(j["render"]["draw_calls"].get<int>(), 10);
+    EXPECT_LT(j["render"]["draw_calls"].get<int>(), 100);
     EXPECT_GT(j["render"]["triangles"].get<int>(), 1000);
     const std::string png = Slurp(shot);
     ASSERT_GT(png.size(), 1000u);

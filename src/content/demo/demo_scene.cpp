@@ -27,12 +27,16 @@ std::shared_ptr<Material> Lit(const char* name, Color c) {
     return m;
 }
 
+// Every box shares one unit mesh and takes its size from its scale, so boxes of one material are
+// drawn together in one call.
 GameObject* Box(const char* name, glm::vec3 pos, glm::vec3 size, const std::shared_ptr<Material>& mat,
                 engine::Transform* parent = nullptr) {
+    static const std::shared_ptr<engine::Mesh> unit = engine::CreateBoxMesh();
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(pos);
+    go->transform()->SetLocalScale(size);
     auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->SetMesh(engine::CreateBoxMesh(size));
+    r->SetMesh(unit);
     r->SetSharedMaterial(mat);
     return go;
 }
@@ -124,9 +128,10 @@ void BuildHouses() {
             const float height = 6.0f + static_cast<float>((i * 3 + (side > 0 ? 1 : 0)) % 4) * 3.0f;
             const float depth = 8.0f;
             const float x = static_cast<float>(side) * (8.0f + depth * 0.5f);
-            GameObject* house =
-                Box("House", {x, height * 0.5f, z + width * 0.5f}, {depth, height, width}, mats[k]);
+            GameObject* house = GameObject::Create("House");
+            house->transform()->SetPosition({x, height * 0.5f, z + width * 0.5f});
             engine::Transform* ht = house->transform();
+            Box("Walls", {0.0f, 0.0f, 0.0f}, {depth, height, width}, mats[k], ht);
             // A parapet, a tile band, a shop awning and two rows of windows on the street side.
             const float face = -static_cast<float>(side) * (depth * 0.5f + 0.06f);
             Box("Parapet", {0.0f, height * 0.5f + 0.3f, 0.0f}, {depth + 0.3f, 0.6f, width + 0.3f},
@@ -147,8 +152,10 @@ void BuildTaxi() {
     auto white = Lit("Taxi sign", {0.97f, 0.96f, 0.92f, 1.0f});
     auto glass = Lit("Glass", {0.20f, 0.25f, 0.30f, 1.0f});
     auto tyre = Lit("Tyre", {0.08f, 0.08f, 0.08f, 1.0f});
-    GameObject* car = Box("Taxi", {1.8f, 0.75f, 6.0f}, {1.7f, 0.7f, 4.3f}, orange);
+    GameObject* car = GameObject::Create("Taxi");
+    car->transform()->SetPosition({1.8f, 0.75f, 6.0f});
     engine::Transform* ct = car->transform();
+    Box("Body", {0.0f, 0.0f, 0.0f}, {1.7f, 0.7f, 4.3f}, orange, ct);
     car->transform()->SetEulerAngles({0.0f, -8.0f, 0.0f});
     Box("Cabin", {0.0f, 0.6f, -0.2f}, {1.55f, 0.55f, 2.2f}, glass, ct);
     Box("Roof", {0.0f, 0.9f, -0.2f}, {1.6f, 0.08f, 2.0f}, orange, ct);
