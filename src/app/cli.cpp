@@ -36,6 +36,10 @@ std::string Usage(const std::string& program) {
         << "  --seed N           seed the random generator (0..4294967295)\n"
         << "  --data-dir DIR     keep settings in DIR instead of the user's data folder\n"
         << "  --report PATH      write a JSON report of the run to PATH at exit\n"
+        << "  --screenshot PATH  write the last frame as a PNG to PATH at exit (60 frames\n"
+        << "                     unless --frames or --seconds say otherwise)\n"
+        << "  --fullscreen       fill the screen instead of opening a 1280x720 window\n"
+        << "  --scene NAME       start in the scene NAME\n"
         << "  --help             show this help\n"
         << "  --version          show the version\n";
     return out.str();
@@ -85,6 +89,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = s;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--screenshot" || a == "--scene") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = a == "--scene" ? "--scene needs a scene name" : "--screenshot needs a file path";
+                return r;
+            }
+            (a == "--scene" ? o.scene : o.screenshotPath) = v;
         } else if (a == "--data-dir" || a == "--report") {
             if (!value(v)) return r;
             if (v.empty()) {

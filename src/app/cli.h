@@ -14,6 +14,9 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::string dataDir;                  // empty: the user's data folder
     std::string reportPath;               // empty: no report
+    std::string screenshotPath;           // empty: no screenshot
+    bool fullscreen = false;
+    std::string scene;                    // empty: the game's first scene
     bool help = false;
     bool version = false;
 };

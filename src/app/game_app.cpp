@@ -15,9 +15,11 @@
 #include "platform/log.h"
 #include "platform/object/scene.h"
 #include "platform/random.h"
+#include "platform/screen.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/settings_store.h"
 #include "platform/time.h"
+#include "platform/window/render_device.h"
 
 namespace app {
 
@@ -47,6 +49,23 @@ private:
     engine::SettingsStore& store_;
 };
 
+// The window when asked for and possible, else offscreen GL when a screenshot needs pixels, else
+// the null renderer. Each fallback says once why.
+std::unique_ptr<engine::RenderDevice> OpenRenderDevice(const Options& options) {
+    std::string why;
+    if (!options.headless) {
+        engine::WindowOptions w;
+        w.fullscreen = options.fullscreen;
+        if (auto d = engine::RenderDevice::CreateWindow(w, &why)) return d;
+        Log::Warning("[App] no window (", why, "): running headless");
+    }
+    if (!options.screenshotPath.empty()) {
+        if (auto d = engine::RenderDevice::CreateOffscreen({1280, 720}, &why)) return d;
+        Log::Warning("[App] no offscreen GL ES context (", why, "): using the null renderer");
+    }
+    return engine::RenderDevice::CreateNull();
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -63,29 +82,70 @@ int RunGame(const Options& options) {
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(dataDir);
     engine::SettingsStore::SetCurrent(store.get());
 
-    // Until the renderer exists every run is headless; an open-ended run is paced to real time.
-    const bool bounded = options.frames.has_value() || options.seconds.has_value();
-    const bool paced = !options.headless || !bounded;
-    if (!options.headless) Log::Info("[App] no window yet: running headless");
+    // A screenshot run ends by itself after a second of game time unless told otherwise.
+    std::optional<std::int64_t> frameLimit = options.frames;
+    if (!options.screenshotPath.empty() && !options.frames && !options.seconds) frameLimit = 60;
+
+    std::unique_ptr<engine::RenderDevice> device = OpenRenderDevice(options);
+    const bool windowed = device->window() != nullptr;
+    // A window or an open-ended run is paced to real time; bounded headless runs go flat out.
+    const bool bounded = frameLimit.has_value() || options.seconds.has_value();
+    const bool paced = windowed || !bounded;
+    // With vsync at a refresh no faster than the target, the swap is the pacing; sleeping as well
+    // would miss refreshes. Otherwise (no vsync, or a 120 Hz screen and a 60 fps target) we sleep.
+    auto sleepPaced = [&] {
+        if (!paced) return false;
+        engine::SdlWindow* w = device->window();
+        if (!w || !w->vsync()) return true;
+        const int hz = w->refreshRate();
+        return hz <= 0 || hz > engine::Application::targetFrameRate() + 1;
+    };
+    Log::Info("[App] renderer: ", device->backendName(), windowed ? " in a window" : "");
     Log::Info("[App] taxi ", engine::Application::version(), ", seed ", seed, ", settings in ",
               store->IsInMemory() ? std::string(":memory:") : store->Path().string());
 
     std::vector<double> frameMs;
     std::string sceneName;
+    int status = 0;
     {
         engine::Engine engine;
         StoreCommitSystem commit(*store);
         engine.AddSystem(&commit);
+        engine.AddSystem(&device->system());
 
         content::RegisterGameContent();
-        engine::SceneManager::LoadScene(content::kFirstScene);
+        const std::string first = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
+        if (!engine::SceneManager::IsRegistered(first)) {
+            std::fprintf(stderr, "taxi: unknown scene '%s'\n", first.c_str());
+            engine.RemoveSystem(&device->system());
+            engine.RemoveSystem(&commit);
+            engine::SettingsStore::SetCurrent(nullptr);
+            return 2;
+        }
+        engine::SceneManager::LoadScene(first);
+
+        std::vector<engine::InputEvent> events;
 
         const float frameDt = 1.0f / 60.0f;
         using Clock = std::chrono::steady_clock;
         auto next = Clock::now();
         auto last = Clock::now();
         while (!engine::Application::IsQuitRequested()) {
-            if (options.frames && engine::Time::frameCount() >= *options.frames) break;
+            if (frameLimit && engine::Time::frameCount() >= *frameLimit) break;
+            events.clear();
+            device->PollEvents(events);
+            for (const engine::InputEvent& e : events) {
+                // Keys, pointers and touches are the input system's; the app handles the window's life.
+                switch (e.type) {
+                    case engine::InputEvent::Type::Quit: engine::Application::Quit(); break;
+                    case engine::InputEvent::Type::Background: engine.SetApplicationPaused(true); break;
+                    case engine::InputEvent::Type::Foreground: engine.SetApplicationPaused(false); break;
+                    case engine::InputEvent::Type::FocusLost: engine.SetApplicationFocus(false); break;
+                    case engine::InputEvent::Type::FocusGained: engine.SetApplicationFocus(true); break;
+                    default: break;
+                }
+            }
+            if (engine::Application::IsQuitRequested()) break;
             if (options.seconds && engine::Time::time() >= *options.seconds - 1e-9) break;
             float dt = frameDt;
             if (paced) {
@@ -97,7 +157,7 @@ int RunGame(const Options& options) {
             const double cpu0 = ThreadCpuMs();
             engine.Frame(dt);
             frameMs.push_back(ThreadCpuMs() - cpu0);
-            if (paced) {
+            if (sleepPaced()) {
                 next += std::chrono::microseconds(1000000 / engine::Application::targetFrameRate());
                 const auto now = Clock::now();
                 if (next > now)
@@ -107,13 +167,25 @@ int RunGame(const Options& options) {
             }
         }
         if (engine::Scene* s = engine.activeScene()) sceneName = s->name();
+        if (!options.screenshotPath.empty()) {
+            std::string why;
+            if (device->system().SaveScreenshot(options.screenshotPath, &why)) {
+                Log::Info("[App] screenshot written to ", options.screenshotPath);
+            } else {
+                std::fprintf(stderr, "taxi: no screenshot: %s\n", why.c_str());
+                status = 1;
+            }
+        }
         engine.SetApplicationPaused(true);  // as a phone app does when it leaves
         engine.Shutdown();
+        engine.RemoveSystem(&device->system());
         engine.RemoveSystem(&commit);
     }
     store->Commit();
+    const engine::RenderStats renderStats = device->system().stats();
+    const std::string backend = device->backendName();
+    device.reset();
 
-    int status = 0;
     if (!options.reportPath.empty()) {
         const FrameTimeSummary ft = SummariseFrameTimes(frameMs);
         nlohmann::json report = {
@@ -124,6 +196,11 @@ int RunGame(const Options& options) {
             {"frame_ms", {{"median", ft.median}, {"p99", ft.p99}, {"max", ft.max}}},
             {"store", store->IsInMemory() ? std::string(":memory:") : store->Path().string()},
             {"scene", sceneName},
+            {"render",
+             {{"backend", backend},
+              {"window", windowed},
+              {"draw_calls", renderStats.drawCalls},
+              {"triangles", renderStats.triangles}}},
             {"log",
              {{"info", Log::Count(engine::LogLevel::Info)},
               {"warning", Log::Count(engine::LogLevel::Warning)},

@@ -1,5 +1,6 @@
 #include "content/game_content.h"
 
+#include "content/demo/demo_scene.h"
 #include "core/TimeService.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
@@ -8,12 +9,13 @@ namespace content {
 
 void RegisterGameContent() {
     // The loader scene. For now it carries the services that live for the whole run.
-    engine::SceneManager::Register(kFirstScene, [](engine::SceneBuilder& b) {
+    engine::SceneManager::Register(kLoadingScene, [](engine::SceneBuilder& b) {
         b.Step("services", [] {
             engine::GameObject* time = engine::GameObject::Create("TimeService");
             time->AddComponent<TimeService>();
         });
     });
+    engine::SceneManager::Register(kDemoScene, BuildDemoScene);
 }
 
 }  // namespace content

@@ -2,8 +2,9 @@
 // Registers the game's scenes and templates with the engine.
 namespace content {
 
-// The scene the game starts in.
-inline constexpr const char* kFirstScene = "Loading";
+inline constexpr const char* kLoadingScene = "Loading";
+// The scene the game starts in: the render demo until the real loading screen exists.
+inline constexpr const char* kFirstScene = "Demo";
 
 void RegisterGameContent();
 

@@ -7,6 +7,7 @@
 namespace engine {
 
 void Mesh::SetSubMeshCount(int count) {
+    MarkModified();
     submeshes.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
 }
 
@@ -28,6 +29,7 @@ bool Mesh::SetTriangles(std::vector<std::uint32_t> indices, int submesh, bool ca
     if (static_cast<std::size_t>(submesh) >= submeshes.size())
         submeshes.resize(static_cast<std::size_t>(submesh) + 1);
     submeshes[static_cast<std::size_t>(submesh)] = std::move(indices);
+    MarkModified();
     if (calculateBounds) RecalculateBounds();
     return true;
 }
@@ -45,6 +47,7 @@ std::size_t Mesh::TriangleCount() const {
 }
 
 void Mesh::RecalculateNormals() {
+    MarkModified();
     std::vector<glm::vec3> sum(vertices.size(), glm::vec3(0.0f));
     const std::size_t count = vertices.size();
     for (const auto& s : submeshes) {
@@ -82,6 +85,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Clear() {
+    MarkModified();
     vertices.clear();
     normals.clear();
     uv.clear();

@@ -41,6 +41,14 @@ class Mesh {
     void RecalculateBounds();
     void Clear();  // everything but the name
     bool Validate(std::string* why = nullptr) const;
+
+    // Moves on whenever the mesh changes, so the renderer knows to upload it again. The methods
+    // above do it themselves; code that edits the vectors directly calls MarkModified().
+    std::uint64_t version() const { return version_; }
+    void MarkModified() { ++version_; }
+
+  private:
+    std::uint64_t version_ = 1;
 };
 
 }  // namespace engine

@@ -54,3 +54,13 @@ TEST(RunReportTest, FrameTimePercentilesUseNearestRank) {
     EXPECT_DOUBLE_EQ(one.p99, 3.0);
     EXPECT_DOUBLE_EQ(app::SummariseFrameTimes({}).max, 0.0);
 }
+
+TEST(CommandLineTest, RenderOptions) {
+    auto r = ParseCommandLine({"--screenshot", "shot.png", "--fullscreen", "--scene", "Demo"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.screenshotPath, "shot.png");
+    EXPECT_TRUE(r.options.fullscreen);
+    EXPECT_EQ(r.options.scene, "Demo");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--screenshot"}, {"--scene", ""}, {"--screenshot", ""}})
+        EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
+}

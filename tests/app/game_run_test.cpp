@@ -36,9 +36,9 @@ protected:
         return s.str();
     }
 
-    RunResult Run(const std::string& args) {
+    RunResult Run(const std::string& args, const std::string& env = "") {
         const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string cmd = std::string("'") + TAXI_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
+        const std::string cmd = env + std::string(" '") + TAXI_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
                                 err.string() + "' </dev/null";
         const int raw = std::system(cmd.c_str());
         RunResult r;
@@ -104,6 +104,67 @@ TEST_F(GameRunTest, UnwritableReportIsAFailure) {
                  (dir / "missing" / "r.json").string() + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos);
+}
+
+TEST_F(GameRunTest, SceneOptionPicksTheFirstSceneAndRefusesUnknownOnes) {
+    const fs::path report = dir / "r.json";
+    auto r = Run("--headless --frames 2 --scene Loading --data-dir '" + (dir / "data").string() + "' --report '" +
+                 report.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(j["scene"], "Loading");
+    EXPECT_EQ(j["render"]["backend"], "null");  // no pixels needed: no GL
+    EXPECT_EQ(j["render"]["draw_calls"], 0);
+
+    auto bad = Run("--headless --frames 2 --scene Nowhere --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown scene 'Nowhere'"), std::string::npos) << bad.err;
+}
+
+TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
+    const fs::path report = dir / "r.json", shot = dir / "demo.png";
+    auto r = Run("--headless --screenshot '" + shot.string() + "' --seed 3 --data-dir '" + (dir / "data").string() +
+                 "' --report '" + report.string() + "'");
+    auto j = nlohmann::json::parse(Slurp(report));
+    if (j["render"]["backend"] == "null") {
+        EXPECT_EQ(r.status, 1);  // asked for pixels and could not make any
+        GTEST_SKIP() << "no offscreen GL ES context here: " << r.err;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(j["frames"], 60);
+    EXPECT_EQ(j["scene"], "Demo");
+    EXPECT_EQ(j["render"]["backend"], "gles3");
+    // Hundreds of boxes, batched by material into a few dozen calls.
+    EXPECT_GT(j["render"]["draw_calls"].get<int>(), 10);
+    EXPECT_LT(j["render"]["draw_calls"].get<int>(), 100);
+    EXPECT_GT(j["render"]["triangles"].get<int>(), 1000);
+    const std::string png = Slurp(shot);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+
+    auto unwritable = Run("--headless --frames 1 --screenshot '" + (dir / "missing" / "x.png").string() +
+                          "' --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("taxi: no screenshot"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(GameRunTest, WindowedRunDrawsThroughTheWindowAndFallsBackWithoutADisplay) {
+    const fs::path report = dir / "r.json", shot = dir / "w.png";
+    const std::string args = "--frames 3 --data-dir '" + (dir / "data").string() + "' --report '" + report.string() + "'";
+    // SDL's offscreen video driver stands in for a display: the window code path, nothing on screen.
+    auto r = Run(args + " --screenshot '" + shot.string() + "'", "SDL_VIDEODRIVER=offscreen");
+    auto j = nlohmann::json::parse(Slurp(report));
+    if (j["render"]["window"] != true) GTEST_SKIP() << "no GL ES window here: " << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(j["render"]["backend"], "gles3");
+    EXPECT_TRUE(fs::exists(shot));
+
+    auto none = Run(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    ASSERT_EQ(none.status, 0) << none.err;
+    const auto k = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(k["render"]["window"], false);
+    EXPECT_EQ(k["render"]["backend"], "null");
+    EXPECT_EQ(k["log"]["warning"], 1);  // the fallback says so, once
 }
 
 }  // namespace

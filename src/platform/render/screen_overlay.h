@@ -16,7 +16,7 @@ namespace engine {
 
 struct UiVertex {
     glm::vec2 position;  // screen pixels
-    glm::vec2 uv;
+    glm::vec2 uv;        // (0, 0) is the bottom-left of the picture, as everywhere (see Texture)
     glm::u8vec4 color;
 };
 

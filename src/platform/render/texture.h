@@ -1,6 +1,9 @@
 #pragma once
 // A picture the renderer can sample. The CPU copy is the truth; the renderer uploads it on first use
 // and again whenever version() moves on, so UI code can grow a glyph atlas without seeing GL.
+//
+// Texture coordinates run from (0, 0) at the bottom-left of the picture to (1, 1) at its top-right
+// (the image itself is stored top row first).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +40,8 @@ class Texture {
     void MarkDirty() { ++version_; }
     std::uint64_t version() const { return version_; }
 
-    // Renderer-owned GPU state; 0 means not uploaded.
+    // Not used by the GL renderer, which keeps its own cache per context (tests and tools may draw
+    // one texture in several contexts); kept for code that already sets them.
     mutable std::uint32_t gpuHandle = 0;
     mutable std::uint64_t gpuVersion = 0;
 

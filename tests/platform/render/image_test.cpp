@@ -15,8 +15,9 @@ Image Checker(int w, int h) {
     Image img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.Set(x, y, {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16),
-                           static_cast<std::uint8_t>((x + y) % 2 ? 255 : 0), static_cast<std::uint8_t>(255 - x)});
+            img.Set(x, y,
+                    {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16),
+                     static_cast<std::uint8_t>((x + y) % 2 ? 255 : 0), static_cast<std::uint8_t>(255 - x)});
     return img;
 }
 

@@ -1,0 +1,234 @@
+#include "content/demo/demo_scene.h"
+
+#include <cmath>
+
+#include "platform/math/math.h"
+#include "platform/object/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/primitives.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Material;
+
+std::shared_ptr<Material> Lit(const char* name, Color c) {
+    auto m = Material::Create("Lit", name);
+    m->SetColor(c);
+    return m;
+}
+
+// Every box shares one unit mesh and takes its size from its scale, so boxes of one material are
+// drawn together in one call.
+GameObject* Box(const char* name, glm::vec3 pos, glm::vec3 size, const std::shared_ptr<Material>& mat,
+                engine::Transform* parent = nullptr) {
+    static const std::shared_ptr<engine::Mesh> unit = engine::CreateBoxMesh();
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(pos);
+    go->transform()->SetLocalScale(size);
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetMesh(unit);
+    r->SetSharedMaterial(mat);
+    return go;
+}
+
+// A flat figure in a long coat and headscarf, drawn into a small picture.
+std::shared_ptr<engine::Texture> FigurePicture() {
+    const int w = 32, h = 64;
+    engine::Image img(w, h, {0, 0, 0, 0});
+    auto put = [&](int x, int y, glm::u8vec4 c) {
+        if (x >= 0 && x < w && y >= 0 && y < h) img.Set(x, y, c);
+    };
+    const glm::u8vec4 scarf{120, 40, 60, 255}, face{225, 180, 140, 255}, coat{70, 80, 110, 255},
+        shoe{40, 30, 30, 255};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float dx = static_cast<float>(x) - 15.5f;
+            if (y < 16) {  // head in a scarf
+                const float dy = static_cast<float>(y) - 9.0f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                if (r < 7.5f) put(x, y, (r < 4.5f && dy > -2.0f) ? face : scarf);
+            } else if (y < 58) {  // coat, wider towards the hem
+                const float half = 6.0f + static_cast<float>(y - 16) * 0.12f;
+                if (std::abs(dx) < half) put(x, y, coat);
+            } else if (std::abs(dx) > 1.5f && std::abs(dx) < 6.0f) {
+                put(x, y, shoe);
+            }
+        }
+    }
+    auto t = engine::Texture::Create(std::move(img), "Figure");
+    t->filter = engine::TextureFilter::Nearest;
+    return t;
+}
+
+void BuildLight() {
+    engine::RenderSettings::Reset();
+    // A clear warm afternoon: the sun low in the west, light haze that swallows the far street.
+    engine::RenderSettings::sunDirection = {0.8f, -0.45f, 0.25f};
+    engine::RenderSettings::sunColor = {1.0f, 0.86f, 0.66f};
+    engine::RenderSettings::ambientLight = {0.42f, 0.40f, 0.42f};
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogColor = {0.86f, 0.80f, 0.70f, 1.0f};
+    engine::RenderSettings::fogStartDistance = 15.0f;
+    engine::RenderSettings::fogEndDistance = 110.0f;
+}
+
+void BuildCamera() {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform()->SetPosition({-3.5f, 4.2f, -12.0f});
+    go->transform()->LookAt(glm::vec3(0.5f, 1.5f, 12.0f));
+    auto* cam = go->AddComponent<engine::Camera>();
+    cam->fieldOfView = 55.0f;
+    cam->farClipPlane = 140.0f;
+    cam->backgroundColor = {0.80f, 0.82f, 0.84f, 1.0f};  // pale sky, a touch cooler than the haze
+}
+
+void BuildStreet() {
+    auto asphalt = Lit("Asphalt", {0.30f, 0.29f, 0.30f, 1.0f});
+    auto pavement = Lit("Pavement", {0.80f, 0.76f, 0.68f, 1.0f});
+    auto marking = Lit("Marking", {0.95f, 0.94f, 0.90f, 1.0f});
+    auto ground = Lit("Ground", {0.74f, 0.64f, 0.48f, 1.0f});
+
+    GameObject* g = GameObject::Create("Ground");
+    auto* gr = g->AddComponent<engine::MeshRenderer>();
+    gr->SetMesh(engine::CreatePlaneMesh({400.0f, 400.0f}, 4));
+    gr->SetSharedMaterial(ground);
+    g->transform()->SetPosition({0.0f, -0.01f, 60.0f});
+
+    Box("Road", {0.0f, 0.0f, 60.0f}, {8.0f, 0.02f, 200.0f}, asphalt);
+    for (int i = 0; i < 25; ++i)
+        Box("Lane mark", {0.0f, 0.02f, -6.0f + static_cast<float>(i) * 6.0f}, {0.18f, 0.02f, 2.5f}, marking);
+    Box("Pavement L", {-6.0f, 0.1f, 60.0f}, {4.0f, 0.2f, 200.0f}, pavement);
+    Box("Pavement R", {6.0f, 0.1f, 60.0f}, {4.0f, 0.2f, 200.0f}, pavement);
+}
+
+void BuildHouses() {
+    const Color plaster[] = {{0.93f, 0.86f, 0.70f, 1}, {0.86f, 0.64f, 0.36f, 1}, {0.92f, 0.74f, 0.70f, 1},
+                             {0.86f, 0.76f, 0.58f, 1}, {0.72f, 0.38f, 0.26f, 1}, {0.90f, 0.80f, 0.55f, 1}};
+    auto tile = Lit("Tile band", {0.20f, 0.62f, 0.64f, 1.0f});
+    auto window = Lit("Window", {0.22f, 0.26f, 0.32f, 1.0f});
+    auto awning = Lit("Awning", {0.80f, 0.30f, 0.18f, 1.0f});
+    std::shared_ptr<Material> mats[6];
+    for (int i = 0; i < 6; ++i) mats[i] = Lit("Plaster", plaster[i]);
+    for (int side = -1; side <= 1; side += 2) {
+        float z = -4.0f;
+        for (int i = 0; z < 150.0f; ++i) {
+            const int k = (i * 7 + (side > 0 ? 3 : 0)) % 6;
+            const float width = 7.0f + static_cast<float>((i * 5 + side + 7) % 4) * 1.5f;
+            const float height = 6.0f + static_cast<float>((i * 3 + (side > 0 ? 1 : 0)) % 4) * 3.0f;
+            const float depth = 8.0f;
+            const float x = static_cast<float>(side) * (8.0f + depth * 0.5f);
+            GameObject* house = GameObject::Create("House");
+            house->transform()->SetPosition({x, height * 0.5f, z + width * 0.5f});
+            engine::Transform* ht = house->transform();
+            Box("Walls", {0.0f, 0.0f, 0.0f}, {depth, height, width}, mats[k], ht);
+            // A parapet, a tile band, a shop awning and two rows of windows on the street side.
+            const float face = -static_cast<float>(side) * (depth * 0.5f + 0.06f);
+            Box("Parapet", {0.0f, height * 0.5f + 0.3f, 0.0f}, {depth + 0.3f, 0.6f, width + 0.3f},
+                mats[(k + 3) % 6], ht);
+            if (k % 2 == 0) Box("Tiles", {face, height * 0.5f - 0.8f, 0.0f}, {0.1f, 0.4f, width}, tile, ht);
+            Box("Awning", {face * 1.05f, -height * 0.5f + 2.8f, 0.0f}, {0.8f, 0.15f, width * 0.8f}, awning,
+                ht);
+            for (float wy = 4.2f; wy < height - 1.0f; wy += 3.0f)
+                for (float wz = -width * 0.5f + 1.5f; wz < width * 0.5f - 1.0f; wz += 2.2f)
+                    Box("Window", {face, -height * 0.5f + wy, wz + 0.4f}, {0.08f, 1.4f, 0.9f}, window, ht);
+            z += width + 0.6f;
+        }
+    }
+}
+
+void BuildTaxi() {
+    auto orange = Lit("Taxi orange", {0.96f, 0.50f, 0.10f, 1.0f});
+    auto white = Lit("Taxi sign", {0.97f, 0.96f, 0.92f, 1.0f});
+    auto glass = Lit("Glass", {0.20f, 0.25f, 0.30f, 1.0f});
+    auto tyre = Lit("Tyre", {0.08f, 0.08f, 0.08f, 1.0f});
+    GameObject* car = GameObject::Create("Taxi");
+    car->transform()->SetPosition({1.8f, 0.75f, 6.0f});
+    engine::Transform* ct = car->transform();
+    Box("Body", {0.0f, 0.0f, 0.0f}, {1.7f, 0.7f, 4.3f}, orange, ct);
+    car->transform()->SetEulerAngles({0.0f, -8.0f, 0.0f});
+    Box("Cabin", {0.0f, 0.6f, -0.2f}, {1.55f, 0.55f, 2.2f}, glass, ct);
+    Box("Roof", {0.0f, 0.9f, -0.2f}, {1.6f, 0.08f, 2.0f}, orange, ct);
+    Box("Sign", {0.0f, 1.05f, -0.2f}, {0.6f, 0.22f, 0.3f}, white, ct);
+    for (float sx : {-0.8f, 0.8f})
+        for (float sz : {-1.4f, 1.4f}) Box("Wheel", {sx, -0.35f, sz}, {0.25f, 0.6f, 0.6f}, tyre, ct);
+}
+
+void BuildFigure() {
+    GameObject* go = GameObject::Create("Passenger");
+    go->transform()->SetPosition({-4.9f, 1.1f, 3.0f});
+    go->transform()->SetEulerAngles({0.0f, 15.0f, 0.0f});
+    auto* s = go->AddComponent<engine::SpriteRenderer>();
+    s->sprite = FigurePicture();
+    s->pixelsPerUnit = 32.0f;
+}
+
+void BuildCable() {
+    auto pole = Lit("Pole", {0.25f, 0.24f, 0.22f, 1.0f});
+    const glm::vec3 a{-4.6f, 5.5f, 10.0f}, b{4.6f, 5.5f, 16.0f};
+    Box("Lamp post", {a.x, a.y * 0.5f, a.z}, {0.2f, a.y, 0.2f}, pole);
+    Box("Lamp post", {b.x, b.y * 0.5f, b.z}, {0.2f, b.y, 0.2f}, pole);
+    GameObject* go = GameObject::Create("Cable");
+    auto* line = go->AddComponent<engine::LineRenderer>();
+    std::vector<glm::vec3> pts;
+    for (int i = 0; i <= 16; ++i) {
+        const float t = static_cast<float>(i) / 16.0f;
+        pts.push_back(engine::LerpUnclamped(a, b, t) - glm::vec3(0.0f, 0.9f * 4.0f * t * (1.0f - t), 0.0f));
+    }
+    line->SetPositions(std::move(pts));
+    line->startWidth = line->endWidth = 0.05f;
+    line->startColor = line->endColor = {0.12f, 0.10f, 0.10f, 1.0f};
+}
+
+void BuildFountain() {
+    auto stone = Lit("Stone", {0.85f, 0.82f, 0.76f, 1.0f});
+    auto water = Lit("Water", {0.30f, 0.60f, 0.70f, 1.0f});
+    Box("Basin", {0.0f, 0.3f, 30.0f}, {3.2f, 0.6f, 3.2f}, stone);
+    Box("Pool", {0.0f, 0.58f, 30.0f}, {2.8f, 0.06f, 2.8f}, water);
+    GameObject* go = GameObject::Create("Fountain");
+    go->transform()->SetPosition({0.0f, 0.7f, 30.0f});
+    go->transform()->SetEulerAngles({-90.0f, 0.0f, 0.0f});  // forward points up
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->shapeAngle = 12.0f;
+    ps->startSpeed = {4.5f, 6.0f};
+    ps->startSize = {0.15f, 0.3f};
+    ps->startLifetime = {1.4f, 1.8f};
+    ps->rateOverTime = 160.0f;
+    ps->gravityModifier = 0.9f;
+    ps->startColor = {0.85f, 0.95f, 1.0f, 0.9f};
+    ps->collisionEnabled = true;
+    ps->bounce = 0.2f;
+    GameObject* surface = GameObject::Create("Pool surface");
+    surface->transform()->SetPosition({0.0f, 0.62f, 30.0f});
+    ps->AddPlane(surface->transform());
+    auto mat = Material::Create("Particle", "Spray");
+    mat->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    ps->SetSharedMaterial(mat);
+}
+
+}  // namespace
+
+void BuildDemoScene(engine::SceneBuilder& b) {
+    b.Step("light", BuildLight);
+    b.Step("camera", BuildCamera);
+    b.Step("street", BuildStreet);
+    b.Step("houses", BuildHouses);
+    b.Step("taxi", BuildTaxi);
+    b.Step("figure", BuildFigure);
+    b.Step("cable", BuildCable);
+    b.Step("fountain", BuildFountain);
+    // The UI panel (Persian and Latin text and a button) goes here as one more step once the UI
+    // system is in: b.Step("ui", BuildDemoPanel);
+}
+
+}  // namespace content

@@ -1,0 +1,49 @@
+#pragma once
+// What the render system asks of a drawing backend. The system does the culling, sorting and
+// counting; a backend only turns the calls into pixels (or, for the null backend, into nothing).
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/draw_item.h"
+#include "platform/render/image.h"
+#include "platform/render/screen_overlay.h"
+
+namespace engine {
+
+class Camera;
+
+class RenderBackend {
+  public:
+    virtual ~RenderBackend() = default;
+    virtual const char* name() const = 0;
+    // Starts a frame of this many pixels; everything outside the cameras' rects is black.
+    virtual void BeginFrame(glm::ivec2 size) = 0;
+    // Viewport and clear for one camera.
+    virtual void BeginCamera(const CameraView& view, const Camera& camera) = 0;
+    virtual void Draw(const CameraView& view, const DrawItem& item) = 0;
+    // One call for many copies of `first` that differ only in their model matrix.
+    virtual void DrawInstanced(const CameraView& view, const DrawItem& first,
+                               const std::vector<glm::mat4>& models) = 0;
+    virtual void DrawEffect(const CameraView& view, const Material& material) = 0;
+    virtual void DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) = 0;
+    // Shows the frame (window backends swap here).
+    virtual void EndFrame() = 0;
+    // The last finished frame, top row first; false when this backend keeps no pixels.
+    virtual bool ReadPixels(Image& out) = 0;
+};
+
+class NullRenderBackend final : public RenderBackend {
+  public:
+    const char* name() const override { return "null"; }
+    void BeginFrame(glm::ivec2) override {}
+    void BeginCamera(const CameraView&, const Camera&) override {}
+    void Draw(const CameraView&, const DrawItem&) override {}
+    void DrawInstanced(const CameraView&, const DrawItem&, const std::vector<glm::mat4>&) override {}
+    void DrawEffect(const CameraView&, const Material&) override {}
+    void DrawOverlay(const UiDrawList&, glm::ivec2) override {}
+    void EndFrame() override {}
+    bool ReadPixels(Image&) override { return false; }
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Draws the world once a frame: every enabled camera by depth (culled; opaque by material, with
+// copies of one mesh and material in one instanced call; then transparent back to front; then the
+// camera's full-screen effects), then the screen overlays.
+// Works the same with any backend, so the null backend still answers visibility and draw counts.
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/render/render_backend.h"
+
+namespace engine {
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;  // world (an instanced batch is one), effects and overlay together
+    long long triangles = 0;
+    int visibleRenderers = 0;  // passed culling for at least one camera
+    int culledRenderers = 0;   // enabled but seen by no camera
+    int overlayDrawCalls = 0;
+    long long overlayTriangles = 0;
+};
+
+class RenderSystem final : public EngineSystem {
+  public:
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+    ~RenderSystem() override;
+
+    // The system of the running game, if one is installed.
+    static RenderSystem* Current();
+
+    void Render() override;
+    void Shutdown() override;
+
+    const RenderStats& stats() const { return stats_; }
+    RenderBackend& backend() { return *backend_; }
+    const char* backendName() const { return backend_->name(); }
+
+    // The last frame drawn, top row first; false (and a reason) with the null backend.
+    bool Screenshot(Image& out, std::string* error = nullptr);
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
+
+  private:
+    void DrawCamera(Camera& camera, std::vector<DrawItem>& items);
+    void UpdateVisibility();
+    void DrawOverlays();
+
+    std::unique_ptr<RenderBackend> backend_;
+    RenderStats stats_;
+    UiDrawList overlayList_;
+    std::vector<glm::mat4> models_;
+    bool framesDrawn_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// Base of everything that draws into the 3D view. Keeps the materials (one per sub-mesh), an optional
+// property block and the visibility the render system works out each frame.
+#include <memory>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/math/bounds.h"
+#include "platform/object/component.h"
+#include "platform/render/draw_item.h"
+#include "platform/render/material.h"
+
+namespace engine {
+
+// An event that a copied component does not share: the copy starts with no subscribers.
+template <typename... Args>
+class OwnEvent : public Event<Args...> {
+  public:
+    OwnEvent() = default;
+    OwnEvent(const OwnEvent&) : Event<Args...>() {}
+    OwnEvent& operator=(const OwnEvent&) { return *this; }
+};
+
+// Components on a renderer's object that want to hear when it comes into or leaves every camera's view.
+class VisibilityReceiver {
+  public:
+    virtual ~VisibilityReceiver() = default;
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+};
+
+class Renderer : public Component {
+  public:
+    Renderer();
+    Renderer(const Renderer& other);
+    ~Renderer() override;
+
+    std::shared_ptr<Material> sharedMaterial() const;
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> ms) { materials_ = std::move(ms); }
+    // This renderer's own copy of its first material, made on first use, so that changing it
+    // changes no other renderer.
+    std::shared_ptr<Material> material();
+    void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
+
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    bool HasPropertyBlock() const { return !block_.isEmpty(); }
+
+    // Drawn by at least one camera in the last rendered frame.
+    bool isVisible() const { return visible_; }
+    Event<> onBecameVisible;
+    Event<> onBecameInvisible;
+
+    int sortingOrder = 0;
+
+    // World-space box used for culling.
+    virtual Bounds bounds() const = 0;
+    // Appends this renderer's draws for one camera; called only when it passed culling.
+    virtual void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) = 0;
+
+    // True when a camera drew any renderer on this object or below it in the last frame.
+    static bool AnyVisibleIn(const GameObject* root);
+
+    // Every renderer that exists, enabled or not.
+    static const std::vector<Renderer*>& All();
+
+  protected:
+    // The material for sub-mesh i; sub-meshes past the material list are not drawn.
+    const Material* MaterialFor(int submesh) const;
+    // A shared material of the given shader for renderers that were given none.
+    static const Material* DefaultMaterial(const std::string& shader);
+    const MaterialProperties* BlockOrNull() const {
+        return block_.isEmpty() ? nullptr : &block_.properties();
+    }
+
+  private:
+    friend class RenderSystem;
+    std::vector<std::shared_ptr<Material>> materials_;
+    bool ownsFirstMaterial_ = false;
+    MaterialPropertyBlock block_;
+    bool visible_ = false;
+    bool drawnThisFrame_ = false;
+};
+
+}  // namespace engine

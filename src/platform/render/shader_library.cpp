@@ -1,0 +1,244 @@
+#include "platform/render/shader_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "platform/log.h"
+
+namespace engine {
+namespace {
+
+// Shared by the world shaders: attributes 0 position, 1 normal, 2 uv, 3 colour.
+// Built as is, or with TAXI_INSTANCED defined for batches that carry one model matrix per instance.
+constexpr const char* kWorldVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+#ifdef TAXI_INSTANCED
+layout(location = 4) in mat4 a_model;
+#else
+uniform mat4 taxi_Model;
+uniform mat3 taxi_NormalMatrix;
+#endif
+uniform mat4 taxi_ViewProj;
+uniform vec4 _MainTex_ST;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+#ifdef TAXI_INSTANCED
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+#else
+    vec4 world = taxi_Model * vec4(a_position, 1.0);
+    v_normal = taxi_NormalMatrix * a_normal;
+#endif
+    v_world = world.xyz;
+    v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_color = a_color;
+    gl_Position = taxi_ViewProj * world;
+}
+)";
+
+// Linear fog by distance from the eye: full colour before start, fog colour from end on.
+#define TAXI_FOG_GLSL                                              \
+    "uniform vec3 taxi_CameraPos;\n"                               \
+    "uniform vec4 taxi_Fog;\n" /* start, end, on (0/1), unused */  \
+    "uniform vec3 taxi_FogColor;\n"                                \
+    "vec3 applyFog(vec3 c, vec3 world) {\n"                        \
+    "    if (taxi_Fog.z < 0.5) return c;\n"                        \
+    "    float d = distance(world, taxi_CameraPos);\n"             \
+    "    float span = max(taxi_Fog.y - taxi_Fog.x, 1e-4);\n"       \
+    "    float keep = clamp((taxi_Fog.y - d) / span, 0.0, 1.0);\n" \
+    "    return mix(taxi_FogColor, c, keep);\n"                    \
+    "}\n"
+
+#define TAXI_WORLD_FRAGMENT_HEAD    \
+    "#version 300 es\n"             \
+    "precision highp float;\n"      \
+    "in vec3 v_world;\n"            \
+    "in vec3 v_normal;\n"           \
+    "in vec2 v_uv;\n"               \
+    "in vec4 v_color;\n"            \
+    "uniform vec4 _Color;\n"        \
+    "uniform sampler2D _MainTex;\n" \
+    "out vec4 fragColor;\n"         \
+    "vec4 mainTex(vec2 uv) { return texture(_MainTex, vec2(uv.x, 1.0 - uv.y)); }\n" TAXI_FOG_GLSL
+
+constexpr const char* kLitFragment = TAXI_WORLD_FRAGMENT_HEAD R"(
+uniform vec3 taxi_SunDir;   // direction the light travels
+uniform vec3 taxi_SunColor;
+uniform vec3 taxi_Ambient;
+void main() {
+    vec4 base = _Color * v_color * mainTex(v_uv);
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;  // two-sided materials light their back as a front
+    float sun = max(dot(n, -taxi_SunDir), 0.0);
+    vec3 lit = base.rgb * (taxi_Ambient + taxi_SunColor * sun);
+    fragColor = vec4(applyFog(lit, v_world), base.a);
+}
+)";
+
+constexpr const char* kUnlitFragment = TAXI_WORLD_FRAGMENT_HEAD R"(
+void main() {
+    vec4 base = _Color * v_color * mainTex(v_uv);
+    fragColor = vec4(applyFog(base.rgb, v_world), base.a);
+}
+)";
+
+// Sprites and lines: alpha cut-out for the fully clear parts so they do not hide what lies behind.
+constexpr const char* kSpriteFragment = TAXI_WORLD_FRAGMENT_HEAD R"(
+void main() {
+    vec4 base = _Color * v_color * mainTex(v_uv);
+    if (base.a < 0.004) discard;
+    fragColor = vec4(applyFog(base.rgb, v_world), base.a);
+}
+)";
+
+// Particles are soft discs unless a texture gives them another shape.
+constexpr const char* kParticleFragment = TAXI_WORLD_FRAGMENT_HEAD R"(
+void main() {
+    vec2 p = v_uv * 2.0 - 1.0;
+    float disc = 1.0 - smoothstep(0.55, 1.0, length(p));
+    vec4 base = _Color * v_color * mainTex(v_uv);
+    base.a *= disc;
+    if (base.a < 0.004) discard;
+    fragColor = vec4(applyFog(base.rgb, v_world), base.a);
+}
+)";
+
+constexpr const char* kFullScreenVertex = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kVignetteFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D taxi_Screen;
+uniform float _Intensity;
+uniform float _Radius;   // where darkening starts, 0 centre .. 1 corner
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    vec3 scene = texture(taxi_Screen, v_uv).rgb;
+    float r = length(v_uv - 0.5) * 1.41421;
+    float edge = smoothstep(_Radius, 1.0, r) * clamp(_Intensity, 0.0, 1.0);
+    fragColor = vec4(mix(scene, _Color.rgb, edge), 1.0);
+}
+)";
+
+constexpr const char* kTintFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D taxi_Screen;
+uniform float _Intensity;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    vec3 scene = texture(taxi_Screen, v_uv).rgb;
+    fragColor = vec4(mix(scene, scene * _Color.rgb, clamp(_Intensity, 0.0, 1.0)), 1.0);
+}
+)";
+
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Reads "uniform <type> <name>;" declarations; enough for the shaders we write ourselves.
+void ScanUniforms(ShaderSource& s) {
+    s.properties.clear();
+    s.textureSlots.clear();
+    for (const std::string* src : {&s.vertex, &s.fragment}) {
+        std::size_t pos = 0;
+        while ((pos = src->find("uniform", pos)) != std::string::npos) {
+            const bool wordStart = pos == 0 || !IsNameChar((*src)[pos - 1]);
+            pos += 7;
+            if (!wordStart || pos >= src->size() || !std::isspace(static_cast<unsigned char>((*src)[pos])))
+                continue;
+            auto word = [&] {
+                while (pos < src->size() && std::isspace(static_cast<unsigned char>((*src)[pos]))) ++pos;
+                const std::size_t b = pos;
+                while (pos < src->size() && IsNameChar((*src)[pos])) ++pos;
+                return src->substr(b, pos - b);
+            };
+            std::string type = word();
+            if (type == "highp" || type == "mediump" || type == "lowp") type = word();
+            const std::string name = word();
+            if (name.empty() || name.rfind("taxi_", 0) == 0) continue;
+            if (std::find(s.properties.begin(), s.properties.end(), name) == s.properties.end()) {
+                s.properties.push_back(name);
+                if (type == "sampler2D") s.textureSlots.push_back(name);
+            }
+        }
+    }
+}
+
+struct Library {
+    std::map<std::string, ShaderSource> shaders;
+    unsigned generation = 1;
+    Library() {
+        shaders["Lit"] = {kWorldVertex, kLitFragment, BlendMode::Opaque, false, false, true, {}, {}};
+        shaders["Unlit"] = {kWorldVertex, kUnlitFragment, BlendMode::Opaque, false, false, true, {}, {}};
+        shaders["Sprite"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, false, {}, {}};
+        shaders["Line"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, false, {}, {}};
+        shaders["Particle"] = {kWorldVertex, kParticleFragment, BlendMode::Alpha, false, true, false, {}, {}};
+        shaders["Effect/Vignette"] = {
+            kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true, false, {}, {}};
+        shaders["Effect/Tint"] = {
+            kFullScreenVertex, kTintFragment, BlendMode::Opaque, true, true, false, {}, {}};
+        for (auto& [name, src] : shaders) ScanUniforms(src);
+    }
+};
+
+Library& Lib() {
+    static Library lib;
+    return lib;
+}
+
+}  // namespace
+
+bool ShaderLibrary::Register(const std::string& name, ShaderSource source) {
+    if (name.empty() || source.vertex.empty() || source.fragment.empty()) {
+        Log::Error("[ShaderLibrary] refusing shader '", name, "': a name and both sources are needed.");
+        return false;
+    }
+    ScanUniforms(source);
+    Lib().shaders[name] = std::move(source);
+    Lib().generation++;
+    return true;
+}
+
+const ShaderSource* ShaderLibrary::Find(const std::string& name) {
+    auto& s = Lib().shaders;
+    auto it = s.find(name);
+    return it == s.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ShaderLibrary::Names() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : Lib().shaders) out.push_back(k);
+    return out;
+}
+
+unsigned ShaderLibrary::generation() {
+    return Lib().generation;
+}
+
+bool ShaderSource::Declares(const std::string& name) const {
+    return std::find(properties.begin(), properties.end(), name) != properties.end();
+}
+
+bool ShaderSource::DeclaresTexture(const std::string& name) const {
+    return std::find(textureSlots.begin(), textureSlots.end(), name) != textureSlots.end();
+}
+
+}  // namespace engine
