@@ -7,7 +7,8 @@ namespace engine {
 namespace {
 
 glm::vec4 Sample(const Image& img, glm::vec2 uv) {
-    const float x = uv.x * img.width - 0.5f, y = uv.y * img.height - 0.5f;
+    // uv (0, 0) is the picture's bottom-left; its rows are stored top first.
+    const float x = uv.x * img.width - 0.5f, y = (1.0f - uv.y) * img.height - 0.5f;
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0, fy = y - y0;
     auto at = [&](int px, int py) {

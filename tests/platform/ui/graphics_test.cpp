@@ -75,7 +75,7 @@ TEST_F(GraphicsTest, ImagesInSiblingOrderWithGroupAlphaAndTextureBreaks) {
     EXPECT_EQ(list.commands[0].texture, UiFont::Default().whitePage());
     EXPECT_TRUE(list.commands[0].alphaFromRed);
     EXPECT_EQ(list.commands[0].indexCount, 18u);
-    EXPECT_EQ(list.vertices[0].uv, UiFont::WhiteUv());
+    EXPECT_EQ(list.vertices[0].uv, glm::vec2(UiFont::WhiteUv().x, 1.0f - UiFont::WhiteUv().y));
     EXPECT_EQ(UiFont::Default().whitePage()->image().At(2, 2), glm::u8vec4(255));
     EXPECT_EQ(list.commands[1].texture, tex);
     EXPECT_FALSE(list.commands[1].alphaFromRed);
@@ -84,9 +84,9 @@ TEST_F(GraphicsTest, ImagesInSiblingOrderWithGroupAlphaAndTextureBreaks) {
     EXPECT_EQ(list.vertices[0].color, glm::u8vec4(255, 0, 0, 255));
     EXPECT_EQ(list.vertices[4].color, glm::u8vec4(0, 255, 0, 128));
     EXPECT_EQ(list.vertices[4].position, glm::vec2(20, 0));
-    // Whole texture: uv (0,1) at the lower-left, as row 0 is the top.
-    EXPECT_EQ(list.vertices[8].uv, glm::vec2(0, 1));
-    EXPECT_EQ(list.vertices[10].uv, glm::vec2(1, 0));
+    // Whole texture: uv (0,0) at the lower-left, as textures are sampled.
+    EXPECT_EQ(list.vertices[8].uv, glm::vec2(0, 0));
+    EXPECT_EQ(list.vertices[10].uv, glm::vec2(1, 1));
 
     // Alpha 0 draws nothing; an inactive object draws nothing.
     b->gameObject()->GetComponent<CanvasGroup>()->alpha = 0.0f;
@@ -121,8 +121,8 @@ TEST_F(GraphicsTest, SpriteSubRectAndPreserveAspect) {
     img->preserveAspect = true;
     Build();
     EXPECT_EQ(Bounds(list), glm::vec4(0, 25, 100, 75));
-    EXPECT_EQ(list.vertices[0].uv, glm::vec2(0.25f, 0.75f));
-    EXPECT_EQ(list.vertices[2].uv, glm::vec2(0.75f, 0.25f));
+    EXPECT_EQ(list.vertices[0].uv, glm::vec2(0.25f, 0.25f));
+    EXPECT_EQ(list.vertices[2].uv, glm::vec2(0.75f, 0.75f));
 }
 
 TEST_F(GraphicsTest, SlicedImageKeepsItsBorderAndStretchesTheMiddle) {
@@ -134,7 +134,7 @@ TEST_F(GraphicsTest, SlicedImageKeepsItsBorderAndStretchesTheMiddle) {
     ASSERT_EQ(list.vertices.size(), 36u);  // nine quads
     // The lower-left corner piece: 10 units, and the texture's bottom-left 10 pixels.
     EXPECT_EQ(list.vertices[2].position, glm::vec2(10, 10));
-    EXPECT_EQ(list.vertices[2].uv, glm::vec2(0.25f, 0.75f));
+    EXPECT_EQ(list.vertices[2].uv, glm::vec2(0.25f, 0.25f));
     // The middle stretches to fill.
     EXPECT_EQ(list.vertices[16].position, glm::vec2(10, 10));
     EXPECT_EQ(list.vertices[18].position, glm::vec2(190, 90));
@@ -312,7 +312,7 @@ TEST_F(GraphicsTest, TextDrawsGlyphQuadsFromTheAtlasWithTagColours) {
     const Image& page = list.commands[0].texture->image();
     const glm::vec2 lo = list.vertices[0].uv, hi = list.vertices[2].uv;
     int covered = 0;
-    for (int y = int(hi.y * page.height); y < int(lo.y * page.height); ++y)
+    for (int y = int((1.0f - hi.y) * page.height); y < int((1.0f - lo.y) * page.height); ++y)
         for (int x = int(lo.x * page.width); x < int(hi.x * page.width); ++x)
             covered += page.At(x, y).r > 128;
     EXPECT_GT(covered, 20);
