@@ -10,6 +10,9 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/screen.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_rasterizer.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
 
@@ -69,6 +72,39 @@ TEST_F(DemoSceneTest, FarStreetFadesIntoTheHaze) {
     // Near the camera the road is dark asphalt, not haze.
     const glm::u8vec4 road = img.At(img.width / 2 + 20, img.height - 4);
     EXPECT_LT(road.r, 120);
+}
+
+// The sign's Persian title drawn by GL must match the CPU rasteriser's picture of the same draw
+// list: a flipped texture row order or a wrong glyph page would show up as different pixels.
+TEST_F(DemoSceneTest, GlDrawsTheUiLikeTheReferenceRasteriser) {
+    std::string why;
+    auto device = RenderDevice::CreateOffscreen({1280, 720}, &why);
+    if (!device) GTEST_SKIP() << "no offscreen GL ES context on this machine: " << why;
+    Load(*device);
+    Image gl;
+    ASSERT_TRUE(device->system().Screenshot(gl));
+    engine.RemoveSystem(&device->system());
+
+    Canvas* canvas = GameObject::Find("UiDemoCanvas")->GetComponent<Canvas>();
+    UiDrawList list;
+    canvas->BuildOverlay(list, {gl.width, gl.height});
+    Image cpu(gl.width, gl.height, {0, 0, 0, 255});
+    RasterizeDrawList(list, cpu);
+
+    const UiRect title = GameObject::Find("UiDemoCanvas/DemoPanel/Title")->GetComponent<RectTransform>()->ScreenRect();
+    int inked = 0, differing = 0, total = 0;
+    for (int sy = static_cast<int>(title.min.y); sy < static_cast<int>(title.max().y); ++sy) {
+        for (int x = static_cast<int>(title.min.x); x < static_cast<int>(title.max().x); ++x) {
+            const int y = gl.height - 1 - sy;
+            const glm::ivec4 a = gl.At(x, y), b = cpu.At(x, y);
+            ++total;
+            if (b.r < 160) ++inked;  // dark ink on the cream sign
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90) ++differing;
+        }
+    }
+    ASSERT_GT(total, 0);
+    EXPECT_GT(inked, total / 50) << "the title drew no ink";
+    EXPECT_LT(differing, total / 100) << differing << " of " << total << " title pixels differ";
 }
 
 }  // namespace

@@ -12,6 +12,12 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_demo_panel.h"
 
 namespace content {
 
@@ -216,6 +222,23 @@ void BuildFountain() {
     ps->SetSharedMaterial(mat);
 }
 
+// A small sign in the top-left corner, so the street stays in view; the button counts its presses.
+void BuildDemoUi() {
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::UiDemoPanel ui = engine::BuildUiDemoPanel();
+    auto* rect = ui.panel->GetComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.0f, 1.0f};
+    rect->anchoredPosition = {24.0f, -24.0f};
+    ui.panel->transform()->SetLocalScale(glm::vec3(0.5f));
+    engine::Text* latin = ui.latin;
+    auto presses = std::make_shared<int>(0);
+    ui.button->onClick.Subscribe([latin, presses] {
+        ++*presses;
+        latin->SetText("Pressed " + std::to_string(*presses) + (*presses == 1 ? " time" : " times"));
+        engine::Log::Info("[Demo] start button pressed");
+    });
+}
+
 }  // namespace
 
 void BuildDemoScene(engine::SceneBuilder& b) {
@@ -227,8 +250,7 @@ void BuildDemoScene(engine::SceneBuilder& b) {
     b.Step("figure", BuildFigure);
     b.Step("cable", BuildCable);
     b.Step("fountain", BuildFountain);
-    // The UI panel (Persian and Latin text and a button) goes here as one more step once the UI
-    // system is in: b.Step("ui", BuildDemoPanel);
+    b.Step("ui", BuildDemoUi);
 }
 
 }  // namespace content
