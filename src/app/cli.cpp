@@ -40,6 +40,9 @@ std::string Usage(const std::string& program) {
         << "                     unless --frames or --seconds say otherwise)\n"
         << "  --fullscreen       fill the screen instead of opening a 1280x720 window\n"
         << "  --scene NAME       start in the scene NAME\n"
+        << "  --input-script F   play the timed actions in F (click, down, up, key_down, key_up,\n"
+        << "                     touch_down, touch_move, touch_up, screenshot, quit); headless, the\n"
+        << "                     run ends when the script has played out\n"
         << "  --help             show this help\n"
         << "  --version          show the version\n";
     return out.str();
@@ -91,13 +94,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.seed = s;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
-        } else if (a == "--screenshot" || a == "--scene") {
+        } else if (a == "--screenshot" || a == "--scene" || a == "--input-script") {
             if (!value(v)) return r;
             if (v.empty()) {
-                r.error = a == "--scene" ? "--scene needs a scene name" : "--screenshot needs a file path";
+                r.error = a == "--scene"        ? "--scene needs a scene name"
+                          : a == "--screenshot" ? "--screenshot needs a file path"
+                                                : "--input-script needs a file path";
                 return r;
             }
-            (a == "--scene" ? o.scene : o.screenshotPath) = v;
+            (a == "--scene" ? o.scene : a == "--screenshot" ? o.screenshotPath : o.inputScript) = v;
         } else if (a == "--data-dir" || a == "--report") {
             if (!value(v)) return r;
             if (v.empty()) {

@@ -17,6 +17,7 @@ struct Options {
     std::string screenshotPath;           // empty: no screenshot
     bool fullscreen = false;
     std::string scene;                    // empty: the game's first scene
+    std::string inputScript;              // empty: no scripted input
     bool help = false;
     bool version = false;
 };

@@ -11,6 +11,10 @@
 #include "app/run_report.h"
 #include "content/game_content.h"
 #include "platform/application.h"
+#include "platform/audio/audio_system.h"
+#include "platform/input/input_script.h"
+#include "platform/input/input_script_player.h"
+#include "platform/input/input_system.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object/scene.h"
@@ -51,7 +55,7 @@ private:
 
 // The window when asked for and possible, else offscreen GL when a screenshot needs pixels, else
 // the null renderer. Each fallback says once why.
-std::unique_ptr<engine::RenderDevice> OpenRenderDevice(const Options& options) {
+std::unique_ptr<engine::RenderDevice> OpenRenderDevice(const Options& options, bool needPixels) {
     std::string why;
     if (!options.headless) {
         engine::WindowOptions w;
@@ -59,7 +63,7 @@ std::unique_ptr<engine::RenderDevice> OpenRenderDevice(const Options& options) {
         if (auto d = engine::RenderDevice::CreateWindow(w, &why)) return d;
         Log::Warning("[App] no window (", why, "): running headless");
     }
-    if (!options.screenshotPath.empty()) {
+    if (needPixels) {
         if (auto d = engine::RenderDevice::CreateOffscreen({1280, 720}, &why)) return d;
         Log::Warning("[App] no offscreen GL ES context (", why, "): using the null renderer");
     }
@@ -74,6 +78,23 @@ int RunGame(const Options& options) {
     Log::ResetCounts();
     engine::Application::ClearQuitRequest();
 
+    // The script is read before anything starts, so a bad line costs nothing but the message.
+    std::optional<engine::InputScriptPlayer> scriptPlayer;
+    bool scriptShoots = false;
+    if (!options.inputScript.empty()) {
+        engine::InputScript script;
+        std::string why;
+        if (!engine::InputScript::Load(options.inputScript, script, &why)) {
+            std::fprintf(stderr, "taxi: input script %s: %s\n", options.inputScript.c_str(), why.c_str());
+            return 2;
+        }
+        for (const engine::InputAction& a : script.actions)
+            scriptShoots = scriptShoots || a.kind == engine::InputAction::Kind::Screenshot;
+        scriptPlayer.emplace(std::move(script));
+    }
+    // Headless runs make no sound; the null device still keeps clip time.
+    if (options.headless) engine::AudioSystem::SetPreferredDevice(engine::AudioDevice::Null);
+
     const std::uint32_t seed = options.seed ? *options.seed : std::random_device{}();
     engine::Random::InitState(seed);
 
@@ -84,12 +105,15 @@ int RunGame(const Options& options) {
 
     // A screenshot run ends by itself after a second of game time unless told otherwise.
     std::optional<std::int64_t> frameLimit = options.frames;
-    if (!options.screenshotPath.empty() && !options.frames && !options.seconds) frameLimit = 60;
+    if (!options.screenshotPath.empty() && !options.frames && !options.seconds && !scriptPlayer) frameLimit = 60;
 
-    std::unique_ptr<engine::RenderDevice> device = OpenRenderDevice(options);
+    std::unique_ptr<engine::RenderDevice> device =
+        OpenRenderDevice(options, !options.screenshotPath.empty() || scriptShoots);
     const bool windowed = device->window() != nullptr;
-    // A window or an open-ended run is paced to real time; bounded headless runs go flat out.
-    const bool bounded = frameLimit.has_value() || options.seconds.has_value();
+    // A window or an open-ended run is paced to real time; bounded headless runs go flat out. A
+    // script bounds a headless run: it ends when the script has played out.
+    const bool scriptEnds = scriptPlayer && !windowed;
+    const bool bounded = frameLimit.has_value() || options.seconds.has_value() || scriptEnds;
     const bool paced = windowed || !bounded;
     // With vsync at a refresh no faster than the target, the swap is the pacing; sleeping as well
     // would miss refreshes. Otherwise (no vsync, or a 120 Hz screen and a 60 fps target) we sleep.
@@ -112,11 +136,19 @@ int RunGame(const Options& options) {
         StoreCommitSystem commit(*store);
         engine.AddSystem(&commit);
         engine.AddSystem(&device->system());
+        engine::InputSystem input;
+        engine.AddSystem(&input);
+        std::vector<std::string> scriptShots;
+        if (scriptPlayer) {
+            scriptPlayer->onScreenshot = [&scriptShots](const std::string& path) { scriptShots.push_back(path); };
+            input.AddSource(&*scriptPlayer);
+        }
 
         content::RegisterGameContent();
         const std::string first = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
         if (!engine::SceneManager::IsRegistered(first)) {
             std::fprintf(stderr, "taxi: unknown scene '%s'\n", first.c_str());
+            engine.RemoveSystem(&input);
             engine.RemoveSystem(&device->system());
             engine.RemoveSystem(&commit);
             engine::SettingsStore::SetCurrent(nullptr);
@@ -144,6 +176,7 @@ int RunGame(const Options& options) {
                     case engine::InputEvent::Type::FocusGained: engine.SetApplicationFocus(true); break;
                     default: break;
                 }
+                input.Feed(e);
             }
             if (engine::Application::IsQuitRequested()) break;
             if (options.seconds && engine::Time::time() >= *options.seconds - 1e-9) break;
@@ -157,6 +190,22 @@ int RunGame(const Options& options) {
             const double cpu0 = ThreadCpuMs();
             engine.Frame(dt);
             frameMs.push_back(ThreadCpuMs() - cpu0);
+            // A script's screenshot shows the frame its line fell in, so it is taken once that frame is drawn.
+            for (const std::string& path : scriptShots) {
+                std::string why;
+                if (device->system().SaveScreenshot(path, &why)) {
+                    Log::Info("[App] screenshot written to ", path);
+                } else {
+                    std::fprintf(stderr, "taxi: no screenshot: %s\n", why.c_str());
+                    status = 1;
+                }
+            }
+            scriptShots.clear();
+            if (scriptEnds && scriptPlayer->finished() && !frameLimit && !options.seconds) {
+                if (!scriptPlayer->failed() && !engine::Application::IsQuitRequested())
+                    Log::Info("[App] input script played out");
+                break;
+            }
             if (sleepPaced()) {
                 next += std::chrono::microseconds(1000000 / engine::Application::targetFrameRate());
                 const auto now = Clock::now();
@@ -178,6 +227,8 @@ int RunGame(const Options& options) {
         }
         engine.SetApplicationPaused(true);  // as a phone app does when it leaves
         engine.Shutdown();
+        if (scriptPlayer) input.RemoveSource(&*scriptPlayer);
+        engine.RemoveSystem(&input);
         engine.RemoveSystem(&device->system());
         engine.RemoveSystem(&commit);
     }
@@ -213,6 +264,10 @@ int RunGame(const Options& options) {
         }
     }
     engine::SettingsStore::SetCurrent(nullptr);
+    if (scriptPlayer && scriptPlayer->failed()) {
+        std::fprintf(stderr, "taxi: input script %s: %s\n", options.inputScript.c_str(), scriptPlayer->error().c_str());
+        return 2;
+    }
     return status;
 }
 

@@ -56,11 +56,12 @@ TEST(RunReportTest, FrameTimePercentilesUseNearestRank) {
 }
 
 TEST(CommandLineTest, RenderOptions) {
-    auto r = ParseCommandLine({"--screenshot", "shot.png", "--fullscreen", "--scene", "Demo"});
+    auto r = ParseCommandLine({"--screenshot", "shot.png", "--fullscreen", "--scene", "Demo", "--input-script", "s.txt"});
     ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.inputScript, "s.txt");
     EXPECT_EQ(r.options.screenshotPath, "shot.png");
     EXPECT_TRUE(r.options.fullscreen);
     EXPECT_EQ(r.options.scene, "Demo");
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--screenshot"}, {"--scene", ""}, {"--screenshot", ""}})
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--screenshot"}, {"--scene", ""}, {"--screenshot", ""}, {"--input-script"}, {"--input-script", ""}})
         EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
 }

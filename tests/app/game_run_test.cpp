@@ -167,4 +167,47 @@ TEST_F(GameRunTest, WindowedRunDrawsThroughTheWindowAndFallsBackWithoutADisplay)
     EXPECT_EQ(k["log"]["warning"], 1);  // the fallback says so, once
 }
 
+// A script plays a player's taps on the demo's button, takes a picture mid-run and quits.
+TEST_F(GameRunTest, InputScriptTapsButtonsAndStopsOnABadLine) {
+    const fs::path script = dir / "play.txt", shot = dir / "mid.png", report = dir / "r.json";
+    std::ofstream(script) << "# two taps on the start button\n"
+                             "0.5 click UiDemoCanvas/DemoPanel/StartButton\n"
+                             "1.0 click UiDemoCanvas/DemoPanel/StartButton\n"
+                             "1.2 screenshot " << shot.string() << "\n"
+                             "1.5 quit\n";
+    const std::string common = " --headless --data-dir '" + (dir / "data").string() + "'";
+    auto r = Run("--input-script '" + script.string() + "' --report '" + report.string() + "'" + common,
+                 "env -u TAXI_LOG_QUIET");
+    const auto j = nlohmann::json::parse(Slurp(report));
+    std::size_t presses = 0;
+    for (auto at = r.err.find("[Demo] start button pressed"); at != std::string::npos;
+         at = r.err.find("[Demo] start button pressed", at + 1))
+        ++presses;
+    EXPECT_EQ(presses, 2u) << r.err;
+    EXPECT_EQ(j["frames"], 90);  // quit at 1.5 s of 1/60 s frames
+    if (j["render"]["backend"] == "null") {
+        EXPECT_EQ(r.status, 1);  // the picture could not be taken
+    } else {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::exists(shot));
+    }
+
+    // An object that is not there when its time comes stops the run with the line's number.
+    std::ofstream(script) << "0.1 click UiDemoCanvas/DemoPanel/StartButton\n0.2 down UiDemoCanvas/NoSuchButton\n"
+                             "5 quit\n";
+    auto missing = Run("--input-script '" + script.string() + "' --report '" + report.string() + "'" + common);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("line 2:"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("UiDemoCanvas/NoSuchButton"), std::string::npos) << missing.err;
+    EXPECT_LT(nlohmann::json::parse(Slurp(report))["frames"].get<int>(), 30);
+
+    // A line that does not parse is refused before anything starts.
+    fs::remove(report);
+    std::ofstream(script) << "0.1 key_down Up\n0.2 key_up Up\n0.3 honk loudly\n";
+    auto bad = Run("--input-script '" + script.string() + "' --report '" + report.string() + "'" + common);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("line 3:"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(report));
+}
+
 }  // namespace
