@@ -1,4 +1,4 @@
-// Frame cost of the renderer: 2,000 lit boxes and 200 textured UI quads at 1280x720, offscreen on
+// Frame cost of the renderer: 2,000 lit boxes and 200 UI elements at 1280x720, offscreen on
 // GL ES (llvmpipe here) and with the null backend (culling, sorting and counting only); the boxes
 // share 8 materials (batched) or have one each (a call per box).
 #include <benchmark/benchmark.h>
@@ -12,40 +12,40 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
 #include "platform/screen.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_demo_panel.h"
+#include "platform/ui/ui_image.h"
 #include "platform/window/render_device.h"
 
 namespace {
 
-// Stands in for the UI until it lands: one textured quad per element, one command each.
-class QuadOverlay : public engine::ScreenOverlay {
-  public:
-    explicit QuadOverlay(int count) : count_(count) {
-        engine::Image img(16, 16, {230, 200, 150, 255});
-        texture_ = engine::Texture::Create(std::move(img), "panel");
-    }
-    void BuildOverlay(engine::UiDrawList& list, glm::ivec2 size) override {
-        for (int i = 0; i < count_; ++i) {
-            const float x = static_cast<float>((i % 20) * (size.x / 20)),
-                        y = static_cast<float>((i / 20) * 30);
-            const auto b = static_cast<std::uint32_t>(list.vertices.size());
-            const glm::u8vec4 c{255, 255, 255, 200};
-            list.vertices.push_back({{x, y}, {0, 0}, c});
-            list.vertices.push_back({{x, y + 24}, {0, 1}, c});
-            list.vertices.push_back({{x + 56, y + 24}, {1, 1}, c});
-            list.vertices.push_back({{x + 56, y}, {1, 0}, c});
-            engine::UiDrawCommand cmd;
-            cmd.texture = texture_;
-            cmd.firstIndex = static_cast<std::uint32_t>(list.indices.size());
-            cmd.indexCount = 6;
-            list.indices.insert(list.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-            list.commands.push_back(cmd);
+// A busy HUD of real UI elements: half images, half texts (Latin counters and shaped Persian labels),
+// on one canvas with the game's reference resolution.
+void BuildUi(int elements) {
+    auto* root = engine::GameObject::Create("HudCanvas");
+    root->AddComponent<engine::Canvas>();
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280.0f, 720.0f};
+    for (int i = 0; i < elements; ++i) {
+        auto* go = engine::GameObject::Create("Element", root->transform());
+        auto* rect = go->AddComponent<engine::RectTransform>();
+        const glm::vec2 at{static_cast<float>((i % 20) * 64 + 4), static_cast<float>((i / 20) * 36 + 4)};
+        rect->Place({0.0f, 0.0f}, at, {56.0f, 28.0f});
+        rect->pivot = {0.0f, 0.0f};
+        if (i % 2 == 0) {
+            go->AddComponent<engine::UiImage>()->color = {0.95f, 0.88f, 0.72f, 0.9f};
+        } else {
+            auto* text = go->AddComponent<engine::Text>();
+            text->fontSize = 16;
+            text->color = {0.2f, 0.12f, 0.05f, 1.0f};
+            text->SetText(i % 4 == 1 ? std::to_string(1000 + i * 7) : std::string(engine::kDemoPersianStart));
         }
     }
-
-  private:
-    int count_;
-    std::shared_ptr<engine::Texture> texture_;
-};
+}
 
 // `materials` distinct looks over the boxes: few share and batch, one each draws one call a box.
 void BuildScene(int boxes, int materials) {
@@ -93,8 +93,7 @@ void BM_RenderFrameOffscreen(benchmark::State& state) {
         engine::Engine e;
         e.AddSystem(&device->system());
         BuildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(2)));
-        QuadOverlay ui(static_cast<int>(state.range(1)));
-        engine::RegisterOverlay(&ui);
+        BuildUi(static_cast<int>(state.range(1)));
         e.Frame(1.0f / 60.0f);  // uploads out of the way
         gl.Finish();
         for (auto _ : state) {
@@ -102,7 +101,6 @@ void BM_RenderFrameOffscreen(benchmark::State& state) {
             gl.Finish();
         }
         Report(state, device->system());
-        engine::UnregisterOverlay(&ui);
         e.RemoveSystem(&device->system());
     }
     engine::RenderSettings::Reset();
@@ -116,12 +114,10 @@ void BM_RenderFrameNull(benchmark::State& state) {
         engine::Engine e;
         e.AddSystem(&device->system());
         BuildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(2)));
-        QuadOverlay ui(static_cast<int>(state.range(1)));
-        engine::RegisterOverlay(&ui);
+        BuildUi(static_cast<int>(state.range(1)));
         e.Frame(1.0f / 60.0f);
         for (auto _ : state) e.Frame(1.0f / 60.0f);
         Report(state, device->system());
-        engine::UnregisterOverlay(&ui);
         e.RemoveSystem(&device->system());
     }
     engine::RenderSettings::Reset();
@@ -129,7 +125,7 @@ void BM_RenderFrameNull(benchmark::State& state) {
 
 }  // namespace
 
-// Arguments: boxes, UI quads, materials.
+// Arguments: boxes, UI elements, materials.
 BENCHMARK(BM_RenderFrameOffscreen)
     ->Args({2000, 200, 8})
     ->Args({2000, 200, 2000})
