@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+
+#include "platform/assets/atomic_file.h"
 
 namespace app {
 
@@ -25,30 +25,7 @@ FrameTimeSummary SummariseFrameTimes(std::vector<double> ms) {
 }
 
 bool WriteReport(const std::string& path, const nlohmann::json& report, std::string* error) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (error) *error = "cannot write " + tmp.string();
-            return false;
-        }
-        out << report.dump(2) << "\n";
-        if (!out.flush()) {
-            if (error) *error = "cannot write " + tmp.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        if (error) *error = "cannot move the report into " + target.string();
-        return false;
-    }
-    return true;
+    return engine::WriteFileAtomically(path, report.dump(2) + "\n", error);
 }
 
 }  // namespace app

@@ -141,20 +141,40 @@ long MemTell(void* src) {
     return static_cast<long>(static_cast<MemoryFile*>(src)->pos);
 }
 
+// An Ogg Vorbis stream decoded from bytes in memory, opened with its layout checked; closed when it
+// goes. It stays where it is: vorbisfile keeps a pointer to `file`.
+struct OggInMemory {
+    MemoryFile file;
+    OggVorbis_File vf{};
+    const vorbis_info* info = nullptr;
+    bool open = false;
+
+    OggInMemory() = default;
+    OggInMemory(const OggInMemory&) = delete;
+    OggInMemory& operator=(const OggInMemory&) = delete;
+    ~OggInMemory() {
+        if (open) ov_clear(&vf);
+    }
+
+    bool Open(std::span<const std::uint8_t> b, const std::string& name, std::string* error) {
+        file = {b, 0};
+        const ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
+        if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0)
+            return Fail(error, name, "not a readable Ogg Vorbis stream");
+        open = true;
+        info = ov_info(&vf, -1);
+        if (!info || info->channels < 1 || info->channels > kMaxChannels || info->rate < 1 ||
+            info->rate > kMaxFrequency)
+            return Fail(error, name, "bad Ogg Vorbis stream parameters");
+        return true;
+    }
+};
+
 bool DecodeOgg(std::span<const std::uint8_t> b, const std::string& name, Decoded& out, std::string* error) {
-    MemoryFile file{b, 0};
-    OggVorbis_File vf;
-    const ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
-    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0)
-        return Fail(error, name, "not a readable Ogg Vorbis stream");
-    struct Closer {
-        OggVorbis_File* f;
-        ~Closer() { ov_clear(f); }
-    } closer{&vf};
-    const vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->channels < 1 || info->channels > kMaxChannels || info->rate < 1 ||
-        info->rate > kMaxFrequency)
-        return Fail(error, name, "bad Ogg Vorbis stream parameters");
+    OggInMemory ogg;
+    if (!ogg.Open(b, name, error)) return false;
+    OggVorbis_File& vf = ogg.vf;
+    const vorbis_info* info = ogg.info;
     out.channels = info->channels;
     out.frequency = static_cast<int>(info->rate);
     const ogg_int64_t expected = ov_pcm_total(&vf, -1);
@@ -191,19 +211,10 @@ struct OggHeader {
 // Opens the stream and reads its layout and length, and decodes its first packet to catch a file
 // that is broken from the start.
 bool ProbeOgg(std::span<const std::uint8_t> b, const std::string& name, OggHeader& out, std::string* error) {
-    MemoryFile file{b, 0};
-    OggVorbis_File vf;
-    const ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
-    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0)
-        return Fail(error, name, "not a readable Ogg Vorbis stream");
-    struct Closer {
-        OggVorbis_File* f;
-        ~Closer() { ov_clear(f); }
-    } closer{&vf};
-    const vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->channels < 1 || info->channels > kMaxChannels || info->rate < 1 ||
-        info->rate > kMaxFrequency)
-        return Fail(error, name, "bad Ogg Vorbis stream parameters");
+    OggInMemory ogg;
+    if (!ogg.Open(b, name, error)) return false;
+    OggVorbis_File& vf = ogg.vf;
+    const vorbis_info* info = ogg.info;
     if (ov_streams(&vf) != 1) return Fail(error, name, "chained Ogg Vorbis streams are not supported");
     const ogg_int64_t total = ov_pcm_total(&vf, -1);
     if (total <= 0) return Fail(error, name, "Ogg Vorbis stream holds no audio");

@@ -1152,6 +1152,27 @@ bool RayLeaf(const btCollisionShape* shape, const btTransform& pose, glm::vec3 o
 
 }  // namespace
 
+namespace {
+
+// Every collider behind a broadphase proxy with its world pose: the collider itself, or each child of
+// a body's compound shape. Proxies of triggers are skipped unless the query wants them.
+template <typename Fn>
+void ForEachLeaf(const btBroadphaseProxy* proxy, bool triggers, Fn&& fn) {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const PhysObj* p = Phys(o);
+    if (!p || (p->trigger && !triggers)) return;
+    if (p->collider) {
+        fn(p->collider, o->getWorldTransform());
+    } else if (p->body) {
+        const btCompoundShape* cs = p->body->compound.get();
+        for (int i = 0; i < cs->getNumChildShapes(); ++i)
+            fn(static_cast<ColliderRec*>(cs->getChildShape(i)->getUserPointer()),
+               o->getWorldTransform() * cs->getChildTransform(i));
+    }
+}
+
+}  // namespace
+
 bool World::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, std::uint32_t mask, bool hitTriggers,
                     RaycastHit& hit) {
     Sync(false);
@@ -1186,17 +1207,7 @@ bool World::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, std::uin
             found = c;
         }
         bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const PhysObj* p = Phys(o);
-            if (!p || (p->trigger && !triggers)) return true;
-            if (p->collider) {
-                Try(p->collider, o->getWorldTransform());
-            } else if (p->body) {
-                const btCompoundShape* cs = p->body->compound.get();
-                for (int i = 0; i < cs->getNumChildShapes(); ++i)
-                    Try(static_cast<ColliderRec*>(cs->getChildShape(i)->getUserPointer()),
-                        o->getWorldTransform() * cs->getChildTransform(i));
-            }
+            ForEachLeaf(proxy, triggers, [this](ColliderRec* c, const btTransform& pose) { Try(c, pose); });
             return true;
         }
     } cb;
@@ -1269,17 +1280,7 @@ void World::OverlapSphereExact(glm::vec3 center, float radius, std::uint32_t mas
             if (touches && std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
         }
         bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const PhysObj* p = Phys(o);
-            if (!p || (p->trigger && !triggers)) return true;
-            if (p->collider) {
-                Try(p->collider, o->getWorldTransform());
-            } else if (p->body) {
-                const btCompoundShape* cs = p->body->compound.get();
-                for (int i = 0; i < cs->getNumChildShapes(); ++i)
-                    Try(static_cast<ColliderRec*>(cs->getChildShape(i)->getUserPointer()),
-                        o->getWorldTransform() * cs->getChildTransform(i));
-            }
+            ForEachLeaf(proxy, triggers, [this](ColliderRec* c, const btTransform& pose) { Try(c, pose); });
             return true;
         }
     } cb;

@@ -3,13 +3,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/assets/atomic_file.h"
 #include "platform/assets/resources.h"
 #include "platform/log.h"
 
@@ -271,33 +271,7 @@ bool LoadImageFile(const std::string& path, Image& out, std::string* error) {
 bool SavePng(const Image& image, const std::string& path, std::string* error) {
     std::vector<std::uint8_t> bytes;
     if (!EncodePng(image, bytes, error)) return false;
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-        if (!o) {
-            SetError(error, "cannot write " + tmp.string());
-            return false;
-        }
-        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        o.close();
-        if (!o) {
-            SetError(error, "cannot write " + tmp.string());
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        SetError(error, "cannot replace " + path + ": " + ec.message());
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 bool LoadImageAsset(std::string_view relPath, Image& out) {

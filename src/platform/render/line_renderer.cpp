@@ -39,13 +39,8 @@ void LineRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& o
     }
     BuildRibbon(pts, view.position, loop, *strip_);
     if (strip_->vertices.empty()) return;
-    DrawItem d;
-    d.mesh = strip_.mesh;
-    d.material = MaterialFor(0) ? MaterialFor(0) : DefaultMaterial("Line");
-    d.block = BlockOrNull();
+    DrawItem d = MakeDraw(strip_.mesh, "Line", view, bounds().center);
     d.dynamic = true;
-    d.distance = glm::dot(bounds().center - view.position, view.forward);
-    d.sortingOrder = sortingOrder;
     out.push_back(std::move(d));
 }
 

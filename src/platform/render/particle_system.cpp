@@ -173,13 +173,8 @@ void ParticleSystem::CollectDraws(const CameraView& view, std::vector<DrawItem>&
         tris.insert(tris.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
     m.SetTriangles(std::move(tris), 0, false);
-    DrawItem d;
-    d.mesh = quads_.mesh;
-    d.material = MaterialFor(0) ? MaterialFor(0) : DefaultMaterial("Particle");
-    d.block = BlockOrNull();
+    DrawItem d = MakeDraw(quads_.mesh, "Particle", view, bounds().center);
     d.dynamic = true;
-    d.distance = glm::dot(bounds().center - view.position, view.forward);
-    d.sortingOrder = sortingOrder;
     out.push_back(std::move(d));
 }
 

@@ -74,6 +74,18 @@ class Renderer : public Component {
     const MaterialProperties* BlockOrNull() const {
         return block_.isEmpty() ? nullptr : &block_.properties();
     }
+    // A draw of sub-mesh 0 of `mesh` with this renderer's material (or the shared default of
+    // `defaultShader`), property block and sorting order, sorted by the camera distance of `at`.
+    DrawItem MakeDraw(std::shared_ptr<const Mesh> mesh, const char* defaultShader, const CameraView& view,
+                      glm::vec3 at) const {
+        DrawItem d;
+        d.mesh = std::move(mesh);
+        d.material = MaterialFor(0) ? MaterialFor(0) : DefaultMaterial(defaultShader);
+        d.block = BlockOrNull();
+        d.distance = glm::dot(at - view.position, view.forward);
+        d.sortingOrder = sortingOrder;
+        return d;
+    }
 
   private:
     friend class RenderSystem;

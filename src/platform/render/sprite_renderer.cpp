@@ -38,14 +38,10 @@ Bounds SpriteRenderer::bounds() const {
 
 void SpriteRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& out) {
     Rebuild();
-    DrawItem d;
-    d.mesh = quad_.mesh;
-    d.material = MaterialFor(0) ? MaterialFor(0) : DefaultMaterial("Sprite");
-    d.block = BlockOrNull();
+    const glm::mat4 model = transform()->localToWorldMatrix();
+    DrawItem d = MakeDraw(quad_.mesh, "Sprite", view, glm::vec3(model[3]));
     d.mainTexture = sprite;
-    d.model = transform()->localToWorldMatrix();
-    d.distance = glm::dot(glm::vec3(d.model[3]) - view.position, view.forward);
-    d.sortingOrder = sortingOrder;
+    d.model = model;
     out.push_back(std::move(d));
 }
 

@@ -51,13 +51,8 @@ void TrailRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& 
     }
     BuildRibbon(pts, view.position, false, *strip_);
     if (strip_->vertices.empty()) return;
-    DrawItem d;
-    d.mesh = strip_.mesh;
-    d.material = MaterialFor(0) ? MaterialFor(0) : DefaultMaterial("Line");
-    d.block = BlockOrNull();
+    DrawItem d = MakeDraw(strip_.mesh, "Line", view, bounds().center);
     d.dynamic = true;
-    d.distance = glm::dot(bounds().center - view.position, view.forward);
-    d.sortingOrder = sortingOrder;
     out.push_back(std::move(d));
 }
 
