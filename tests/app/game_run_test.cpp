@@ -37,9 +37,11 @@ protected:
     }
 
     RunResult Run(const std::string& args, const std::string& env = "") {
+        return RunCommand(env + std::string(" '") + TAXI_BINARY + "' " + args);
+    }
+    RunResult RunCommand(const std::string& command) {
         const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string cmd = env + std::string(" '") + TAXI_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
-                                err.string() + "' </dev/null";
+        const std::string cmd = command + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
         const int raw = std::system(cmd.c_str());
         RunResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -208,6 +210,37 @@ TEST_F(GameRunTest, InputScriptTapsButtonsAndStopsOnABadLine) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("line 3:"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(report));
+}
+
+// The real desktop path: an X server (Xvfb), an SDL window with a GL ES context, and mouse clicks
+// from outside that must land on the demo's button (window pixels from the top-left turned into
+// screen pixels from the bottom-left on the way in).
+TEST_F(GameRunTest, RealWindowTakesMouseClicks) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
+    const fs::path script = dir / "click.sh", err = dir / "game.err", report = dir / "r.json";
+    // Every wait is bounded, so a game that never opens its window fails the test instead of hanging it.
+    std::ofstream(script) << "'" << TAXI_BINARY << "' --seconds 60 --data-dir '" << (dir / "data").string()
+                          << "' --report '" << report.string() << "' 2>'" << err.string() << "' &\n"
+                          << "pid=$!\n"
+                          << "for i in $(seq 300); do grep -q 'loaded scene Demo' '" << err.string()
+                          << "' && break; sleep 0.1; done\n"
+                          << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Taxi$' | head -1)\n"
+                          << "if [ -z \"$wid\" ]; then kill -TERM $pid; wait $pid; exit 3; fi\n"
+                          << "sleep 0.5\n"
+                          << "for n in 1 2 3; do xdotool mousemove --window \"$wid\" 184 164 click 1; sleep 0.4; done\n"
+                          << "kill -TERM $pid\n"
+                          << "wait $pid\n";
+    auto r = RunCommand("env -u TAXI_LOG_QUIET xvfb-run -a -s '-screen 0 1280x720x24' bash '" + script.string() + "'");
+    const std::string log = Slurp(err);
+    ASSERT_EQ(r.status, 0) << r.err << log;
+    const auto j = nlohmann::json::parse(Slurp(report));
+    ASSERT_EQ(j["render"]["window"], true) << log;
+    std::size_t presses = 0;
+    for (auto at = log.find("[Demo] start button pressed"); at != std::string::npos;
+         at = log.find("[Demo] start button pressed", at + 1))
+        ++presses;
+    EXPECT_EQ(presses, 3u) << log;
 }
 
 }  // namespace
