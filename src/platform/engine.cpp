@@ -504,6 +504,7 @@ FrameStats Engine::Frame(float realDelta) {
     RunPendingStarts();
     ForEachUpdating([](Component* c) { c->Update(); });
     ResumeRoutines(WaitKind::NextFrame);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate();
     ForEachUpdating([](Component* c) { c->LateUpdate(); });
     for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
     ResumeRoutines(WaitKind::EndOfFrame);

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/anim/animated_property.h"
+#include "platform/anim/animation_system.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
-#include "platform/time.h"
 
 namespace engine {
 
@@ -394,14 +394,12 @@ void Animator::Awake() {
 void Animator::OnEnable() {
     if (restartOnEnable_ && !keepAnimatorStateOnDisable) EnterDefault();
     restartOnEnable_ = false;
+    if (AnimationSystem* s = AnimationSystem::Current(true)) s->Add(this);
 }
 
 void Animator::OnDisable() {
     restartOnEnable_ = true;
-}
-
-void Animator::Update() {
-    Step(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    if (AnimationSystem* s = AnimationSystem::Current(false)) s->Remove(this);
 }
 
 }  // namespace engine

@@ -7,8 +7,9 @@
 // answers OnAnimationEvent (true when it knows the function), or code registers a handler with
 // AddEventHandler("OnEndAnimation", fn). An event nobody handles is logged once.
 //
-// The animator steps in its own Update, by the scaled frame time or, with UnscaledTime, the real
-// one (menus animate while the game is paused at time scale 0).
+// Enabled animators step once a frame after every Update and before LateUpdate (AnimationSystem),
+// by the scaled frame time or, with UnscaledTime, the real one (menus animate while the game is
+// paused at time scale 0).
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,13 +82,12 @@ class Animator : public ClonableComponent<Animator> {
     // Looks up clip targets again (after the object's children changed).
     void Rebind();
 
-    // Advances by `seconds` (before `speed`), as Update does with the frame time.
+    // Advances by `seconds` (before `speed`), as the animation system does with the frame time.
     void Step(float seconds);
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
   private:
     struct Param {

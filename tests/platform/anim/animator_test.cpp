@@ -171,6 +171,75 @@ TEST_F(AnimatorTest, UnscaledAnimatorsRunWhileTheGameIsPaused) {
     EXPECT_NEAR(ScaleX(), 0.2f, 1e-4);
 }
 
+// Sets "Speed" in its Update and records what its LateUpdate sees, as a driver and its camera do.
+class Driver : public Component {
+  public:
+    explicit Driver(Animator* a) : animator(a) {}
+    void Update() override {
+        if (Time::frameCount() == goAt) animator->SetFloat("Speed", 1.5f);
+    }
+    void LateUpdate() override {
+        states.push_back(animator->GetCurrentAnimatorStateInfo().name);
+        scales.push_back(animator->transform()->localScale().x);
+    }
+    Animator* animator;
+    std::int64_t goAt = 0;
+    std::vector<std::string> states;
+    std::vector<float> scales;
+};
+
+TEST_F(AnimatorTest, ParametersSetInAnyUpdateTakeEffectThatFrameAndLateUpdateSeesThePose) {
+    for (const bool driverFirst : {false, true}) {
+        SCOPED_TRACE(driverFirst ? "driver made first" : "animator made first");
+        GameObject* driverObj = driverFirst ? GameObject::Create("Driver") : nullptr;
+        Animator* a = Make();
+        if (!driverFirst) driverObj = GameObject::Create("Driver");
+        auto* d = driverObj->AddComponent<Driver>(a);
+        Frames(2);
+        d->goAt = Time::frameCount() + 1;
+        d->states.clear();
+        d->scales.clear();
+        Frames(2);
+        // Walk is entered in the frame the parameter was set, its first pose written before LateUpdate.
+        EXPECT_EQ(d->states, (std::vector<std::string>{"Walk", "Walk"}));
+        ASSERT_EQ(d->scales.size(), 2u);
+        EXPECT_FLOAT_EQ(d->scales[0], 0.0f);
+        EXPECT_NEAR(d->scales[1], 2.0f * kFrame / 0.5f, 1e-5);
+        Object::DestroyImmediate(driverObj);
+        Object::DestroyImmediate(obj);
+    }
+}
+
+TEST_F(AnimatorTest, AnEventMaySwitchOffOrDestroyAnimatorsStillToStep) {
+    auto c = std::make_shared<AnimatorController>();
+    auto clip = Scale("Grow", 0.0f, 1.0f, 1.0f);
+    clip->AddEvent(0.09f, "Cut");
+    c->AddState("Grow", clip);
+    GameObject* first = GameObject::Create("First");
+    auto* a = first->AddComponent<Animator>(c);
+    GameObject* paused = GameObject::Create("Paused");
+    paused->AddComponent<Animator>(c);
+    GameObject* doomed = GameObject::Create("Doomed");
+    doomed->AddComponent<Animator>(c);
+    GameObject* late = GameObject::Create("Late");
+    late->SetActive(false);
+    late->AddComponent<Animator>(c);
+    a->AddEventHandler("Cut", [&](const AnimationEvent&) {
+        paused->SetActive(false);
+        Object::DestroyImmediate(doomed);
+        late->SetActive(true);
+    });
+    Frames(6);  // the event fires in the sixth frame, before the others step
+    const float before = paused->transform()->localScale().x;
+    EXPECT_NEAR(before, 5 * kFrame, 1e-5);
+    EXPECT_NEAR(first->transform()->localScale().x, 6 * kFrame, 1e-5);
+    EXPECT_FLOAT_EQ(late->transform()->localScale().x, 1.0f);  // switched on: steps from the next frame
+    Frames(1);
+    EXPECT_FLOAT_EQ(paused->transform()->localScale().x, before);
+    EXPECT_NEAR(late->transform()->localScale().x, kFrame, 1e-5);
+    EXPECT_NEAR(first->transform()->localScale().x, 7 * kFrame, 1e-5);
+}
+
 TEST_F(AnimatorTest, UnknownParametersWarnOnceAndDoNothing) {
     Animator* a = Make();
     LogCapture log;
