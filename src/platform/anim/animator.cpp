@@ -253,11 +253,14 @@ void Animator::CheckTransitions() {
 bool Animator::Dispatch(const AnimationEvent& e) {
     GameObject* obj = gameObject();
     if (!obj) return true;
+    // A handler may destroy this animator (DestroyImmediate on its object): `self` tells.
+    const Ref<Animator> self(this);
     bool handled = false;
     if (auto it = handlers_.value.find(e.functionName); it != handlers_.value.end()) {
         auto handlers = it->second;  // a handler may add more
         for (auto& h : handlers) h(e);
         handled = !handlers.empty();
+        if (!self) return false;
     }
     std::vector<Ref<Component>> receivers;
     for (const auto& c : obj->components())
@@ -265,9 +268,10 @@ bool Animator::Dispatch(const AnimationEvent& e) {
     for (auto& ref : receivers)
         if (Component* c = ref.get())
             handled |= dynamic_cast<AnimationEventReceiver*>(c)->OnAnimationEvent(e);
+    if (!self) return false;
     if (!handled)
         Warn("event:" + e.functionName, "animation event \"" + e.functionName + "\" has no receiver");
-    return IsAlive() && isActiveAndEnabled();
+    return isActiveAndEnabled();
 }
 
 bool Animator::FireEvents(const Playing& p, float from, float to) {
@@ -355,6 +359,9 @@ void Animator::Apply(const Playing& p, float weight) {
 
 void Animator::Step(float seconds) {
     if (!controller_) return;
+    // Events run game code, which may swap the controller or destroy this animator; the states and
+    // clips walked below must outlive that.
+    const std::shared_ptr<const AnimatorController> keep = controller_;
     if (!current_.state) EnterDefault();
     if (!current_.state) return;
     float dt = seconds * speed;

@@ -240,6 +240,40 @@ TEST_F(AnimatorTest, AnEventMaySwitchOffOrDestroyAnimatorsStillToStep) {
     EXPECT_NEAR(first->transform()->localScale().x, 7 * kFrame, 1e-5);
 }
 
+TEST_F(AnimatorTest, AnEventHandlerMayDestroyItsAnimatorOrSwapItsController) {
+    // Two events in one step, so that the walk goes on after the first handler has run.
+    auto MakeClipController = [] {
+        auto clip = Scale("Pop", 0.0f, 1.0f, 0.5f);
+        clip->AddEvent(0.1f, "First").AddEvent(0.2f, "Second");
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("Pop", clip);
+        return c;
+    };
+    int seconds = 0;
+    {
+        obj = GameObject::Create("Doomed");
+        auto* a = obj->AddComponent<Animator>(MakeClipController());
+        a->AddEventHandler("First", [this](const AnimationEvent&) { Object::DestroyImmediate(obj); });
+        a->AddEventHandler("Second", [&](const AnimationEvent&) { seconds++; });
+        Ref<Animator> ref(a);
+        a->Step(0.3f);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(seconds, 0);  // the animator went with its object: nothing more of it ran
+        Frames(2);
+    }
+    {
+        obj = GameObject::Create("Swapped");
+        auto* a = obj->AddComponent<Animator>(MakeClipController());
+        auto other = std::make_shared<AnimatorController>();
+        other->AddState("Still", nullptr);
+        a->AddEventHandler("First", [&](const AnimationEvent&) { a->SetController(other); });
+        a->AddEventHandler("Second", [&](const AnimationEvent&) { seconds++; });
+        a->Step(0.3f);  // the old controller is freed by the swap, yet its clip's step completes
+        EXPECT_EQ(seconds, 1);
+        EXPECT_EQ(State(a), "Still");
+    }
+}
+
 TEST_F(AnimatorTest, UnknownParametersWarnOnceAndDoNothing) {
     Animator* a = Make();
     LogCapture log;
