@@ -1319,17 +1319,11 @@ void World::Overlap(bool sphere, glm::vec3 center, glm::vec3 halfExtents, float 
         std::sort(out.begin(), out.end(), [](auto* x, auto* y) { return x->id < y->id; });
         return;
     }
-    std::unique_ptr<btBoxShape> box;
-    if (sphere) {
-        querySphere_->setUnscaledRadius(std::max(radius, 1e-5f));
-        queryObject_->setCollisionShape(querySphere_.get());
-    } else {
-        halfExtents = glm::max(glm::abs(halfExtents), glm::vec3(1e-5f));
-        box = std::make_unique<btBoxShape>(Bt(halfExtents));
-        box->setMargin(std::min(0.004f, 0.1f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
-        queryObject_->setCollisionShape(box.get());
-    }
-    queryObject_->setWorldTransform(Pose(center, sphere ? glm::quat(1, 0, 0, 0) : rotation));
+    halfExtents = glm::max(glm::abs(halfExtents), glm::vec3(1e-5f));
+    btBoxShape box(Bt(halfExtents));
+    box.setMargin(std::min(0.004f, 0.1f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
+    queryObject_->setCollisionShape(&box);
+    queryObject_->setWorldTransform(Pose(center, rotation));
     struct Cb : btCollisionWorld::ContactResultCallback {
         std::uint32_t mask = 0;
         bool triggers = false;
