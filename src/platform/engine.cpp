@@ -544,8 +544,10 @@ void Engine::Shutdown() {
     activeScene_ = nullptr;
     sceneManager_.pending_.clear();
     routines_.clear();
-    for (EngineSystem* s : systems_) s->Shutdown();
+    // Detached first: a system that frees itself in Shutdown must not be found by the others'.
+    const std::vector<EngineSystem*> systems = std::move(systems_);
     systems_.clear();
+    for (EngineSystem* s : systems) s->Shutdown();
 }
 
 }  // namespace engine

@@ -64,6 +64,14 @@ public:
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    // The attached system of type T, or null: services that attach themselves on first use find
+    // theirs here rather than keeping a list of engines of their own.
+    template <class T>
+    T* FindSystem() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     void SetApplicationPaused(bool paused);
     void SetApplicationFocus(bool focused);

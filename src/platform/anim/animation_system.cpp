@@ -7,27 +7,13 @@
 
 namespace engine {
 
-namespace {
-struct Attached {
-    Engine* engine;
-    AnimationSystem* system;
-};
-// One system per live engine; tests make engines one after another.
-std::vector<Attached>& Systems() {
-    static std::vector<Attached> v;
-    return v;
-}
-}  // namespace
-
 AnimationSystem* AnimationSystem::Current(bool create) {
     Engine* e = Engine::TryCurrent();
     if (!e) return nullptr;
-    for (const Attached& a : Systems())
-        if (a.engine == e) return a.system;
+    if (auto* s = e->FindSystem<AnimationSystem>()) return s;
     // A shut-down engine runs no more frames.
     if (!create || !e->activeScene()) return nullptr;
     auto* s = new AnimationSystem();
-    Systems().push_back({e, s});
     e->AddSystem(s);
     return s;
 }
@@ -66,7 +52,6 @@ void AnimationSystem::AfterUpdate() {
 }
 
 void AnimationSystem::Shutdown() {
-    std::erase_if(Systems(), [this](const Attached& a) { return a.system == this; });
     delete this;
 }
 

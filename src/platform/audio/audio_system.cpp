@@ -19,11 +19,6 @@ namespace {
 
 std::optional<AudioDevice> g_preferred;
 std::string g_deviceName;
-// One system per live engine; tests make engines one after another.
-std::vector<std::unique_ptr<AudioSystem>>& Systems() {
-    static std::vector<std::unique_ptr<AudioSystem>> systems;
-    return systems;
-}
 
 constexpr int kLoopbackFrequency = 48000;
 
@@ -48,22 +43,18 @@ void AudioSystem::SetDeviceName(std::string name) {
 
 AudioSystem* AudioSystem::TryGet() {
     Engine* e = Engine::TryCurrent();
-    if (!e) return nullptr;
-    for (auto& s : Systems())
-        if (s->engine_ == e) return s.get();
-    return nullptr;
+    return e ? e->FindSystem<AudioSystem>() : nullptr;
 }
 
 AudioSystem& AudioSystem::Get() {
     if (AudioSystem* s = TryGet()) return *s;
     Engine& e = Engine::Current();
-    Systems().push_back(std::unique_ptr<AudioSystem>(new AudioSystem(e)));
-    AudioSystem& s = *Systems().back();
-    e.AddSystem(&s);
-    return s;
+    auto* s = new AudioSystem();
+    e.AddSystem(s);
+    return *s;
 }
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(&engine) {
+AudioSystem::AudioSystem() {
     std::string why;
     switch (PreferredDevice()) {
         case AudioDevice::Null:
@@ -279,13 +270,7 @@ void AudioSystem::ApplicationPause(bool paused) {
 }
 
 void AudioSystem::Shutdown() {
-    engine_ = nullptr;
-    auto& systems = Systems();
-    auto it = std::find_if(systems.begin(), systems.end(), [this](auto& s) { return s.get() == this; });
-    if (it == systems.end()) return;
-    std::unique_ptr<AudioSystem> self = std::move(*it);
-    systems.erase(it);
-    // `self` goes out of scope here and closes the device; nothing below touches this object.
+    delete this;  // closes the device
 }
 
 }  // namespace engine

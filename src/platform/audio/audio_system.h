@@ -95,11 +95,10 @@ class AudioSystem final : public EngineSystem {
         glm::vec3 lastPosition{0.0f};
     };
 
-    explicit AudioSystem(Engine& engine);
+    AudioSystem();
     Voice* Find(const VoiceRef& ref);
     VoiceParams ParamsFor(Voice& v);
 
-    Engine* engine_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
     std::vector<AudioListener*> listeners_;

@@ -1359,26 +1359,13 @@ void World::Overlap(bool sphere, glm::vec3 center, glm::vec3 halfExtents, float 
 
 // ---------------------------------------------------------------- the engine system
 
-namespace {
-struct Attached {
-    Engine* engine;
-    PhysicsSystem* system;
-};
-std::vector<Attached>& Systems() {
-    static std::vector<Attached> v;
-    return v;
-}
-}  // namespace
-
 PhysicsSystem* PhysicsSystem::Current(bool create) {
     Engine* e = Engine::TryCurrent();
     if (!e) return nullptr;
-    for (auto& a : Systems())
-        if (a.engine == e) return a.system;
+    if (auto* s = e->FindSystem<PhysicsSystem>()) return s;
     // A shut-down engine has no scene left to simulate.
     if (!create || !e->activeScene()) return nullptr;
     auto* s = new PhysicsSystem(e);
-    Systems().push_back({e, s});
     e->AddSystem(s);
     return s;
 }
@@ -1409,8 +1396,6 @@ void PhysicsSystem::SceneUnloaded(Scene& scene) {
 }
 
 void PhysicsSystem::Shutdown() {
-    world_.reset();
-    std::erase_if(Systems(), [this](const Attached& a) { return a.system == this; });
     delete this;
 }
 
