@@ -138,9 +138,9 @@ void AudioSystem::StopVoice(VoiceRef& ref) {
     ref = {};
 }
 
-void AudioSystem::StopOneShots(AudioSource* owner) {
+void AudioSystem::StopVoices(AudioSource* owner) {
     for (Voice& v : voices_)
-        if (v.used && v.oneShot && v.owner == owner) {
+        if (v.used && v.owner == owner) {
             backend_->DestroyVoice(v.handle);
             v.used = false;
         }
@@ -170,23 +170,6 @@ void AudioSystem::SeekVoice(const VoiceRef& ref, double seconds) {
 float AudioSystem::VoiceGain(const VoiceRef& ref) {
     Voice* v = Find(ref);
     return v ? backend_->Gain(v->handle) : 0.0f;
-}
-
-void AudioSystem::RefreshVoices(AudioSource* owner) {
-    for (Voice& v : voices_)
-        if (v.used && v.owner == owner) backend_->SetParams(v.handle, ParamsFor(v));
-}
-
-void AudioSystem::ForgetOwner(AudioSource* owner) {
-    for (Voice& v : voices_)
-        if (v.used && v.owner == owner) {
-            if (v.oneShot) {
-                v.owner = nullptr;  // plays out where it was
-            } else {
-                backend_->DestroyVoice(v.handle);
-                v.used = false;
-            }
-        }
 }
 
 void AudioSystem::ListenerEnabled(AudioListener* listener) {
