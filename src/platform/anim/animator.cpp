@@ -166,6 +166,7 @@ void Animator::AddEventHandler(std::string functionName, EventHandler handler) {
 
 void Animator::Rebind() {
     bound_.value.clear();
+    hints_.value.clear();
 }
 
 float Animator::Normalized(const Playing& p) {
@@ -307,6 +308,7 @@ Animator::BoundClip& Animator::Bind(const AnimationClip& clip) {
             for (const Bound& c : b.curves) stale |= !c.broken && !c.target;
             if (!stale) return b;
             b.clip = nullptr;  // a target went away: look them all up again
+            std::erase_if(hints_.value, [](const VectorHint& h) { return !h.target; });
         }
     std::erase_if(bound_.value, [](const BoundClip& b) { return b.clip == nullptr; });
     BoundClip b;
@@ -330,25 +332,65 @@ Animator::BoundClip& Animator::Bind(const AnimationClip& clip) {
     return bound_.value.back();
 }
 
+Animator::VectorWrite* Animator::PendingWrite(GameObject& target, const AnimatedVector& vector) {
+    for (VectorWrite& w : pending_.value)
+        if (w.target == &target && w.vector == &vector) return &w;
+    VectorWrite w;
+    w.target = &target;
+    w.vector = &vector;
+    const auto& hints = hints_.value;
+    for (std::size_t i = 0; i < hints.size(); ++i)
+        if (hints[i].vector == &vector && hints[i].target == &target) w.hint = static_cast<int>(i);
+    if (!vector.get(target, w.base, w.hint >= 0 ? &hints[static_cast<std::size_t>(w.hint)].written : nullptr))
+        return nullptr;
+    w.value = w.base;
+    pending_.value.push_back(w);
+    return &pending_.value.back();
+}
+
 void Animator::Apply(const Playing& p, float weight) {
     if (!p.state || !p.state->motion) return;
     const AnimationClip& clip = *p.state->motion;
     BoundClip& b = Bind(clip);
     const float t = ClipTime(p);
-    for (std::size_t i = 0; i < clip.curves.size() && i < b.curves.size(); ++i) {
+    const std::size_t n = std::min(clip.curves.size(), b.curves.size());
+    // Vectors first, gathered over the pose and written whole; their setters only move transforms.
+    pending_.value.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Bound& bound = b.curves[i];
+        GameObject* target = bound.target.get();
+        if (bound.broken || !target || !bound.property->vector) continue;
+        const AnimatedProperty& prop = *bound.property;
+        VectorWrite* w = PendingWrite(*target, *prop.vector);
+        if (!w) continue;
+        const float value = clip.curves[i].Evaluate(t, prop.discrete);
+        const float now = w->base[prop.axis];
+        w->value[prop.axis] = weight < 1.0f ? now + (value - now) * weight : value;
+    }
+    auto& hints = hints_.value;
+    for (const VectorWrite& w : pending_.value) {
+        if (!w.vector->set(*w.target, w.value)) continue;
+        if (w.hint >= 0)
+            hints[static_cast<std::size_t>(w.hint)].written = w.value;
+        else
+            hints.push_back({w.target, w.vector, w.value});
+    }
+    // Then single values, whose setters may run game code (an object switched on runs OnEnable).
+    for (std::size_t i = 0; i < n; ++i) {
         Bound& bound = b.curves[i];
         GameObject* target = bound.target.get();
-        if (bound.broken || !target) continue;
-        float value = clip.curves[i].Evaluate(t, bound.property->discrete);
+        if (bound.broken || !target || bound.property->vector) continue;
+        const AnimatedProperty& prop = *bound.property;
+        float value = clip.curves[i].Evaluate(t, prop.discrete);
         if (weight < 1.0f) {
             float now = 0.0f;
-            if (!bound.property->get(*target, now)) continue;
-            if (bound.property->discrete)
+            if (!prop.get(*target, now)) continue;
+            if (prop.discrete)
                 value = weight >= 0.5f ? value : now;
             else
                 value = now + (value - now) * weight;
         }
-        if (!bound.property->set(*target, value)) {
+        if (!prop.set(*target, value)) {
             const AnimationCurveBinding& c = clip.curves[i];
             Warn("missing:" + clip.name + ":" + c.path + ":" + c.component,
                  "clip \"" + clip.name + "\" animates " + c.component + "." + c.property + " on \"" +

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/object/component.h"
@@ -26,6 +28,7 @@
 namespace engine {
 
 struct AnimatedProperty;
+struct AnimatedVector;
 
 class AnimationEventReceiver {
   public:
@@ -110,6 +113,20 @@ class Animator : public ClonableComponent<Animator> {
         const AnimationClip* clip = nullptr;
         std::vector<Bound> curves;
     };
+    // A vector property of one target gathered over a pose, then written whole.
+    struct VectorWrite {
+        GameObject* target = nullptr;
+        const AnimatedVector* vector = nullptr;
+        glm::vec3 base{0.0f};  // what it holds now, in the form this animator last wrote
+        glm::vec3 value{0.0f};
+        int hint = -1;  // in hints_
+    };
+    // What this animator last wrote to a vector property of a target.
+    struct VectorHint {
+        Ref<GameObject> target;
+        const AnimatedVector* vector = nullptr;
+        glm::vec3 written{0.0f};
+    };
     // Copies (clones) start without the original's handlers and bindings, which point into its tree.
     template <class T>
     struct Fresh {
@@ -129,6 +146,7 @@ class Animator : public ClonableComponent<Animator> {
     void CheckTransitions();
     bool ConditionsHold(const AnimatorTransition& t) const;
     void Apply(const Playing& p, float weight);
+    VectorWrite* PendingWrite(GameObject& target, const AnimatedVector& vector);
     BoundClip& Bind(const AnimationClip& clip);
     static float ClipTime(const Playing& p);
     static float Normalized(const Playing& p);
@@ -144,6 +162,8 @@ class Animator : public ClonableComponent<Animator> {
     std::set<std::string, std::less<>> warned_;
     Fresh<std::map<std::string, std::vector<EventHandler>, std::less<>>> handlers_;
     Fresh<std::vector<BoundClip>> bound_;
+    Fresh<std::vector<VectorHint>> hints_;
+    Fresh<std::vector<VectorWrite>> pending_;  // scratch of Apply
 };
 
 }  // namespace engine

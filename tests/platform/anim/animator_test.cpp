@@ -3,6 +3,7 @@
 #include "platform/anim/animated_property.h"
 #include "platform/anim/animator.h"
 #include "platform/log.h"
+#include "platform/math/math.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"
 
@@ -340,6 +341,32 @@ TEST_F(AnimatorTest, CurvesReachDescendantsFlagsAndRegisteredProperties) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 2u);  // once each for the missing object and property
     EXPECT_TRUE(log.ContainsSubstring("\"Frame/Missing\" Transform.localPosition.x, which is not there"));
     EXPECT_TRUE(log.ContainsSubstring("Transform.wobble, which is not a known property"));
+}
+
+TEST_F(AnimatorTest, EulerAngleCurvesTurnPastTheVerticalOnAnyAxis) {
+    // Angles read back from a rotation come out in another, equal form past x = 90; a clip must
+    // still land where its curves say, one axis or several.
+    struct Case {
+        bool withY;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.withY ? "x and y" : "x alone");
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = "Flip";
+        clip->AddCurve("", "Transform", "localEulerAngles.x", {{0.0f, 0.0f}, {1.0f, 180.0f}});
+        if (c.withY) clip->AddCurve("", "Transform", "localEulerAngles.y", {{0.0f, 0.0f}, {1.0f, 40.0f}});
+        auto controller = std::make_shared<AnimatorController>();
+        controller->AddState("Flip", clip);
+        obj = GameObject::Create("Lid");
+        auto* a = obj->AddComponent<Animator>(controller);
+        for (int i = 1; i <= 8; ++i) {
+            a->Step(0.125f);
+            const float t = 0.125f * static_cast<float>(i);
+            const glm::quat want = Euler(180.0f * t, c.withY ? 40.0f * t : 0.0f, 0.0f);
+            EXPECT_NEAR(std::fabs(glm::dot(obj->transform()->localRotation(), want)), 1.0f, 1e-4f) << "t = " << t;
+        }
+        Object::DestroyImmediate(obj);
+    }
 }
 
 TEST_F(AnimatorTest, LoopingEventsFireEveryPassAndReachHandlers) {
