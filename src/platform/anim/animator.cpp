@@ -138,26 +138,23 @@ bool Animator::IsInTransition(int) const {
     return inTransition_;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
+AnimatorStateInfo Animator::Info(const Playing& p) {
     AnimatorStateInfo info;
-    if (!current_.state) return info;
-    info.name = current_.state->name;
-    info.normalizedTime = Normalized(current_);
-    info.length = current_.state->Length();
-    info.speed = current_.state->speed;
-    info.loop = current_.state->Loops();
+    if (!p.state) return info;
+    info.name = p.state->name;
+    info.normalizedTime = Normalized(p);
+    info.length = p.state->Length();
+    info.speed = p.state->speed;
+    info.loop = p.state->Loops();
     return info;
 }
 
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
+    return Info(current_);
+}
+
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int) const {
-    AnimatorStateInfo info;
-    if (!inTransition_ || !next_.state) return info;
-    info.name = next_.state->name;
-    info.normalizedTime = Normalized(next_);
-    info.length = next_.state->Length();
-    info.speed = next_.state->speed;
-    info.loop = next_.state->Loops();
-    return info;
+    return inTransition_ ? Info(next_) : AnimatorStateInfo{};
 }
 
 void Animator::AddEventHandler(std::string functionName, EventHandler handler) {

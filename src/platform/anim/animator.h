@@ -150,6 +150,7 @@ class Animator : public ClonableComponent<Animator> {
     BoundClip& Bind(const AnimationClip& clip);
     static float ClipTime(const Playing& p);
     static float Normalized(const Playing& p);
+    static AnimatorStateInfo Info(const Playing& p);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Param> params_;
