@@ -174,8 +174,13 @@ World::~World() {
         if (c && c->inWorld) world_->removeCollisionObject(c->object.get());
     for (auto& c : colliders_)
         if (c && c->collider) PhysicsWorldAccess::SetRec(*c->collider, nullptr, 0);
+    // As RemoveBody does: a body carried into the next scene's world resumes with its motion.
     for (auto& b : bodies_)
-        if (b && b->rb) PhysicsWorldAccess::SetRec(*b->rb, nullptr);
+        if (b && b->rb) {
+            PhysicsWorldAccess::StoredVelocity(*b->rb) = Gl(b->body->getLinearVelocity());
+            PhysicsWorldAccess::StoredAngularVelocity(*b->rb) = Gl(b->body->getAngularVelocity());
+            PhysicsWorldAccess::SetRec(*b->rb, nullptr);
+        }
 }
 
 void World::Survivors(std::vector<Ref<Rigidbody>>& bodies, std::vector<Ref<Collider>>& colliders) const {
