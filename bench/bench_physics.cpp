@@ -2,7 +2,6 @@
 // queries (5,000 ray casts, 1,000 sphere overlaps), as traffic sensors and walkers would make them.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <vector>
 
 #include "platform/engine.h"
