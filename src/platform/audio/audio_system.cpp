@@ -22,6 +22,10 @@ std::string g_deviceName;
 
 constexpr int kLoopbackFrequency = 48000;
 
+float SpatialBlend(const AudioSource& s) {
+    return std::clamp(std::isfinite(s.spatialBlend) ? s.spatialBlend : 0.0f, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 void AudioSystem::SetPreferredDevice(AudioDevice device) {
@@ -193,7 +197,7 @@ float AudioSystem::EffectiveGain(const AudioSource& s, float volumeScale) const 
     if (s.mute) return 0.0f;
     float gain = std::clamp(std::isfinite(s.volume) ? s.volume : 0.0f, 0.0f, 1.0f) * volumeScale;
     if (s.outputAudioMixerGroup) gain *= s.outputAudioMixerGroup->ChainGain();
-    const float blend = std::clamp(std::isfinite(s.spatialBlend) ? s.spatialBlend : 0.0f, 0.0f, 1.0f);
+    const float blend = SpatialBlend(s);
     if (blend > 0.0f && s.transform()) {
         const glm::vec3 from = activeListener() ? activeListener()->transform()->position() : glm::vec3(0.0f);
         const float d = glm::length(s.transform()->position() - from);
@@ -213,7 +217,7 @@ VoiceParams AudioSystem::ParamsFor(Voice& v) {
     p.gain = EffectiveGain(*s, v.volumeScale);
     p.pitch = std::isfinite(s->pitch) ? std::max(0.0f, s->pitch) : 1.0f;
     p.loop = !v.oneShot && s->loop;
-    const float blend = std::clamp(std::isfinite(s->spatialBlend) ? s->spatialBlend : 0.0f, 0.0f, 1.0f);
+    const float blend = SpatialBlend(*s);
     if (blend > 0.0f && s->transform()) {
         glm::vec3 rel = s->transform()->position();
         if (const AudioListener* l = activeListener())
