@@ -2,7 +2,6 @@
 // queries (5,000 ray casts, 1,000 sphere overlaps), as traffic sensors and walkers would make them.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <vector>
 
 #include "platform/engine.h"
@@ -11,6 +10,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -36,18 +36,13 @@ struct Street {
         }
         e.Frame(kStep);
         // Fixed query positions, the same every run.
-        std::uint32_t s = 12345u;
-        auto next = [&s] {
-            s = s * 1664525u + 1013904223u;
-            return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
-        };
+        engine::RandomStream r(12345u);
         for (int i = 0; i < 5000; ++i) {
-            rayOrigins.push_back({-30.0f + 60.0f * next(), 0.5f, -25.0f + 50.0f * next()});
-            const float a = 6.2831853f * next();
-            rayDirs.push_back({std::cos(a), 0.0f, std::sin(a)});
+            rayOrigins.push_back({r.Range(-30.0f, 30.0f), 0.5f, r.Range(-25.0f, 25.0f)});
+            const glm::vec2 d = r.OnUnitCircle();
+            rayDirs.push_back({d.x, 0.0f, d.y});
         }
-        for (int i = 0; i < 1000; ++i)
-            spheres.push_back({-30.0f + 60.0f * next(), 0.5f, -25.0f + 50.0f * next()});
+        for (int i = 0; i < 1000; ++i) spheres.push_back({r.Range(-30.0f, 30.0f), 0.5f, r.Range(-25.0f, 25.0f)});
     }
 
     int Queries() { return Rays() + Overlaps(); }

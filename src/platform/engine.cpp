@@ -504,6 +504,7 @@ FrameStats Engine::Frame(float realDelta) {
     RunPendingStarts();
     ForEachUpdating([](Component* c) { c->Update(); });
     ResumeRoutines(WaitKind::NextFrame);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate();
     ForEachUpdating([](Component* c) { c->LateUpdate(); });
     for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render();
     ResumeRoutines(WaitKind::EndOfFrame);
@@ -543,8 +544,10 @@ void Engine::Shutdown() {
     activeScene_ = nullptr;
     sceneManager_.pending_.clear();
     routines_.clear();
-    for (EngineSystem* s : systems_) s->Shutdown();
+    // Detached first: a system that frees itself in Shutdown must not be found by the others'.
+    const std::vector<EngineSystem*> systems = std::move(systems_);
     systems_.clear();
+    for (EngineSystem* s : systems) s->Shutdown();
 }
 
 }  // namespace engine

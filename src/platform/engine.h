@@ -2,8 +2,9 @@
 // The frame loop and the object world it drives.
 //
 // One frame: pending Starts; fixed steps (each: FixedUpdate of all, the systems' physics step and
-// contact callbacks, routines waiting for the fixed step); input; Update; routines; LateUpdate;
-// rendering; end-of-frame routines; deferred destroys; scene loads; end-of-frame systems (store commit).
+// contact callbacks, routines waiting for the fixed step); input; Update; routines; after-update
+// systems (animators); LateUpdate; rendering; end-of-frame routines; deferred destroys; scene loads;
+// end-of-frame systems (store commit).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}  // physics and its callbacks
     virtual void Input() {}
+    // After Update and the frame's routines, before LateUpdate: what game code set this frame is
+    // applied here, and LateUpdate (cameras) sees the result.
+    virtual void AfterUpdate() {}
     virtual void Render() {}
     virtual void EndFrame() {}
     virtual void ApplicationPause(bool /*paused*/) {}
@@ -60,6 +64,14 @@ public:
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    // The attached system of type T, or null: services that attach themselves on first use find
+    // theirs here rather than keeping a list of engines of their own.
+    template <class T>
+    T* FindSystem() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     void SetApplicationPaused(bool paused);
     void SetApplicationFocus(bool focused);

@@ -1,5 +1,7 @@
 #include "platform/anim/animated_property.h"
 
+#include <cmath>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -15,10 +17,36 @@ using Key = std::pair<std::string, std::string>;
 struct Registry {
     std::mutex mutex;
     std::map<Key, AnimatedProperty, std::less<>> entries;
+    std::deque<AnimatedVector> vectors;  // stays where it is: properties point here
 };
 
+// Euler angles name each rotation twice, (x, y, z) and (180 - x, y + 180, z + 180), each axis up to
+// whole turns; the one nearest `near` is the one a clip's curves are moving through.
+glm::vec3 NearestEuler(glm::vec3 e, glm::vec3 near) {
+    auto unwrap = [near](glm::vec3 v) {
+        for (int i = 0; i < 3; ++i) {
+            const float d = v[i] - near[i];
+            if (d > 180.0f || d < -180.0f) v[i] -= 360.0f * std::floor(d / 360.0f + 0.5f);
+        }
+        return v;
+    };
+    const glm::vec3 a = unwrap(e);
+    const glm::vec3 b = unwrap(glm::vec3(180.0f - e.x, e.y + 180.0f, e.z + 180.0f));
+    return glm::dot(b - near, b - near) < glm::dot(a - near, a - near) ? b : a;
+}
+
 void AddVector(Registry& r, const char* name, glm::vec3 (*get)(const Transform&),
-               void (*set)(Transform&, const glm::vec3&)) {
+               void (*set)(Transform&, const glm::vec3&), bool eulerAngles = false) {
+    AnimatedVector& whole = r.vectors.emplace_back();
+    whole.get = [get, eulerAngles](GameObject& o, glm::vec3& out, const glm::vec3* near) {
+        out = get(*o.transform());
+        if (eulerAngles && near) out = NearestEuler(out, *near);
+        return true;
+    };
+    whole.set = [set](GameObject& o, const glm::vec3& v) {
+        set(*o.transform(), v);
+        return true;
+    };
     for (int axis = 0; axis < 3; ++axis) {
         AnimatedProperty p;
         p.get = [get, axis](GameObject& o, float& out) {
@@ -31,6 +59,8 @@ void AddVector(Registry& r, const char* name, glm::vec3 (*get)(const Transform&)
             set(*o.transform(), value);
             return true;
         };
+        p.vector = &whole;
+        p.axis = axis;
         r.entries[{"Transform", std::string(name) + "." + "xyz"[axis]}] = std::move(p);
     }
 }
@@ -44,11 +74,9 @@ Registry& Get() {
         AddVector(
             *r, "localScale", [](const Transform& t) { return t.localScale(); },
             [](Transform& t, const glm::vec3& v) { t.SetLocalScale(v); });
-        // Euler angles read back from a quaternion may come out in another, equal form (180, 0, 180);
-        // clips set all three together in practice, so the round trip is harmless.
         AddVector(
             *r, "localEulerAngles", [](const Transform& t) { return t.localEulerAngles(); },
-            [](Transform& t, const glm::vec3& v) { t.SetLocalEulerAngles(v); });
+            [](Transform& t, const glm::vec3& v) { t.SetLocalEulerAngles(v); }, true);
         AnimatedProperty active;
         active.get = [](GameObject& o, float& out) {
             out = o.activeSelf() ? 1.0f : 0.0f;

@@ -16,12 +16,25 @@
 
 namespace engine {
 
+// A vector whose axes are animated as separate properties but must be written whole: Euler
+// angles read back from a rotation may come out in another, equal form (x past 90 turns into
+// 180 - x with y and z flipped), so one axis cannot be changed on its own.
+struct AnimatedVector {
+    // The value now, in the form (and turn) nearest `near` when given: the animator passes what
+    // it wrote last, so that changing one axis keeps the others as its curves left them.
+    std::function<bool(GameObject&, glm::vec3& out, const glm::vec3* near)> get;
+    std::function<bool(GameObject&, const glm::vec3&)> set;
+};
+
 struct AnimatedProperty {
     // Both return false when the object lacks what the property lives on.
     std::function<bool(GameObject&, float&)> get;
     std::function<bool(GameObject&, float)> set;
     // Steps rather than blends (on/off flags, whole numbers): cross-fades switch half way.
     bool discrete = false;
+    // Set for one axis of a vector: the animator gathers a target's axes and writes them together.
+    const AnimatedVector* vector = nullptr;
+    int axis = 0;
 };
 
 class AnimatedProperties {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/assets/resources.h"
 #include "platform/log.h"
@@ -30,6 +31,18 @@ float AnimationCurveBinding::Evaluate(float time, bool stepped) const {
             break;
     }
     return a.value + (b.value - a.value) * u;
+}
+
+bool JsonInt32(const nlohmann::json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX)) return false;
+    } else if (!v.is_number_integer()) {
+        return false;
+    } else if (const long long n = v.get<long long>(); n < INT32_MIN || n > INT32_MAX) {
+        return false;
+    }
+    out = v.get<int>();
+    return true;
 }
 
 AnimationClip& AnimationClip::AddCurve(std::string path, std::string component, std::string property,
@@ -177,13 +190,8 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json)
             if (r.problem.empty() && ev.functionName.empty()) r.Fail(at + ".function must not be empty");
             r.Text(e, "string", ev.stringParameter, false);
             if (auto f = e.find("float"); f != e.end()) r.Number(*f, at + ".float", ev.floatParameter);
-            if (auto n = e.find("int"); n != e.end()) {
-                if (!n->is_number_integer() || n->get<long long>() < INT32_MIN ||
-                    n->get<long long>() > INT32_MAX)
-                    r.Fail(at + ".int must be a whole number");
-                else
-                    ev.intParameter = n->get<int>();
-            }
+            if (auto n = e.find("int"); n != e.end() && !JsonInt32(*n, ev.intParameter))
+                r.Fail(at + ".int must be a whole number");
             if (r.problem.empty())
                 clip.AddEvent(ev.time, ev.functionName, ev.stringParameter, ev.floatParameter,
                               ev.intParameter);

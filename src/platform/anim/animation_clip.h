@@ -52,6 +52,10 @@ struct AnimationEvent {
     int intParameter = 0;
 };
 
+// A JSON whole number that fits an int, for the animation assets' readers. nlohmann keeps numbers
+// above the signed range as unsigned and wraps them on a signed read, so both kinds are checked.
+bool JsonInt32(const nlohmann::json& v, int& out);
+
 class AnimationClip {
   public:
     std::string name;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/anim/animated_property.h"
+#include "platform/anim/animation_system.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
-#include "platform/time.h"
 
 namespace engine {
 
@@ -138,26 +138,23 @@ bool Animator::IsInTransition(int) const {
     return inTransition_;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
+AnimatorStateInfo Animator::Info(const Playing& p) {
     AnimatorStateInfo info;
-    if (!current_.state) return info;
-    info.name = current_.state->name;
-    info.normalizedTime = Normalized(current_);
-    info.length = current_.state->Length();
-    info.speed = current_.state->speed;
-    info.loop = current_.state->Loops();
+    if (!p.state) return info;
+    info.name = p.state->name;
+    info.normalizedTime = Normalized(p);
+    info.length = p.state->Length();
+    info.speed = p.state->speed;
+    info.loop = p.state->Loops();
     return info;
 }
 
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
+    return Info(current_);
+}
+
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int) const {
-    AnimatorStateInfo info;
-    if (!inTransition_ || !next_.state) return info;
-    info.name = next_.state->name;
-    info.normalizedTime = Normalized(next_);
-    info.length = next_.state->Length();
-    info.speed = next_.state->speed;
-    info.loop = next_.state->Loops();
-    return info;
+    return inTransition_ ? Info(next_) : AnimatorStateInfo{};
 }
 
 void Animator::AddEventHandler(std::string functionName, EventHandler handler) {
@@ -166,6 +163,7 @@ void Animator::AddEventHandler(std::string functionName, EventHandler handler) {
 
 void Animator::Rebind() {
     bound_.value.clear();
+    hints_.value.clear();
 }
 
 float Animator::Normalized(const Playing& p) {
@@ -253,11 +251,14 @@ void Animator::CheckTransitions() {
 bool Animator::Dispatch(const AnimationEvent& e) {
     GameObject* obj = gameObject();
     if (!obj) return true;
+    // A handler may destroy this animator (DestroyImmediate on its object): `self` tells.
+    const Ref<Animator> self(this);
     bool handled = false;
     if (auto it = handlers_.value.find(e.functionName); it != handlers_.value.end()) {
         auto handlers = it->second;  // a handler may add more
         for (auto& h : handlers) h(e);
         handled = !handlers.empty();
+        if (!self) return false;
     }
     std::vector<Ref<Component>> receivers;
     for (const auto& c : obj->components())
@@ -265,9 +266,10 @@ bool Animator::Dispatch(const AnimationEvent& e) {
     for (auto& ref : receivers)
         if (Component* c = ref.get())
             handled |= dynamic_cast<AnimationEventReceiver*>(c)->OnAnimationEvent(e);
+    if (!self) return false;
     if (!handled)
         Warn("event:" + e.functionName, "animation event \"" + e.functionName + "\" has no receiver");
-    return IsAlive() && isActiveAndEnabled();
+    return isActiveAndEnabled();
 }
 
 bool Animator::FireEvents(const Playing& p, float from, float to) {
@@ -303,6 +305,7 @@ Animator::BoundClip& Animator::Bind(const AnimationClip& clip) {
             for (const Bound& c : b.curves) stale |= !c.broken && !c.target;
             if (!stale) return b;
             b.clip = nullptr;  // a target went away: look them all up again
+            std::erase_if(hints_.value, [](const VectorHint& h) { return !h.target; });
         }
     std::erase_if(bound_.value, [](const BoundClip& b) { return b.clip == nullptr; });
     BoundClip b;
@@ -326,25 +329,65 @@ Animator::BoundClip& Animator::Bind(const AnimationClip& clip) {
     return bound_.value.back();
 }
 
+Animator::VectorWrite* Animator::PendingWrite(GameObject& target, const AnimatedVector& vector) {
+    for (VectorWrite& w : pending_.value)
+        if (w.target == &target && w.vector == &vector) return &w;
+    VectorWrite w;
+    w.target = &target;
+    w.vector = &vector;
+    const auto& hints = hints_.value;
+    for (std::size_t i = 0; i < hints.size(); ++i)
+        if (hints[i].vector == &vector && hints[i].target == &target) w.hint = static_cast<int>(i);
+    if (!vector.get(target, w.base, w.hint >= 0 ? &hints[static_cast<std::size_t>(w.hint)].written : nullptr))
+        return nullptr;
+    w.value = w.base;
+    pending_.value.push_back(w);
+    return &pending_.value.back();
+}
+
 void Animator::Apply(const Playing& p, float weight) {
     if (!p.state || !p.state->motion) return;
     const AnimationClip& clip = *p.state->motion;
     BoundClip& b = Bind(clip);
     const float t = ClipTime(p);
-    for (std::size_t i = 0; i < clip.curves.size() && i < b.curves.size(); ++i) {
+    const std::size_t n = std::min(clip.curves.size(), b.curves.size());
+    // Vectors first, gathered over the pose and written whole; their setters only move transforms.
+    pending_.value.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Bound& bound = b.curves[i];
+        GameObject* target = bound.target.get();
+        if (bound.broken || !target || !bound.property->vector) continue;
+        const AnimatedProperty& prop = *bound.property;
+        VectorWrite* w = PendingWrite(*target, *prop.vector);
+        if (!w) continue;
+        const float value = clip.curves[i].Evaluate(t, prop.discrete);
+        const float now = w->base[prop.axis];
+        w->value[prop.axis] = weight < 1.0f ? now + (value - now) * weight : value;
+    }
+    auto& hints = hints_.value;
+    for (const VectorWrite& w : pending_.value) {
+        if (!w.vector->set(*w.target, w.value)) continue;
+        if (w.hint >= 0)
+            hints[static_cast<std::size_t>(w.hint)].written = w.value;
+        else
+            hints.push_back({w.target, w.vector, w.value});
+    }
+    // Then single values, whose setters may run game code (an object switched on runs OnEnable).
+    for (std::size_t i = 0; i < n; ++i) {
         Bound& bound = b.curves[i];
         GameObject* target = bound.target.get();
-        if (bound.broken || !target) continue;
-        float value = clip.curves[i].Evaluate(t, bound.property->discrete);
+        if (bound.broken || !target || bound.property->vector) continue;
+        const AnimatedProperty& prop = *bound.property;
+        float value = clip.curves[i].Evaluate(t, prop.discrete);
         if (weight < 1.0f) {
             float now = 0.0f;
-            if (!bound.property->get(*target, now)) continue;
-            if (bound.property->discrete)
+            if (!prop.get(*target, now)) continue;
+            if (prop.discrete)
                 value = weight >= 0.5f ? value : now;
             else
                 value = now + (value - now) * weight;
         }
-        if (!bound.property->set(*target, value)) {
+        if (!prop.set(*target, value)) {
             const AnimationCurveBinding& c = clip.curves[i];
             Warn("missing:" + clip.name + ":" + c.path + ":" + c.component,
                  "clip \"" + clip.name + "\" animates " + c.component + "." + c.property + " on \"" +
@@ -355,6 +398,9 @@ void Animator::Apply(const Playing& p, float weight) {
 
 void Animator::Step(float seconds) {
     if (!controller_) return;
+    // Events run game code, which may swap the controller or destroy this animator; the states and
+    // clips walked below must outlive that.
+    const std::shared_ptr<const AnimatorController> keep = controller_;
     if (!current_.state) EnterDefault();
     if (!current_.state) return;
     float dt = seconds * speed;
@@ -394,14 +440,12 @@ void Animator::Awake() {
 void Animator::OnEnable() {
     if (restartOnEnable_ && !keepAnimatorStateOnDisable) EnterDefault();
     restartOnEnable_ = false;
+    if (AnimationSystem* s = AnimationSystem::Current(true)) s->Add(this);
 }
 
 void Animator::OnDisable() {
     restartOnEnable_ = true;
-}
-
-void Animator::Update() {
-    Step(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    if (AnimationSystem* s = AnimationSystem::Current(false)) s->Remove(this);
 }
 
 }  // namespace engine

@@ -7,8 +7,9 @@
 // answers OnAnimationEvent (true when it knows the function), or code registers a handler with
 // AddEventHandler("OnEndAnimation", fn). An event nobody handles is logged once.
 //
-// The animator steps in its own Update, by the scaled frame time or, with UnscaledTime, the real
-// one (menus animate while the game is paused at time scale 0).
+// Enabled animators step once a frame after every Update and before LateUpdate (AnimationSystem),
+// by the scaled frame time or, with UnscaledTime, the real one (menus animate while the game is
+// paused at time scale 0).
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
@@ -25,6 +28,7 @@
 namespace engine {
 
 struct AnimatedProperty;
+struct AnimatedVector;
 
 class AnimationEventReceiver {
   public:
@@ -81,13 +85,12 @@ class Animator : public ClonableComponent<Animator> {
     // Looks up clip targets again (after the object's children changed).
     void Rebind();
 
-    // Advances by `seconds` (before `speed`), as Update does with the frame time.
+    // Advances by `seconds` (before `speed`), as the animation system does with the frame time.
     void Step(float seconds);
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
   private:
     struct Param {
@@ -110,6 +113,20 @@ class Animator : public ClonableComponent<Animator> {
         const AnimationClip* clip = nullptr;
         std::vector<Bound> curves;
     };
+    // A vector property of one target gathered over a pose, then written whole.
+    struct VectorWrite {
+        GameObject* target = nullptr;
+        const AnimatedVector* vector = nullptr;
+        glm::vec3 base{0.0f};  // what it holds now, in the form this animator last wrote
+        glm::vec3 value{0.0f};
+        int hint = -1;  // in hints_
+    };
+    // What this animator last wrote to a vector property of a target.
+    struct VectorHint {
+        Ref<GameObject> target;
+        const AnimatedVector* vector = nullptr;
+        glm::vec3 written{0.0f};
+    };
     // Copies (clones) start without the original's handlers and bindings, which point into its tree.
     template <class T>
     struct Fresh {
@@ -129,9 +146,11 @@ class Animator : public ClonableComponent<Animator> {
     void CheckTransitions();
     bool ConditionsHold(const AnimatorTransition& t) const;
     void Apply(const Playing& p, float weight);
+    VectorWrite* PendingWrite(GameObject& target, const AnimatedVector& vector);
     BoundClip& Bind(const AnimationClip& clip);
     static float ClipTime(const Playing& p);
     static float Normalized(const Playing& p);
+    static AnimatorStateInfo Info(const Playing& p);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Param> params_;
@@ -144,6 +163,8 @@ class Animator : public ClonableComponent<Animator> {
     std::set<std::string, std::less<>> warned_;
     Fresh<std::map<std::string, std::vector<EventHandler>, std::less<>>> handlers_;
     Fresh<std::vector<BoundClip>> bound_;
+    Fresh<std::vector<VectorHint>> hints_;
+    Fresh<std::vector<VectorWrite>> pending_;  // scratch of Apply
 };
 
 }  // namespace engine

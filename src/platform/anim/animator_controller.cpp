@@ -160,13 +160,13 @@ std::optional<AnimatorController> AnimatorController::FromJson(const nlohmann::j
                 fail(at + ".type must be bool, trigger, float or int");
             if (auto d = p.find("default"); d != p.end() && problem.empty()) {
                 float f = 0.0f;
+                int n = 0;
                 if (param.type == AnimatorParameterType::Bool && d->is_boolean())
                     param.defaultBool = d->get<bool>();
                 else if (param.type == AnimatorParameterType::Float && FiniteNumber(*d, f))
                     param.defaultFloat = f;
-                else if (param.type == AnimatorParameterType::Int && d->is_number_integer() &&
-                         std::abs(d->get<long long>()) <= INT32_MAX)
-                    param.defaultInt = d->get<int>();
+                else if (param.type == AnimatorParameterType::Int && JsonInt32(*d, n))
+                    param.defaultInt = n;
                 else
                     fail(at + ".default does not suit the parameter's type");
             }

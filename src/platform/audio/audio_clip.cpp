@@ -248,18 +248,14 @@ class PcmReader final : public AudioClip::Reader {
 class OggReader final : public AudioClip::Reader {
   public:
     OggReader(std::string name, std::shared_ptr<const std::vector<std::uint8_t>> bytes, int channels)
-        : name_(std::move(name)), bytes_(std::move(bytes)), channels_(channels), file_{*bytes_, 0} {
-        const ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
-        open_ = ov_open_callbacks(&file_, &vf_, nullptr, 0, callbacks) == 0;
-        if (!open_) Broken("cannot reopen the stream");
-    }
-    ~OggReader() override {
-        if (open_) ov_clear(&vf_);
+        : name_(std::move(name)), bytes_(std::move(bytes)), channels_(channels) {
+        broken_ = !ogg_.Open(*bytes_, name_, nullptr);  // logged by Open
     }
     std::int64_t Read(std::int64_t frame, float* out, std::int64_t count) override {
-        if (!open_ || broken_) return 0;
+        if (broken_) return 0;
+        OggVorbis_File& vf = ogg_.vf;
         if (frame != position_) {
-            if (ov_pcm_seek(&vf_, frame) != 0) return Broken("cannot seek"), 0;
+            if (ov_pcm_seek(&vf, frame) != 0) return Broken("cannot seek"), 0;
             position_ = frame;
         }
         std::int64_t done = 0;
@@ -267,7 +263,7 @@ class OggReader final : public AudioClip::Reader {
             float** pcm = nullptr;
             int section = 0;
             const long n = ov_read_float(
-                &vf_, &pcm, static_cast<int>(std::min<std::int64_t>(count - done, 4096)), &section);
+                &vf, &pcm, static_cast<int>(std::min<std::int64_t>(count - done, 4096)), &section);
             if (n == 0) break;
             if (n == OV_HOLE) continue;
             if (n < 0) return Broken("corrupt data while playing"), done;
@@ -288,9 +284,7 @@ class OggReader final : public AudioClip::Reader {
     std::string name_;
     std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
     int channels_;
-    MemoryFile file_;
-    OggVorbis_File vf_{};
-    bool open_ = false;
+    OggInMemory ogg_;
     bool broken_ = false;
     std::int64_t position_ = 0;
 };

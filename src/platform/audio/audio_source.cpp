@@ -22,7 +22,8 @@ AudioSource::AudioSource(const AudioSource& other)
       outputAudioMixerGroup(other.outputAudioMixerGroup) {}
 
 AudioSource::~AudioSource() {
-    if (AudioSystem* s = AudioSystem::TryGet()) s->ForgetOwner(this);
+    // Disabling stopped everything already; this covers a source freed some other way.
+    if (AudioSystem* s = AudioSystem::TryGet()) s->StopVoices(this);
 }
 
 void AudioSource::Play() {
@@ -43,10 +44,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     startTime_ = 0.0f;
     paused_ = false;
-    if (AudioSystem* s = AudioSystem::TryGet()) {
-        s->StopVoice(voice_);
-        s->StopOneShots(this);
-    }
+    if (AudioSystem* s = AudioSystem::TryGet()) s->StopVoices(this);
     voice_ = {};
 }
 
@@ -99,11 +97,6 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
     Stop();
-}
-
-void AudioSource::OnDestroy() {
-    Stop();
-    if (AudioSystem* s = AudioSystem::TryGet()) s->ForgetOwner(this);
 }
 
 }  // namespace engine

@@ -46,7 +46,6 @@ class AudioSource : public ClonableComponent<AudioSource> {
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
   private:
     AudioSystem::VoiceRef voice_;

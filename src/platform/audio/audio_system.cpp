@@ -19,13 +19,12 @@ namespace {
 
 std::optional<AudioDevice> g_preferred;
 std::string g_deviceName;
-// One system per live engine; tests make engines one after another.
-std::vector<std::unique_ptr<AudioSystem>>& Systems() {
-    static std::vector<std::unique_ptr<AudioSystem>> systems;
-    return systems;
-}
 
 constexpr int kLoopbackFrequency = 48000;
+
+float SpatialBlend(const AudioSource& s) {
+    return std::clamp(std::isfinite(s.spatialBlend) ? s.spatialBlend : 0.0f, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -48,22 +47,18 @@ void AudioSystem::SetDeviceName(std::string name) {
 
 AudioSystem* AudioSystem::TryGet() {
     Engine* e = Engine::TryCurrent();
-    if (!e) return nullptr;
-    for (auto& s : Systems())
-        if (s->engine_ == e) return s.get();
-    return nullptr;
+    return e ? e->FindSystem<AudioSystem>() : nullptr;
 }
 
 AudioSystem& AudioSystem::Get() {
     if (AudioSystem* s = TryGet()) return *s;
     Engine& e = Engine::Current();
-    Systems().push_back(std::unique_ptr<AudioSystem>(new AudioSystem(e)));
-    AudioSystem& s = *Systems().back();
-    e.AddSystem(&s);
-    return s;
+    auto* s = new AudioSystem();
+    e.AddSystem(s);
+    return *s;
 }
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(&engine) {
+AudioSystem::AudioSystem() {
     std::string why;
     switch (PreferredDevice()) {
         case AudioDevice::Null:
@@ -147,9 +142,9 @@ void AudioSystem::StopVoice(VoiceRef& ref) {
     ref = {};
 }
 
-void AudioSystem::StopOneShots(AudioSource* owner) {
+void AudioSystem::StopVoices(AudioSource* owner) {
     for (Voice& v : voices_)
-        if (v.used && v.oneShot && v.owner == owner) {
+        if (v.used && v.owner == owner) {
             backend_->DestroyVoice(v.handle);
             v.used = false;
         }
@@ -181,23 +176,6 @@ float AudioSystem::VoiceGain(const VoiceRef& ref) {
     return v ? backend_->Gain(v->handle) : 0.0f;
 }
 
-void AudioSystem::RefreshVoices(AudioSource* owner) {
-    for (Voice& v : voices_)
-        if (v.used && v.owner == owner) backend_->SetParams(v.handle, ParamsFor(v));
-}
-
-void AudioSystem::ForgetOwner(AudioSource* owner) {
-    for (Voice& v : voices_)
-        if (v.used && v.owner == owner) {
-            if (v.oneShot) {
-                v.owner = nullptr;  // plays out where it was
-            } else {
-                backend_->DestroyVoice(v.handle);
-                v.used = false;
-            }
-        }
-}
-
 void AudioSystem::ListenerEnabled(AudioListener* listener) {
     std::erase(listeners_, listener);
     listeners_.push_back(listener);
@@ -219,7 +197,7 @@ float AudioSystem::EffectiveGain(const AudioSource& s, float volumeScale) const 
     if (s.mute) return 0.0f;
     float gain = std::clamp(std::isfinite(s.volume) ? s.volume : 0.0f, 0.0f, 1.0f) * volumeScale;
     if (s.outputAudioMixerGroup) gain *= s.outputAudioMixerGroup->ChainGain();
-    const float blend = std::clamp(std::isfinite(s.spatialBlend) ? s.spatialBlend : 0.0f, 0.0f, 1.0f);
+    const float blend = SpatialBlend(s);
     if (blend > 0.0f && s.transform()) {
         const glm::vec3 from = activeListener() ? activeListener()->transform()->position() : glm::vec3(0.0f);
         const float d = glm::length(s.transform()->position() - from);
@@ -239,7 +217,7 @@ VoiceParams AudioSystem::ParamsFor(Voice& v) {
     p.gain = EffectiveGain(*s, v.volumeScale);
     p.pitch = std::isfinite(s->pitch) ? std::max(0.0f, s->pitch) : 1.0f;
     p.loop = !v.oneShot && s->loop;
-    const float blend = std::clamp(std::isfinite(s->spatialBlend) ? s->spatialBlend : 0.0f, 0.0f, 1.0f);
+    const float blend = SpatialBlend(*s);
     if (blend > 0.0f && s->transform()) {
         glm::vec3 rel = s->transform()->position();
         if (const AudioListener* l = activeListener())
@@ -279,13 +257,7 @@ void AudioSystem::ApplicationPause(bool paused) {
 }
 
 void AudioSystem::Shutdown() {
-    engine_ = nullptr;
-    auto& systems = Systems();
-    auto it = std::find_if(systems.begin(), systems.end(), [this](auto& s) { return s.get() == this; });
-    if (it == systems.end()) return;
-    std::unique_ptr<AudioSystem> self = std::move(*it);
-    systems.erase(it);
-    // `self` goes out of scope here and closes the device; nothing below touches this object.
+    delete this;  // closes the device
 }
 
 }  // namespace engine

@@ -66,14 +66,12 @@ class AudioSystem final : public EngineSystem {
     VoiceRef StartVoice(AudioSource* owner, std::shared_ptr<const AudioClip> clip, double seconds,
                         float volumeScale, bool oneShot);
     void StopVoice(VoiceRef& voice);
-    void StopOneShots(AudioSource* owner);
+    // Every voice of the source: its clip and its one-shots.
+    void StopVoices(AudioSource* owner);
     void SetVoicePaused(const VoiceRef& voice, bool paused);
     bool IsVoiceActive(const VoiceRef& voice);
     double VoicePosition(const VoiceRef& voice);
     void SeekVoice(const VoiceRef& voice, double seconds);
-    // Re-reads the owner's settings (volume, pitch, loop, group, position) into its voices at once.
-    void RefreshVoices(AudioSource* owner);
-    void ForgetOwner(AudioSource* owner);  // the source is going away: its one-shots play out
     // The gain a voice of this source plays with now (for tests and the debug overlay).
     float EffectiveGain(const AudioSource& source, float volumeScale = 1.0f) const;
     float VoiceGain(const VoiceRef& voice);
@@ -91,15 +89,12 @@ class AudioSystem final : public EngineSystem {
         bool oneShot = false;
         float volumeScale = 1.0f;
         bool paused = false;
-        // Where a one-shot whose source went away keeps sounding.
-        glm::vec3 lastPosition{0.0f};
     };
 
-    explicit AudioSystem(Engine& engine);
+    AudioSystem();
     Voice* Find(const VoiceRef& ref);
     VoiceParams ParamsFor(Voice& v);
 
-    Engine* engine_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
     std::vector<AudioListener*> listeners_;

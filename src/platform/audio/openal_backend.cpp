@@ -95,7 +95,6 @@ class OpenALBackend final : public AudioBackend {
         Reset(*v);
         if (v->clip != clip) v->reader.reset();
         v->clip = std::move(clip);
-        v->loop = p.loop;
         v->next = std::clamp<std::int64_t>(static_cast<std::int64_t>(seconds * v->clip->frequency()), 0,
                                            v->clip->samples());
         Apply(*v, p);
@@ -124,10 +123,7 @@ class OpenALBackend final : public AudioBackend {
     }
 
     void SetParams(int id, const VoiceParams& p) override {
-        if (Voice* v = At(id)) {
-            v->loop = p.loop;
-            Apply(*v, p);
-        }
+        if (Voice* v = At(id)) Apply(*v, p);
     }
 
     void Seek(int id, double seconds) override {
@@ -135,11 +131,7 @@ class OpenALBackend final : public AudioBackend {
         if (!v || !v->clip || !v->active) return;
         const bool paused = v->paused;
         auto clip = v->clip;
-        VoiceParams p;
-        p.gain = v->gain;
-        p.pitch = v->pitch;
-        p.loop = v->loop;
-        p.direction = v->direction;
+        const VoiceParams p = v->params;
         Start(id, clip, seconds, p);
         if (paused) SetPaused(id, true);
     }
@@ -166,7 +158,7 @@ class OpenALBackend final : public AudioBackend {
 
     float Gain(int id) override {
         Voice* v = At(id);
-        return v ? v->gain : 0.0f;
+        return v ? v->params.gain : 0.0f;
     }
 
     void SetDevicePaused(bool paused) override {
@@ -216,7 +208,6 @@ class OpenALBackend final : public AudioBackend {
         bool used = false;
         bool active = false;
         bool paused = false;
-        bool loop = false;
         ALuint source = 0;
         std::array<ALuint, kBuffersPerVoice> buffers{};
         std::vector<ALuint> free;
@@ -224,9 +215,7 @@ class OpenALBackend final : public AudioBackend {
         std::shared_ptr<const AudioClip> clip;
         std::unique_ptr<AudioClip::Reader> reader;
         std::int64_t next = 0;  // first frame not yet queued
-        float gain = 1.0f;
-        float pitch = 1.0f;
-        glm::vec3 direction{0.0f};
+        VoiceParams params;  // as last given, gain floored at 0
     };
 
     Voice* At(int id) {
@@ -247,10 +236,9 @@ class OpenALBackend final : public AudioBackend {
     }
 
     void Apply(Voice& v, const VoiceParams& p) {
-        v.gain = std::max(0.0f, p.gain);
-        v.pitch = p.pitch;
-        v.direction = p.direction;
-        alSourcef(v.source, AL_GAIN, v.gain);
+        v.params = p;
+        v.params.gain = std::max(0.0f, p.gain);
+        alSourcef(v.source, AL_GAIN, v.params.gain);
         // OpenAL refuses zero; a hair above it is silent motion, which is what pitch 0 means.
         alSourcef(v.source, AL_PITCH, std::clamp(p.pitch, 0.001f, 16.0f));
         // Our frame has z forward; OpenAL's listener looks down -z.
@@ -263,7 +251,7 @@ class OpenALBackend final : public AudioBackend {
         const int ch = clip.channels();
         while (!v.free.empty()) {
             if (v.next >= total) {
-                if (!v.loop) return;
+                if (!v.params.loop) return;
                 v.next = 0;
             }
             if (!v.reader) v.reader = clip.OpenReader();
@@ -272,7 +260,7 @@ class OpenALBackend final : public AudioBackend {
                 v.reader->Read(v.next, scratch_.data(), std::min(kChunkFrames, total - v.next));
             if (n <= 0) {
                 // A stream that ends early or breaks: let what is queued play out, then stop.
-                if (!v.loop || v.next == 0) {
+                if (!v.params.loop || v.next == 0) {
                     v.next = total;
                     return;
                 }

@@ -56,14 +56,11 @@ Bounds Collider::bounds() const {
     const ColliderShapeDesc d = Describe();
     const glm::mat4& m = t->localToWorldMatrix();
     const glm::mat3 r(m);
-    const glm::mat3 absR(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
     const glm::vec3 scale(glm::length(r[0]), glm::length(r[1]), glm::length(r[2]));
     Bounds b;
     switch (d.kind) {
         case ColliderShape::Box:
-            b.center = glm::vec3(m * glm::vec4(d.center, 1.0f));
-            b.extents = absR * (glm::abs(d.size) * 0.5f);
-            break;
+            return Bounds(d.center, glm::abs(d.size)).Transformed(m);
         case ColliderShape::Sphere:
             b.center = glm::vec3(m * glm::vec4(d.center, 1.0f));
             b.extents = glm::vec3(std::fabs(d.radius) * std::max({scale.x, scale.y, scale.z}));

@@ -174,8 +174,13 @@ World::~World() {
         if (c && c->inWorld) world_->removeCollisionObject(c->object.get());
     for (auto& c : colliders_)
         if (c && c->collider) PhysicsWorldAccess::SetRec(*c->collider, nullptr, 0);
+    // As RemoveBody does: a body carried into the next scene's world resumes with its motion.
     for (auto& b : bodies_)
-        if (b && b->rb) PhysicsWorldAccess::SetRec(*b->rb, nullptr);
+        if (b && b->rb) {
+            PhysicsWorldAccess::StoredVelocity(*b->rb) = Gl(b->body->getLinearVelocity());
+            PhysicsWorldAccess::StoredAngularVelocity(*b->rb) = Gl(b->body->getAngularVelocity());
+            PhysicsWorldAccess::SetRec(*b->rb, nullptr);
+        }
 }
 
 void World::Survivors(std::vector<Ref<Rigidbody>>& bodies, std::vector<Ref<Collider>>& colliders) const {
@@ -1319,17 +1324,11 @@ void World::Overlap(bool sphere, glm::vec3 center, glm::vec3 halfExtents, float 
         std::sort(out.begin(), out.end(), [](auto* x, auto* y) { return x->id < y->id; });
         return;
     }
-    std::unique_ptr<btBoxShape> box;
-    if (sphere) {
-        querySphere_->setUnscaledRadius(std::max(radius, 1e-5f));
-        queryObject_->setCollisionShape(querySphere_.get());
-    } else {
-        halfExtents = glm::max(glm::abs(halfExtents), glm::vec3(1e-5f));
-        box = std::make_unique<btBoxShape>(Bt(halfExtents));
-        box->setMargin(std::min(0.004f, 0.1f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
-        queryObject_->setCollisionShape(box.get());
-    }
-    queryObject_->setWorldTransform(Pose(center, sphere ? glm::quat(1, 0, 0, 0) : rotation));
+    halfExtents = glm::max(glm::abs(halfExtents), glm::vec3(1e-5f));
+    btBoxShape box(Bt(halfExtents));
+    box.setMargin(std::min(0.004f, 0.1f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
+    queryObject_->setCollisionShape(&box);
+    queryObject_->setWorldTransform(Pose(center, rotation));
     struct Cb : btCollisionWorld::ContactResultCallback {
         std::uint32_t mask = 0;
         bool triggers = false;
@@ -1365,26 +1364,13 @@ void World::Overlap(bool sphere, glm::vec3 center, glm::vec3 halfExtents, float 
 
 // ---------------------------------------------------------------- the engine system
 
-namespace {
-struct Attached {
-    Engine* engine;
-    PhysicsSystem* system;
-};
-std::vector<Attached>& Systems() {
-    static std::vector<Attached> v;
-    return v;
-}
-}  // namespace
-
 PhysicsSystem* PhysicsSystem::Current(bool create) {
     Engine* e = Engine::TryCurrent();
     if (!e) return nullptr;
-    for (auto& a : Systems())
-        if (a.engine == e) return a.system;
+    if (auto* s = e->FindSystem<PhysicsSystem>()) return s;
     // A shut-down engine has no scene left to simulate.
     if (!create || !e->activeScene()) return nullptr;
     auto* s = new PhysicsSystem(e);
-    Systems().push_back({e, s});
     e->AddSystem(s);
     return s;
 }
@@ -1415,8 +1401,6 @@ void PhysicsSystem::SceneUnloaded(Scene& scene) {
 }
 
 void PhysicsSystem::Shutdown() {
-    world_.reset();
-    std::erase_if(Systems(), [this](const Attached& a) { return a.system == this; });
     delete this;
 }
 

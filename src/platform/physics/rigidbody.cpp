@@ -3,7 +3,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/physics/physics_world.h"
 
@@ -68,6 +70,12 @@ void Rigidbody::PropertiesChanged() {
 }
 
 void Rigidbody::SetMass(float kg) {
+    // NaN would pass std::max and poison the body's inverse mass for good.
+    if (!std::isfinite(kg)) {
+        Log::Error("[Rigidbody] ", gameObject() ? gameObject()->name() : std::string("?"), ": mass ", kg,
+                   " is not finite; it stays ", mass_);
+        return;
+    }
     mass_ = std::max(kg, 1e-7f);
     PropertiesChanged();
 }

@@ -67,6 +67,9 @@ TEST(AnimationClipTest, RefusesMalformedClipsWithTheFieldAtFault) {
         {R"({"events": [{"function": "F"}]})", "time is missing"},
         {R"({"events": [{"time": 0, "function": ""}]})", "function must not be empty"},
         {R"({"events": [{"time": 0, "function": "F", "int": 1.5}]})", "int must be a whole number"},
+        // Beyond the signed 64-bit range: would wrap to -1 on a signed read.
+        {R"({"events": [{"time": 0, "function": "F", "int": 18446744073709551615}]})",
+         "int must be a whole number"},
         {R"({"length": 0.1, "events": [{"time": 0.2, "function": "F"}]})", "shorter than"},
     };
     for (auto [text, why] : cases) {
@@ -149,6 +152,10 @@ TEST(AnimatorControllerTest, ValidatesReferencesAndTypes) {
         {R"({"states": [{"name": "A"}], "defaultState": "B"})", "default state \"B\""},
         {R"({"parameters": [{"name": "P", "type": "colour"}]})", "type must be"},
         {R"({"parameters": [{"name": "P", "type": "bool", "default": 3}]})", "default does not suit"},
+        {R"({"parameters": [{"name": "P", "type": "int", "default": 18446744073709551615}]})",
+         "default does not suit"},
+        {R"({"parameters": [{"name": "P", "type": "int", "default": -9223372036854775808}]})",
+         "default does not suit"},
         {R"({"states": [{"name": "A", "clip": 5}]})", "clip must be a path or a clip"},
         {R"({"states": [{"name": "A", "clip": {"loop": "yes"}}]})", "its clip is malformed"},
         {R"({"states": [{"name": "A", "clip": "Animations/NoSuchClip"}]})", "did not load"},

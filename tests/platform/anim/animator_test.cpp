@@ -3,6 +3,7 @@
 #include "platform/anim/animated_property.h"
 #include "platform/anim/animator.h"
 #include "platform/log.h"
+#include "platform/math/math.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"
 
@@ -171,6 +172,109 @@ TEST_F(AnimatorTest, UnscaledAnimatorsRunWhileTheGameIsPaused) {
     EXPECT_NEAR(ScaleX(), 0.2f, 1e-4);
 }
 
+// Sets "Speed" in its Update and records what its LateUpdate sees, as a driver and its camera do.
+class Driver : public Component {
+  public:
+    explicit Driver(Animator* a) : animator(a) {}
+    void Update() override {
+        if (Time::frameCount() == goAt) animator->SetFloat("Speed", 1.5f);
+    }
+    void LateUpdate() override {
+        states.push_back(animator->GetCurrentAnimatorStateInfo().name);
+        scales.push_back(animator->transform()->localScale().x);
+    }
+    Animator* animator;
+    std::int64_t goAt = 0;
+    std::vector<std::string> states;
+    std::vector<float> scales;
+};
+
+TEST_F(AnimatorTest, ParametersSetInAnyUpdateTakeEffectThatFrameAndLateUpdateSeesThePose) {
+    for (const bool driverFirst : {false, true}) {
+        SCOPED_TRACE(driverFirst ? "driver made first" : "animator made first");
+        GameObject* driverObj = driverFirst ? GameObject::Create("Driver") : nullptr;
+        Animator* a = Make();
+        if (!driverFirst) driverObj = GameObject::Create("Driver");
+        auto* d = driverObj->AddComponent<Driver>(a);
+        Frames(2);
+        d->goAt = Time::frameCount() + 1;
+        d->states.clear();
+        d->scales.clear();
+        Frames(2);
+        // Walk is entered in the frame the parameter was set, its first pose written before LateUpdate.
+        EXPECT_EQ(d->states, (std::vector<std::string>{"Walk", "Walk"}));
+        ASSERT_EQ(d->scales.size(), 2u);
+        EXPECT_FLOAT_EQ(d->scales[0], 0.0f);
+        EXPECT_NEAR(d->scales[1], 2.0f * kFrame / 0.5f, 1e-5);
+        Object::DestroyImmediate(driverObj);
+        Object::DestroyImmediate(obj);
+    }
+}
+
+TEST_F(AnimatorTest, AnEventMaySwitchOffOrDestroyAnimatorsStillToStep) {
+    auto c = std::make_shared<AnimatorController>();
+    auto clip = Scale("Grow", 0.0f, 1.0f, 1.0f);
+    clip->AddEvent(0.09f, "Cut");
+    c->AddState("Grow", clip);
+    GameObject* first = GameObject::Create("First");
+    auto* a = first->AddComponent<Animator>(c);
+    GameObject* paused = GameObject::Create("Paused");
+    paused->AddComponent<Animator>(c);
+    GameObject* doomed = GameObject::Create("Doomed");
+    doomed->AddComponent<Animator>(c);
+    GameObject* late = GameObject::Create("Late");
+    late->SetActive(false);
+    late->AddComponent<Animator>(c);
+    a->AddEventHandler("Cut", [&](const AnimationEvent&) {
+        paused->SetActive(false);
+        Object::DestroyImmediate(doomed);
+        late->SetActive(true);
+    });
+    Frames(6);  // the event fires in the sixth frame, before the others step
+    const float before = paused->transform()->localScale().x;
+    EXPECT_NEAR(before, 5 * kFrame, 1e-5);
+    EXPECT_NEAR(first->transform()->localScale().x, 6 * kFrame, 1e-5);
+    EXPECT_FLOAT_EQ(late->transform()->localScale().x, 1.0f);  // switched on: steps from the next frame
+    Frames(1);
+    EXPECT_FLOAT_EQ(paused->transform()->localScale().x, before);
+    EXPECT_NEAR(late->transform()->localScale().x, kFrame, 1e-5);
+    EXPECT_NEAR(first->transform()->localScale().x, 7 * kFrame, 1e-5);
+}
+
+TEST_F(AnimatorTest, AnEventHandlerMayDestroyItsAnimatorOrSwapItsController) {
+    // Two events in one step, so that the walk goes on after the first handler has run.
+    auto MakeClipController = [] {
+        auto clip = Scale("Pop", 0.0f, 1.0f, 0.5f);
+        clip->AddEvent(0.1f, "First").AddEvent(0.2f, "Second");
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("Pop", clip);
+        return c;
+    };
+    int seconds = 0;
+    {
+        obj = GameObject::Create("Doomed");
+        auto* a = obj->AddComponent<Animator>(MakeClipController());
+        a->AddEventHandler("First", [this](const AnimationEvent&) { Object::DestroyImmediate(obj); });
+        a->AddEventHandler("Second", [&](const AnimationEvent&) { seconds++; });
+        Ref<Animator> ref(a);
+        a->Step(0.3f);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(seconds, 0);  // the animator went with its object: nothing more of it ran
+        Frames(2);
+    }
+    {
+        obj = GameObject::Create("Swapped");
+        auto* a = obj->AddComponent<Animator>(MakeClipController());
+        auto other = std::make_shared<AnimatorController>();
+        other->AddState("Still", nullptr);
+        a->AddEventHandler("First", [&](const AnimationEvent&) { a->SetController(other); });
+        a->AddEventHandler("Second", [&](const AnimationEvent&) { seconds++; });
+        a->Step(0.3f);  // the old controller is freed by the swap, yet its clip's step completes
+        EXPECT_EQ(seconds, 1);
+        EXPECT_EQ(State(a), "Still");
+    }
+}
+
 TEST_F(AnimatorTest, UnknownParametersWarnOnceAndDoNothing) {
     Animator* a = Make();
     LogCapture log;
@@ -237,6 +341,32 @@ TEST_F(AnimatorTest, CurvesReachDescendantsFlagsAndRegisteredProperties) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 2u);  // once each for the missing object and property
     EXPECT_TRUE(log.ContainsSubstring("\"Frame/Missing\" Transform.localPosition.x, which is not there"));
     EXPECT_TRUE(log.ContainsSubstring("Transform.wobble, which is not a known property"));
+}
+
+TEST_F(AnimatorTest, EulerAngleCurvesTurnPastTheVerticalOnAnyAxis) {
+    // Angles read back from a rotation come out in another, equal form past x = 90; a clip must
+    // still land where its curves say, one axis or several.
+    struct Case {
+        bool withY;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.withY ? "x and y" : "x alone");
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = "Flip";
+        clip->AddCurve("", "Transform", "localEulerAngles.x", {{0.0f, 0.0f}, {1.0f, 180.0f}});
+        if (c.withY) clip->AddCurve("", "Transform", "localEulerAngles.y", {{0.0f, 0.0f}, {1.0f, 40.0f}});
+        auto controller = std::make_shared<AnimatorController>();
+        controller->AddState("Flip", clip);
+        obj = GameObject::Create("Lid");
+        auto* a = obj->AddComponent<Animator>(controller);
+        for (int i = 1; i <= 8; ++i) {
+            a->Step(0.125f);
+            const float t = 0.125f * static_cast<float>(i);
+            const glm::quat want = Euler(180.0f * t, c.withY ? 40.0f * t : 0.0f, 0.0f);
+            EXPECT_NEAR(std::fabs(glm::dot(obj->transform()->localRotation(), want)), 1.0f, 1e-4f) << "t = " << t;
+        }
+        Object::DestroyImmediate(obj);
+    }
 }
 
 TEST_F(AnimatorTest, LoopingEventsFireEveryPassAndReachHandlers) {

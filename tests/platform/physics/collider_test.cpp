@@ -192,5 +192,22 @@ TEST_F(PhysicsTest, WorldIsPerSceneAndPersistentCollidersCarryOver) {
     EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 2.0f)) << "FirstStreet is gone";
 }
 
+TEST_F(PhysicsTest, PersistentBodiesKeepTheirMotionIntoTheNextScenesWorld) {
+    engine::SceneManager::Register("Next", [](engine::SceneBuilder& b) { b.Step("empty", [] {}); });
+    Rigidbody* rb = DynamicSphere("Taxi", {0, 50, 0});
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0.0f);
+    engine::Object::DontDestroyOnLoad(rb->gameObject());
+    Steps(1);
+    // Pushed through the simulation, not set: only the world knows this velocity.
+    rb->AddForce({3, 0, 0}, engine::ForceMode::VelocityChange);
+    rb->AddTorque({0, 2, 0}, engine::ForceMode::VelocityChange);
+    Steps(2);
+    engine::SceneManager::LoadScene("Next");
+    Steps(2);
+    EXPECT_NEAR(rb->velocity().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity().y, 2.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace physicstest

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <limits>
 
 #include "physics_fixture.h"
+#include "platform/log.h"
 #include "platform/math/math.h"
 
 namespace physicstest {
@@ -85,6 +87,20 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirRule) {
         EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode);
         engine::Object::DestroyImmediate(rb->gameObject());
     }
+}
+
+TEST_F(PhysicsTest, AMassThatIsNotFiniteIsRefused) {
+    Rigidbody* rb = DynamicBox("M", {0, 100, 0}, glm::vec3(1.0f), 2.0f);
+    rb->SetUseGravity(false);
+    engine::LogCapture log;
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        rb->SetMass(bad);
+    EXPECT_EQ(rb->mass(), 2.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+    rb->AddForce({4, 0, 0}, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-4f);
+    EXPECT_TRUE(std::isfinite(rb->transform()->position().x));
 }
 
 TEST_F(PhysicsTest, ImpulseOffTheCentreSpinsTheBody) {
