@@ -135,8 +135,13 @@ struct GlRenderBackend::Impl {
     GraphicsContext& ctx;
     explicit Impl(GraphicsContext& c) : ctx(c) {}
 
-    glm::ivec2 size{0};
+    glm::ivec2 size{0};  // the world's target
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    // At a render scale below 1 the world is scaled up into this screen-sized target, where the
+    // overlays are drawn sharp and screenshots are read; otherwise the world's target serves.
+    glm::ivec2 screenSize{0};
+    GLuint screenFbo = 0, screenRb = 0;
+    bool resolved = false;
     GLuint copyFbo = 0, copyTex = 0;
     GLuint white = 0;
     GLuint emptyVao = 0;
@@ -222,6 +227,52 @@ struct GlRenderBackend::Impl {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteTextures(1, &white);
         DeleteTargets();
+        DeleteScreenTarget();
+    }
+
+    void DeleteScreenTarget() {
+        if (screenFbo) glDeleteFramebuffers(1, &screenFbo);
+        if (screenRb) glDeleteRenderbuffers(1, &screenRb);
+        screenFbo = screenRb = 0;
+    }
+
+    bool EnsureScreenTarget(glm::ivec2 want) {
+        if (want == size) {
+            DeleteScreenTarget();
+            screenSize = want;
+            return true;
+        }
+        if (want == screenSize && screenFbo) return true;
+        DeleteScreenTarget();
+        screenSize = want;
+        glGenRenderbuffers(1, &screenRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, screenRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, want.x, want.y);
+        glGenFramebuffers(1, &screenFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenRb);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("[Renderer] screen buffer of ", want.x, "x", want.y, " is incomplete (", status, ")");
+            DeleteScreenTarget();
+            return false;
+        }
+        return true;
+    }
+
+    GLuint screenTarget() const { return screenFbo ? screenFbo : fbo; }
+
+    // The world is finished: scale it up to the screen (once a frame) and draw on there.
+    void Resolve() {
+        if (!resolved && screenFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+        }
+        resolved = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget());
     }
 
     void DeleteTargets() {
@@ -593,14 +644,26 @@ int GlRenderBackend::meshUploads() const {
 int GlRenderBackend::textureUploads() const {
     return impl_->textureUploads;
 }
+glm::ivec2 GlRenderBackend::renderSize() const {
+    return impl_->size;
+}
 
-void GlRenderBackend::BeginFrame(glm::ivec2 size) {
+void GlRenderBackend::SetVSync(bool on) {
+    impl_->ctx.SetVSync(on);
+}
+
+void GlRenderBackend::BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize) {
     Impl& g = *impl_;
     g.ctx.MakeCurrent();
     if (++g.frames % 120 == 0) g.Purge();
     g.serial++;
     g.lastProgram = nullptr;
-    if (!g.EnsureTargets(glm::max(size, glm::ivec2(1)))) return;
+    g.resolved = false;
+    if (!g.EnsureTargets(glm::max(renderSize, glm::ivec2(1)))) return;
+    if (!g.EnsureScreenTarget(glm::max(screenSize, glm::ivec2(1)))) {
+        g.DeleteTargets();
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     glViewport(0, 0, g.size.x, g.size.y);
     glDisable(GL_SCISSOR_TEST);
@@ -752,7 +815,8 @@ void GlRenderBackend::DrawEffect(const CameraView& view, const Material& materia
 void GlRenderBackend::DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) {
     Impl& g = *impl_;
     if (!g.fbo) return;
-    glViewport(0, 0, g.size.x, g.size.y);
+    g.Resolve();
+    glViewport(0, 0, g.screenSize.x, g.screenSize.y);
     g.serial++;
     g.lastProgram = nullptr;
     glUseProgram(g.overlayProgram);
@@ -790,12 +854,13 @@ void GlRenderBackend::DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize)
 void GlRenderBackend::EndFrame() {
     Impl& g = *impl_;
     if (!g.fbo) return;
+    g.Resolve();
     if (g.ctx.hasWindow()) {
         const glm::ivec2 out = g.ctx.drawableSize();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.screenTarget());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, g.size.x, g.size.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
-                          out == g.size ? GL_NEAREST : GL_LINEAR);
+        glBlitFramebuffer(0, 0, g.screenSize.x, g.screenSize.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
+                          out == g.screenSize ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
         g.ctx.Present();
     } else {
@@ -812,10 +877,10 @@ bool GlRenderBackend::ReadPixels(Image& out) {
     Impl& g = *impl_;
     if (!g.fbo) return false;
     g.ctx.MakeCurrent();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-    Image img(g.size.x, g.size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.screenTarget());
+    Image img(g.screenSize.x, g.screenSize.y);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, g.size.x, g.size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    glReadPixels(0, 0, g.screenSize.x, g.screenSize.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     img.FlipVertically();
     for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;  // the screen is opaque

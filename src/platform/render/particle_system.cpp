@@ -5,6 +5,7 @@
 
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
+#include "platform/render/quality_settings.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(particles_.size()) >= std::max(maxParticles, 0)) return;
+    if (static_cast<int>(particles_.size()) >= QualitySettings::ParticleCap(maxParticles)) return;
     RandomStream& rng = Random::Stream();
     const Transform* t = transform();
     const glm::vec3 origin = t ? t->position() : glm::vec3(0.0f);

@@ -57,7 +57,7 @@ class ParticleSystem : public ClonableComponent<ParticleSystem, Renderer> {
     Color startColor{1.0f};
     bool fadeOut = true;  // alpha falls to 0 over each particle's life
     float gravityModifier = 0.0f;
-    int maxParticles = 1000;
+    int maxParticles = 1000;  // scaled by the quality level's particle budget
     // Emission.
     float rateOverTime = 10.0f;
     // Shape: directions are along the object's forward (cone) or all round (sphere).

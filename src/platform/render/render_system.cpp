@@ -7,6 +7,7 @@
 #include "platform/object/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/full_screen_effect.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/screen.h"
 
@@ -58,7 +59,15 @@ void RenderSystem::Shutdown() {
 void RenderSystem::Render() {
     stats_ = {};
     for (Renderer* r : Renderer::All()) r->drawnThisFrame_ = false;
-    backend_->BeginFrame(Screen::size());
+    const QualityLevel& quality = QualitySettings::current();
+    if (!vSyncApplied_ || *vSyncApplied_ != quality.vSync) {
+        backend_->SetVSync(quality.vSync);
+        vSyncApplied_ = quality.vSync;
+    }
+    const glm::ivec2 screen = Screen::size();
+    stats_.renderSize = QualitySettings::RenderSize(screen);
+    renderScale_ = glm::vec2(stats_.renderSize) / glm::vec2(screen);
+    backend_->BeginFrame(screen, stats_.renderSize);
     std::vector<DrawItem> items;
     for (Camera* cam : Camera::allCameras()) {
         items.clear();
@@ -75,14 +84,14 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     CameraView view;
     view.camera = &camera;
     view.view = camera.worldToCameraMatrix();
-    view.projection = camera.projectionMatrix();
+    view.projection = camera.projectionMatrix(QualitySettings::FarClip(camera.farClipPlane));
     view.viewProjection = view.projection * view.view;
     const Transform* t = camera.transform();
     view.position = t->position();
     view.forward = t->forward();
     view.right = t->right();
     view.up = t->up();
-    const glm::vec4 px = camera.pixelRect();
+    const glm::vec4 px = camera.pixelRect() * glm::vec4(renderScale_, renderScale_);
     view.viewport = glm::ivec4(glm::round(px));
     backend_->BeginCamera(view, camera);
 

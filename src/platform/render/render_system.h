@@ -4,6 +4,7 @@
 // camera's full-screen effects), then the screen overlays.
 // Works the same with any backend, so the null backend still answers visibility and draw counts.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine.h"
@@ -19,6 +20,7 @@ struct RenderStats {
     int culledRenderers = 0;   // enabled but seen by no camera
     int overlayDrawCalls = 0;
     long long overlayTriangles = 0;
+    glm::ivec2 renderSize{0};  // pixels the world was drawn at
 };
 
 class RenderSystem final : public EngineSystem {
@@ -50,6 +52,8 @@ class RenderSystem final : public EngineSystem {
     UiDrawList overlayList_;
     std::vector<glm::mat4> models_;
     bool framesDrawn_ = false;
+    glm::vec2 renderScale_{1.0f};
+    std::optional<bool> vSyncApplied_;
 };
 
 }  // namespace engine
