@@ -77,15 +77,15 @@ std::shared_ptr<engine::Texture> FigurePicture() {
 }
 
 void BuildLight() {
-    engine::RenderSettings::Reset();
     // A clear warm afternoon: the sun low in the west, light haze that swallows the far street.
-    engine::RenderSettings::sunDirection = {0.8f, -0.45f, 0.25f};
-    engine::RenderSettings::sunColor = {1.0f, 0.86f, 0.66f};
-    engine::RenderSettings::ambientLight = {0.42f, 0.40f, 0.42f};
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogColor = {0.86f, 0.80f, 0.70f, 1.0f};
-    engine::RenderSettings::fogStartDistance = 15.0f;
-    engine::RenderSettings::fogEndDistance = 110.0f;
+    engine::Lighting& l = GameObject::Create("Lighting")->AddComponent<engine::SceneLighting>()->lighting;
+    l.sunDirection = {0.8f, -0.45f, 0.25f};
+    l.sunColor = {1.0f, 0.86f, 0.66f};
+    l.ambientLight = {0.42f, 0.40f, 0.42f};
+    l.fog = true;
+    l.fogColor = {0.86f, 0.80f, 0.70f, 1.0f};
+    l.fogStartDistance = 15.0f;
+    l.fogEndDistance = 110.0f;
 }
 
 void BuildCamera() {

@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/full_screen_effect.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/screen.h"
 
@@ -47,6 +48,10 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem* RenderSystem::Current() {
     return current;
+}
+
+void RenderSystem::SceneUnloaded(Scene&) {
+    RenderSettings::Reset();
 }
 
 void RenderSystem::Shutdown() {

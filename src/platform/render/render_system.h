@@ -32,6 +32,8 @@ class RenderSystem final : public EngineSystem {
     static RenderSystem* Current();
 
     void Render() override;
+    // The next scene starts from the default light and air; its SceneLighting, if any, follows.
+    void SceneUnloaded(Scene& scene) override;
     void Shutdown() override;
 
     const RenderStats& stats() const { return stats_; }
