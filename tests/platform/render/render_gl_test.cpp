@@ -221,6 +221,21 @@ TEST_F(GlRenderTest, FullScreenEffectTintsTheCameraPicture) {
     ExpectColor(Centre(), {1, 1, 1});
 }
 
+TEST_F(GlRenderTest, FullScreenEffectOfAPartCameraReadsItsOwnPart) {
+    // Blue on the right half of the screen, black left of it; a pass-through tint must keep blue.
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 1, 1});
+    cam->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    auto* fx = cam->gameObject()->AddComponent<FullScreenEffect>();
+    fx->material = Material::Create("Effect/Tint");
+    fx->material->SetColor({1, 1, 1, 1});
+    fx->material->SetFloat("_Intensity", 1.0f);
+    Frames(1);
+    const Image img = Shot();
+    for (int x : {img.width / 2 + 2, img.width * 3 / 4, img.width - 3})
+        ExpectColor(img.At(x, img.height / 2), {0, 0, 1});
+    ExpectColor(img.At(img.width / 4, img.height / 2), {0, 0, 0});
+}
+
 TEST_F(GlRenderTest, TextureOffsetScrollsThePicture) {
     MakeCamera();
     Image pic(2, 1);
