@@ -229,3 +229,29 @@ TEST_F(EventSystemTest, HandlerThatDestroysItsObjectDuringAClickIsSafe) {
     Tap({150, 125});
     EXPECT_EQ(clicks, 1);
 }
+
+// Handlers may take the whole canvas away at once; the rest of the press or release must not touch
+// what was under the finger.
+TEST_F(EventSystemTest, HandlersThatDestroyTheCanvasMidPressOrReleaseAreSafe) {
+    struct Case {
+        const char* hook;
+        bool onDown;
+    };
+    for (const Case c : {Case{"down", true}, Case{"up", false}}) {
+        SCOPED_TRACE(c.hook);
+        GameObject* menu = MakeCanvas("Menu");
+        Button* b = MakeButton(menu, "Close", {100, 100});
+        int clicks = 0, calls = 0;
+        auto onClick = b->onClick.Subscribe([&] { clicks++; });
+        auto& ev = c.onDown ? b->onPointerDown : b->onPointerUp;
+        auto sub = ev.Subscribe([&] {
+            calls++;
+            Object::DestroyImmediate(menu);
+        });
+        Frames(1);
+        Tap({150, 125});
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(events->RaycastTopmost({150, 125}), nullptr);
+    }
+}
