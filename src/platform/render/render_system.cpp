@@ -73,11 +73,11 @@ void RenderSystem::Render() {
     stats_.renderSize = QualitySettings::RenderSize(screen);
     renderScale_ = glm::vec2(stats_.renderSize) / glm::vec2(screen);
     backend_->BeginFrame(screen, stats_.renderSize);
-    std::vector<DrawItem> items;
     for (Camera* cam : Camera::allCameras()) {
-        items.clear();
-        DrawCamera(*cam, items);
+        items_.clear();
+        DrawCamera(*cam, items_);
     }
+    items_.clear();  // keeps the capacity, lets go of the meshes
     UpdateVisibility();
     DrawOverlays();
     backend_->EndFrame();
@@ -102,8 +102,8 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
 
     const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
     // A snapshot: a renderer added by a draw callback must not move the list under us.
-    const std::vector<Renderer*> all = Renderer::All();
-    for (Renderer* r : all) {
+    renderers_ = Renderer::All();
+    for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled()) continue;
         const int layer = r->gameObject()->layer();
         if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u))

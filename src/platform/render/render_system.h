@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Renderer;
+
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;  // world (an instanced batch is one), effects and overlay together
@@ -51,8 +53,11 @@ class RenderSystem final : public EngineSystem {
 
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
+    // Kept between frames so that drawing does not allocate once they have grown.
     UiDrawList overlayList_;
     std::vector<glm::mat4> models_;
+    std::vector<DrawItem> items_;
+    std::vector<Renderer*> renderers_;
     bool framesDrawn_ = false;
     glm::vec2 renderScale_{1.0f};
     std::optional<bool> vSyncApplied_;
