@@ -228,8 +228,9 @@ void Text::Populate(UiMeshBuilder& mesh, const UiRect& rect) {
         }
         const glm::vec2 lo = p.pen + glm::vec2(g.bearing.x, g.bearing.y - g.rect.w) * k;
         const glm::vec2 hi = lo + glm::vec2(g.rect.z, g.rect.w) * k;
-        const glm::vec2 uvLo(g.rect.x * inv, (g.rect.y + g.rect.w) * inv);
-        const glm::vec2 uvHi((g.rect.x + g.rect.z) * inv, g.rect.y * inv);
+        // Glyph rects count rows from the page's top; uvs from its bottom.
+        const glm::vec2 uvLo(g.rect.x * inv, 1.0f - (g.rect.y + g.rect.w) * inv);
+        const glm::vec2 uvHi((g.rect.x + g.rect.z) * inv, 1.0f - g.rect.y * inv);
         mesh.AddQuad(lo, hi, uvLo, uvHi, c);
     }
 }
