@@ -14,8 +14,6 @@
 
 namespace engine {
 namespace {
-RenderSystem* current = nullptr;
-
 long long TrianglesOf(const DrawItem& d) {
     return static_cast<long long>(d.mesh->GetTriangles(d.submesh).size() / 3);
 }
@@ -39,16 +37,9 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_unique<NullRenderBackend>();
-    current = this;
 }
 
-RenderSystem::~RenderSystem() {
-    if (current == this) current = nullptr;
-}
-
-RenderSystem* RenderSystem::Current() {
-    return current;
-}
+RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::SceneUnloaded(Scene&) {
     RenderSettings::Reset();

@@ -30,9 +30,6 @@ class RenderSystem final : public EngineSystem {
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
     ~RenderSystem() override;
 
-    // The system of the running game, if one is installed.
-    static RenderSystem* Current();
-
     void Render() override;
     // The next scene starts from the default light and air; its SceneLighting, if any, follows.
     void SceneUnloaded(Scene& scene) override;
