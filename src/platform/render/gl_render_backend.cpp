@@ -142,6 +142,9 @@ struct GlRenderBackend::Impl {
     glm::ivec2 screenSize{0};
     GLuint screenFbo = 0, screenRb = 0;
     bool resolved = false;
+    // Staging for mesh uploads: dynamic meshes go up every frame, and should not allocate to do it.
+    std::vector<float> uploadVertices;
+    std::vector<std::uint32_t> uploadIndices;
     GLuint copyFbo = 0, copyTex = 0;
     GLuint white = 0;
     GLuint emptyVao = 0;
@@ -437,7 +440,8 @@ struct GlRenderBackend::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
         }
         const std::size_t n = mesh->vertices.size();
-        std::vector<float> data(n * 12);
+        std::vector<float>& data = uploadVertices;
+        data.resize(n * 12);
         const bool hasN = mesh->normals.size() == n, hasUv = mesh->uv.size() == n,
                    hasC = mesh->colors.size() == n;
         for (std::size_t i = 0; i < n; ++i) {
@@ -452,7 +456,8 @@ struct GlRenderBackend::Impl {
         const GLenum usage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                      usage);
-        std::vector<std::uint32_t> indices;
+        std::vector<std::uint32_t>& indices = uploadIndices;
+        indices.clear();
         indices.reserve(indexTotal);
         e.submeshes.clear();
         for (const auto& s : mesh->submeshes) {

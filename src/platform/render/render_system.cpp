@@ -179,7 +179,8 @@ void RenderSystem::UpdateVisibility() {
 
 void RenderSystem::DrawOverlays() {
     const glm::ivec2 size = Screen::size();
-    for (ScreenOverlay* o : Overlays()) {
+    Overlays(overlays_);
+    for (ScreenOverlay* o : overlays_) {
         overlayList_.Clear();
         o->BuildOverlay(overlayList_, size);
         // Drop commands that point outside the list rather than read past it.

@@ -55,6 +55,7 @@ class RenderSystem final : public EngineSystem {
     std::vector<glm::mat4> models_;
     std::vector<DrawItem> items_;
     std::vector<Renderer*> renderers_;
+    std::vector<ScreenOverlay*> overlays_;
     bool framesDrawn_ = false;
     glm::vec2 renderScale_{1.0f};
     std::optional<bool> vSyncApplied_;
