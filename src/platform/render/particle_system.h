@@ -82,9 +82,10 @@ class ParticleSystem : public ClonableComponent<ParticleSystem, Renderer> {
     const std::vector<Particle>& particles() const { return particles_; }
     float time() const { return time_; }
 
+    // Planes are held by their objects: one destroyed is dropped, not read.
     void AddPlane(Transform* plane);
     void RemovePlane(Transform* plane);
-    const std::vector<Transform*>& planes() const { return planes_; }
+    std::vector<Transform*> planes() const;
     // Collisions of the last step, as many as happened.
     int GetCollisionEvents(std::vector<ParticleCollisionEvent>& out) const;
     // After each step with collisions.
@@ -101,7 +102,7 @@ class ParticleSystem : public ClonableComponent<ParticleSystem, Renderer> {
   private:
     void EmitOne();
     std::vector<Particle> particles_;
-    std::vector<Transform*> planes_;
+    std::vector<Ref<GameObject>> planes_;
     std::vector<ParticleCollisionEvent> collisions_;
     bool playing_ = false;
     bool emitting_ = false;
