@@ -239,6 +239,21 @@ struct GlRenderBackend::Impl {
         screenFbo = screenRb = 0;
     }
 
+    static GLuint NewRenderbuffer(GLenum format, glm::ivec2 s) {
+        GLuint rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, s.x, s.y);
+        return rb;
+    }
+
+    static bool BoundFramebufferComplete(const char* what, glm::ivec2 s) {
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+        Log::Error("[Renderer] ", what, " of ", s.x, "x", s.y, " is incomplete (", status, ")");
+        return false;
+    }
+
     bool EnsureScreenTarget(glm::ivec2 want) {
         if (want == size) {
             DeleteScreenTarget();
@@ -248,15 +263,11 @@ struct GlRenderBackend::Impl {
         if (want == screenSize && screenFbo) return true;
         DeleteScreenTarget();
         screenSize = want;
-        glGenRenderbuffers(1, &screenRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, screenRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, want.x, want.y);
+        screenRb = NewRenderbuffer(GL_RGBA8, want);
         glGenFramebuffers(1, &screenFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenRb);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("[Renderer] screen buffer of ", want.x, "x", want.y, " is incomplete (", status, ")");
+        if (!BoundFramebufferComplete("screen buffer", want)) {
             DeleteScreenTarget();
             return false;
         }
@@ -291,19 +302,13 @@ struct GlRenderBackend::Impl {
         if (want == size && fbo) return true;
         DeleteTargets();
         size = want;
-        glGenRenderbuffers(1, &colorRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-        glGenRenderbuffers(1, &depthRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+        colorRb = NewRenderbuffer(GL_RGBA8, size);
+        depthRb = NewRenderbuffer(GL_DEPTH24_STENCIL8, size);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("[Renderer] frame buffer of ", size.x, "x", size.y, " is incomplete (", status, ")");
+        if (!BoundFramebufferComplete("frame buffer", size)) {
             DeleteTargets();
             return false;
         }
