@@ -322,6 +322,25 @@ TEST_F(GraphicsTest, TextAlignsBreaksAndWraps) {
     EXPECT_EQ(text->lineCount(), 4);
 }
 
+TEST_F(GraphicsTest, PreferredSizeIsInCanvasUnitsAndAddsNoGlyphsOfItsOwn) {
+    GameObject* go = MakeRect(canvasObj, "Label", {0, 0}, {40, 20});  // narrower than the text
+    auto* text = go->AddComponent<Text>();
+    text->fontSize = 23;
+    text->SetText("qwzx\nqwzxqwzx");
+    auto* scaler = canvasObj->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    scaler->scaleFactor = 3.0f;
+    Build();
+    const std::size_t glyphs = UiFont::Default().glyphCount();
+    const float w = text->preferredWidth(), h = text->preferredHeight();
+    EXPECT_EQ(UiFont::Default().glyphCount(), glyphs);
+    const UiLineMetrics m = UiFont::Default().Metrics(23);
+    EXPECT_NEAR(h, m.lineHeight + m.ascender + m.descender, 0.5f);
+    EXPECT_GT(w, 40.0f);  // the long line, unwrapped
+    text->SetText("qwzx");
+    EXPECT_NEAR(text->preferredWidth(), w / 2.0f, 2.0f);
+}
+
 TEST_F(GraphicsTest, TextDrawsGlyphQuadsFromTheAtlasWithTagColours) {
     GameObject* go = MakeRect(canvasObj, "Coins", {0, 0}, {300, 60});
     auto* text = go->AddComponent<Text>();
