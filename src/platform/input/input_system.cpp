@@ -42,7 +42,7 @@ void InputSystem::ReleaseAll() {
         b.held = false;
     }
     for (auto& t : s.touches) t.phase = TouchPhase::Canceled;
-    if (EventSystem* es = EventSystem::current()) es->CancelAllPointers();
+    // The UI's pointers end when the event system is handed the same event, right after.
 }
 
 void InputSystem::BeginFrame() {

@@ -1,6 +1,8 @@
 // Routing of real touch and mouse events to UI elements: who is hit, who hears what.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_trigger.h"
@@ -109,6 +111,22 @@ TEST_F(EventSystemTest, PointerUpReachesThePressedButtonAfterThePointerLeftItAnd
     Frames(1);
     EXPECT_EQ(j, (std::vector<std::string>{"pedal.down", "pedal.exit", "pedal.up"}));
     EXPECT_FALSE(button.button->isPointerDown());
+}
+
+TEST_F(EventSystemTest, LosingFocusEndsAHeldPressOnceWithoutAClick) {
+    Probe button(MakeButton(canvas, "Pedal", {100, 100}), &j, "pedal");
+    Frames(1);
+    TouchDown({150, 125}, 4);
+    Frames(1);
+    InputEvent lost;
+    lost.type = T::FocusLost;
+    input.Feed(lost);
+    Frames(1);
+    EXPECT_FALSE(button.button->isPointerDown());
+    TouchUp({150, 125}, 4);  // the lift the system reports late
+    Frames(2);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "pedal.up"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "pedal.click"), 0);
 }
 
 TEST_F(EventSystemTest, ClickOnlyWhenReleasedOverThePressedElement) {
