@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_demo_panel.h"
+#include "text/PersianChar.h"
 
 namespace content {
 
@@ -234,7 +235,9 @@ void BuildDemoUi() {
     auto presses = std::make_shared<int>(0);
     ui.button->onClick.Subscribe([latin, presses] {
         ++*presses;
-        latin->SetText("Pressed " + std::to_string(*presses) + (*presses == 1 ? " time" : " times"));
+        // Player text is Persian: "pressed N times", shaped for drawing left to right.
+        static const PersianChar shaper;
+        latin->SetText(shaper.UnityPersianText(std::to_string(*presses) + " بار زده شد"));
         engine::Log::Info("[Demo] start button pressed");
     });
 }
