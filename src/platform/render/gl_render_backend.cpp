@@ -540,8 +540,7 @@ struct GlRenderBackend::Impl {
         if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         if (p.cameraPos >= 0) glUniform3fv(p.cameraPos, 1, glm::value_ptr(view.position));
         if (p.fog >= 0)
-            glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                        RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
+            glUniform4f(p.fog, view.fogRange.x, view.fogRange.y, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
         if (p.fogColor >= 0) glUniform3fv(p.fogColor, 1, glm::value_ptr(glm::vec3(RenderSettings::fogColor)));
         if (p.sunDir >= 0) {
             glm::vec3 d = RenderSettings::sunDirection;

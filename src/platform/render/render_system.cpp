@@ -80,7 +80,13 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     CameraView view;
     view.camera = &camera;
     view.view = camera.worldToCameraMatrix();
-    view.projection = camera.projectionMatrix(QualitySettings::FarClip(camera.farClipPlane));
+    const float farClip = QualitySettings::FarClip(camera.farClipPlane);
+    view.projection = camera.projectionMatrix(farClip);
+    view.fogRange = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+    // A quality level that shortens the view brings the haze in with it, so that the cut-off
+    // stays hidden in the fog instead of showing against the sky.
+    if (RenderSettings::fog && farClip < camera.farClipPlane && view.fogRange.y > farClip && view.fogRange.y > 0.0f)
+        view.fogRange *= farClip / view.fogRange.y;
     view.viewProjection = view.projection * view.view;
     const Transform* t = camera.transform();
     view.position = t->position();

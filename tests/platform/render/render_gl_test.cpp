@@ -9,6 +9,7 @@
 #include "platform/render/gl_render_backend.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_test_scene.h"
 #include "platform/render/sprite_renderer.h"
@@ -145,6 +146,20 @@ TEST_F(GlRenderTest, LinearFogFadesWithDistance) {
     }
     RenderSettings::fog = false;
     ExpectColor(Centre(), {1, 1, 1});
+}
+
+TEST_F(GlRenderTest, AShortenedDrawDistanceBringsTheFogInWithIt) {
+    MakeCamera()->farClipPlane = 80.0f;
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {0, 1, 0, 1};
+    RenderSettings::fogStartDistance = 10.0f;
+    RenderSettings::fogEndDistance = 50.0f;
+    MeshRenderer* box = MakeBox({0, 0, 30.005f}, Flat({1, 1, 1, 1}));
+    box->transform()->SetLocalScale(glm::vec3(6.0f, 6.0f, 0.01f));
+    ExpectColor(Centre(), {0.5f, 1.0f, 0.5f}, 4);  // the scene's own fog: the far clip is beyond it
+    QualitySettings::SetQualityLevel(0);            // far clip 40: the fog runs 8..40 instead
+    ExpectColor(Centre(), {0.3125f, 1.0f, 0.3125f}, 4);
+    QualitySettings::SetQualityLevel(QualitySettings::kDefaultLevel);
 }
 
 TEST_F(GlRenderTest, OnlyEnabledCamerasDrawInDepthOrder) {
