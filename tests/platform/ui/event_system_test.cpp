@@ -113,6 +113,19 @@ TEST_F(EventSystemTest, PointerUpReachesThePressedButtonAfterThePointerLeftItAnd
     EXPECT_FALSE(button.button->isPointerDown());
 }
 
+TEST_F(EventSystemTest, ARepeatedDownOfAHeldFingerIsNotASecondPress) {
+    Probe button(MakeButton(canvas, "Horn", {100, 100}), &j, "horn");
+    Frames(1);
+    TouchDown({150, 125}, 6);
+    Frames(1);
+    TouchDown({150, 125}, 6);
+    Frames(1);
+    TouchUp({150, 125}, 6);
+    Frames(1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "horn.down"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "horn.click"), 1);
+}
+
 TEST_F(EventSystemTest, LosingFocusEndsAHeldPressOnceWithoutAClick) {
     Probe button(MakeButton(canvas, "Pedal", {100, 100}), &j, "pedal");
     Frames(1);
