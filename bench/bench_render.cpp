@@ -10,6 +10,7 @@
 #include "platform/render/gl_render_backend.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
@@ -78,6 +79,7 @@ void Report(benchmark::State& state, engine::RenderSystem& system) {
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(system.stats().triangles);
     state.counters["visible"] = system.stats().visibleRenderers;
+    state.counters["render_px"] = static_cast<double>(system.stats().renderSize.x) * system.stats().renderSize.y;
 }
 
 void BM_RenderFrameOffscreen(benchmark::State& state) {
@@ -89,6 +91,7 @@ void BM_RenderFrameOffscreen(benchmark::State& state) {
         return;
     }
     auto& gl = static_cast<engine::GlRenderBackend&>(device->system().backend());
+    engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(3)));
     {
         engine::Engine e;
         e.AddSystem(&device->system());
@@ -103,6 +106,7 @@ void BM_RenderFrameOffscreen(benchmark::State& state) {
         Report(state, device->system());
         e.RemoveSystem(&device->system());
     }
+    engine::QualitySettings::SetQualityLevel(engine::QualitySettings::kDefaultLevel);
     engine::RenderSettings::Reset();
 }
 
@@ -125,10 +129,11 @@ void BM_RenderFrameNull(benchmark::State& state) {
 
 }  // namespace
 
-// Arguments: boxes, UI elements, materials.
+// Arguments: boxes, UI elements, materials (and for GL the engine's quality level).
 BENCHMARK(BM_RenderFrameOffscreen)
-    ->Args({2000, 200, 8})
-    ->Args({2000, 200, 2000})
+    ->Args({2000, 200, 8, engine::QualitySettings::kDefaultLevel})
+    ->Args({2000, 200, 2000, engine::QualitySettings::kDefaultLevel})
+    ->Args({2000, 200, 8, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_RenderFrameNull)->Args({2000, 200, 8})->Args({2000, 200, 2000})->Unit(benchmark::kMillisecond);

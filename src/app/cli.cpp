@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/render/quality_settings.h"
+
 namespace app {
 
 namespace {
@@ -39,6 +41,7 @@ std::string Usage(const std::string& program) {
         << "  --screenshot PATH  write the last frame as a PNG to PATH at exit (60 frames\n"
         << "                     unless --frames or --seconds say otherwise)\n"
         << "  --fullscreen       fill the screen instead of opening a 1280x720 window\n"
+        << "  --quality N        draw at the engine's quality level N (0 lowest; default 7)\n"
         << "  --scene NAME       start in the scene NAME\n"
         << "  --input-script F   play the timed actions in F (click, down, up, key_down, key_up,\n"
         << "                     touch_down, touch_move, touch_up, screenshot, quit); headless, the\n"
@@ -92,6 +95,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = s;
+        } else if (a == "--quality") {
+            if (!value(v)) return r;
+            const int top = static_cast<int>(engine::QualitySettings::levels().size()) - 1;
+            int q = 0;
+            if (!ParseInteger(v, q) || q < 0 || q > top) {
+                r.error = "--quality needs a level from 0 to " + std::to_string(top) + ", not '" + v + "'";
+                return r;
+            }
+            o.quality = q;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--screenshot" || a == "--scene" || a == "--input-script") {

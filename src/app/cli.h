@@ -18,6 +18,7 @@ struct Options {
     bool fullscreen = false;
     std::string scene;                    // empty: the game's first scene
     std::string inputScript;              // empty: no scripted input
+    std::optional<int> quality;           // the engine's quality level; none: its default
     bool help = false;
     bool version = false;
 };

@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/object/scene.h"
 #include "platform/random.h"
+#include "platform/render/quality_settings.h"
 #include "platform/screen.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/settings_store.h"
@@ -95,6 +96,7 @@ int RunGame(const Options& options) {
     // Headless runs make no sound; the null device still keeps clip time.
     if (options.headless) engine::AudioSystem::SetPreferredDevice(engine::AudioDevice::Null);
 
+    if (options.quality) engine::QualitySettings::SetQualityLevel(*options.quality);
     const std::uint32_t seed = options.seed ? *options.seed : std::random_device{}();
     engine::Random::InitState(seed);
 
@@ -250,6 +252,8 @@ int RunGame(const Options& options) {
             {"render",
              {{"backend", backend},
               {"window", windowed},
+              {"quality", engine::QualitySettings::current().name},
+              {"render_size", {renderStats.renderSize.x, renderStats.renderSize.y}},
               {"draw_calls", renderStats.drawCalls},
               {"triangles", renderStats.triangles}}},
             {"log",

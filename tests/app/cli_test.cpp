@@ -7,7 +7,7 @@ using app::ParseCommandLine;
 
 TEST(CommandLineTest, AcceptsEveryOption) {
     auto r = ParseCommandLine({"--headless", "--frames", "600", "--seconds", "2.5", "--seed", "42", "--data-dir",
-                               "/tmp/x", "--report", "r.json"});
+                               "/tmp/x", "--report", "r.json", "--quality", "0"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
@@ -15,6 +15,7 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_EQ(r.options.seed, 42u);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.reportPath, "r.json");
+    EXPECT_EQ(r.options.quality, 0);
     EXPECT_TRUE(ParseCommandLine({}).ok());
 }
 
@@ -34,6 +35,8 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
         {{"--seed", "-1"}, "--seed needs a whole number"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
         {{"headless"}, "unknown option 'headless'"},
+        {{"--quality", "8"}, "--quality needs a level from 0 to 7"},
+        {{"--quality", "-1"}, "--quality needs a level from 0 to 7"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);

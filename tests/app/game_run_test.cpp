@@ -72,6 +72,26 @@ TEST_F(GameRunTest, HeadlessRunWritesTheReport) {
     EXPECT_TRUE(fs::exists(dir / "data" / "settings.db"));
 }
 
+TEST_F(GameRunTest, QualityLevelSetsTheRenderSizeAndScreenshotsKeepTheScreenSize) {
+    const fs::path report = dir / "r.json", shot = dir / "s.png";
+    auto r = Run("--headless --frames 3 --quality 0 --data-dir '" + (dir / "data").string() + "' --report '" +
+                 report.string() + "' --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(j["render"]["quality"], "Lowest");
+    if (j["render"]["backend"] == "null") GTEST_SKIP() << "no offscreen GL here";
+    EXPECT_EQ(j["render"]["render_size"], nlohmann::json::array({640, 360}));
+    // The PNG header's size fields: 1280 x 720, the screen.
+    const std::string png = Slurp(shot);
+    ASSERT_GT(png.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 1280u);
+    EXPECT_EQ(be32(20), 720u);
+}
+
 TEST_F(GameRunTest, GameSecondsBoundTheRun) {
     const fs::path report = dir / "r.json";
     auto r = Run("--headless --seconds 2 --data-dir '" + (dir / "data").string() + "' --report '" +

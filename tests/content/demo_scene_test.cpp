@@ -1,6 +1,9 @@
 // The demo street: what it holds, and that it draws hazy warm light when GL is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "content/demo/demo_scene.h"
 #include "content/game_content.h"
 #include "platform/object/scene_manager.h"
@@ -10,8 +13,10 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/screen.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_rasterizer.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
@@ -50,6 +55,13 @@ TEST_F(DemoSceneTest, IsTheFirstSceneAndEverythingInItIsSeen) {
     const RenderStats& s = device->system().stats();
     EXPECT_GT(s.visibleRenderers, 100);
     EXPECT_GT(s.culledRenderers, 0);  // the houses behind the camera
+    // The start button counts in Persian: the line it rewrites keeps no Latin letters.
+    auto* counter = GameObject::Find("UiDemoCanvas/DemoPanel/Latin")->GetComponent<Text>();
+    GameObject::Find("UiDemoCanvas/DemoPanel/StartButton")->GetComponent<Button>()->Press();
+    ASSERT_NE(counter->text().find('1'), std::string::npos);
+    EXPECT_TRUE(std::none_of(counter->text().begin(), counter->text().end(),
+                             [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+        << counter->text();
     engine.RemoveSystem(&device->system());
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_demo_panel.h"
+#include "text/PersianChar.h"
 
 namespace content {
 
@@ -77,15 +78,15 @@ std::shared_ptr<engine::Texture> FigurePicture() {
 }
 
 void BuildLight() {
-    engine::RenderSettings::Reset();
     // A clear warm afternoon: the sun low in the west, light haze that swallows the far street.
-    engine::RenderSettings::sunDirection = {0.8f, -0.45f, 0.25f};
-    engine::RenderSettings::sunColor = {1.0f, 0.86f, 0.66f};
-    engine::RenderSettings::ambientLight = {0.42f, 0.40f, 0.42f};
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogColor = {0.86f, 0.80f, 0.70f, 1.0f};
-    engine::RenderSettings::fogStartDistance = 15.0f;
-    engine::RenderSettings::fogEndDistance = 110.0f;
+    engine::Lighting& l = GameObject::Create("Lighting")->AddComponent<engine::SceneLighting>()->lighting;
+    l.sunDirection = {0.8f, -0.45f, 0.25f};
+    l.sunColor = {1.0f, 0.86f, 0.66f};
+    l.ambientLight = {0.42f, 0.40f, 0.42f};
+    l.fog = true;
+    l.fogColor = {0.86f, 0.80f, 0.70f, 1.0f};
+    l.fogStartDistance = 15.0f;
+    l.fogEndDistance = 110.0f;
 }
 
 void BuildCamera() {
@@ -234,7 +235,9 @@ void BuildDemoUi() {
     auto presses = std::make_shared<int>(0);
     ui.button->onClick.Subscribe([latin, presses] {
         ++*presses;
-        latin->SetText("Pressed " + std::to_string(*presses) + (*presses == 1 ? " time" : " times"));
+        // Player text is Persian: "pressed N times", shaped for drawing left to right.
+        static const PersianChar shaper;
+        latin->SetText(shaper.UnityPersianText(std::to_string(*presses) + " بار زده شد"));
         engine::Log::Info("[Demo] start button pressed");
     });
 }

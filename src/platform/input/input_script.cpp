@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "platform/input/key_names.h"
 
@@ -109,7 +110,9 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
             case K::TouchUp: {
                 double x = 0, y = 0;
                 const std::string_view xs = NextWord(line), ys = NextWord(line);
-                if (!ParseNumber(xs, x) || !ParseNumber(ys, y) || !line.empty())
+                // Screen pixels become floats: a double beyond their range would not convert.
+                const auto fits = [](double v) { return std::abs(v) <= std::numeric_limits<float>::max(); };
+                if (!ParseNumber(xs, x) || !ParseNumber(ys, y) || !fits(x) || !fits(y) || !line.empty())
                     return Fail(error, lineNo, std::string(verb) + " needs two numbers: x y");
                 a.point = {static_cast<float>(x), static_cast<float>(y)};
                 break;

@@ -42,7 +42,7 @@ void InputSystem::ReleaseAll() {
         b.held = false;
     }
     for (auto& t : s.touches) t.phase = TouchPhase::Canceled;
-    if (EventSystem* es = EventSystem::current()) es->CancelAllPointers();
+    // The UI's pointers end when the event system is handed the same event, right after.
 }
 
 void InputSystem::BeginFrame() {
@@ -65,14 +65,16 @@ void InputSystem::Input() {
     BeginFrame();
     for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->Pump(*this);
     while (!queue_.empty()) {
-        if (!Apply(queue_.front())) break;
+        bool forward = true;
+        if (!Apply(queue_.front(), forward)) break;
         const InputEvent e = std::move(queue_.front());
         queue_.pop_front();
+        if (!forward) continue;
         if (EventSystem* es = EventSystem::current()) es->ProcessEvent(e);
     }
 }
 
-bool InputSystem::Apply(const InputEvent& e) {
+bool InputSystem::Apply(const InputEvent& e, bool& forward) {
     auto& s = Input::s_;
     using T = InputEvent::Type;
     switch (e.type) {
@@ -126,7 +128,8 @@ bool InputSystem::Apply(const InputEvent& e) {
                 if (it != s.touches.end()) {
                     // A finger that ended this frame cannot come back before the next one.
                     if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return false;
-                    return true;  // already down: a repeated report
+                    forward = false;  // already down: a repeated report, not a second press
+                    return true;
                 }
                 s.touches.push_back({e.fingerId, e.position, {0.0f, 0.0f}, TouchPhase::Began});
                 return true;

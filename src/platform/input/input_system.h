@@ -44,8 +44,9 @@ class InputSystem final : public EngineSystem {
 
   private:
     void BeginFrame();
-    // False when the event must wait for the next frame.
-    bool Apply(const InputEvent& e);
+    // False: the event must wait for the next frame. `forward` false: nothing for the UI (a
+    // repeated report of a finger already down).
+    bool Apply(const InputEvent& e, bool& forward);
 
     std::deque<InputEvent> queue_;
     std::vector<InputSource*> sources_;

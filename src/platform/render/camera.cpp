@@ -104,8 +104,12 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
+    return projectionMatrix(farClipPlane);
+}
+
+glm::mat4 Camera::projectionMatrix(float farClip) const {
     const float n = std::max(nearClipPlane, 1e-4f);
-    const float f = std::max(farClipPlane, n + 1e-3f);
+    const float f = std::max(farClip, n + 1e-3f);
     const float fov = Clamp(fieldOfView, 0.01f, 179.0f);
     // Left-handed: camera space z grows away from the eye, as our frame's forward does.
     return glm::perspectiveLH_NO(fov * kDeg2Rad, aspect(), n, f);

@@ -46,6 +46,7 @@ class Camera : public ClonableComponent<Camera> {
     float aspect() const;
     glm::mat4 worldToCameraMatrix() const;  // camera space: x right, y up, z forward
     glm::mat4 projectionMatrix() const;     // to GL clip space
+    glm::mat4 projectionMatrix(float farClip) const;  // the same, seeing as far as farClip
     glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
     // x, y in 0..1 over the camera's rect (bottom-left origin), z the distance in front of the camera

@@ -135,8 +135,16 @@ struct GlRenderBackend::Impl {
     GraphicsContext& ctx;
     explicit Impl(GraphicsContext& c) : ctx(c) {}
 
-    glm::ivec2 size{0};
+    glm::ivec2 size{0};  // the world's target
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    // At a render scale below 1 the world is scaled up into this screen-sized target, where the
+    // overlays are drawn sharp and screenshots are read; otherwise the world's target serves.
+    glm::ivec2 screenSize{0};
+    GLuint screenFbo = 0, screenRb = 0;
+    bool resolved = false;
+    // Staging for mesh uploads: dynamic meshes go up every frame, and should not allocate to do it.
+    std::vector<float> uploadVertices;
+    std::vector<std::uint32_t> uploadIndices;
     GLuint copyFbo = 0, copyTex = 0;
     GLuint white = 0;
     GLuint emptyVao = 0;
@@ -222,6 +230,63 @@ struct GlRenderBackend::Impl {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteTextures(1, &white);
         DeleteTargets();
+        DeleteScreenTarget();
+    }
+
+    void DeleteScreenTarget() {
+        if (screenFbo) glDeleteFramebuffers(1, &screenFbo);
+        if (screenRb) glDeleteRenderbuffers(1, &screenRb);
+        screenFbo = screenRb = 0;
+    }
+
+    static GLuint NewRenderbuffer(GLenum format, glm::ivec2 s) {
+        GLuint rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, s.x, s.y);
+        return rb;
+    }
+
+    static bool BoundFramebufferComplete(const char* what, glm::ivec2 s) {
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+        Log::Error("[Renderer] ", what, " of ", s.x, "x", s.y, " is incomplete (", status, ")");
+        return false;
+    }
+
+    bool EnsureScreenTarget(glm::ivec2 want) {
+        if (want == size) {
+            DeleteScreenTarget();
+            screenSize = want;
+            return true;
+        }
+        if (want == screenSize && screenFbo) return true;
+        DeleteScreenTarget();
+        screenSize = want;
+        screenRb = NewRenderbuffer(GL_RGBA8, want);
+        glGenFramebuffers(1, &screenFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenRb);
+        if (!BoundFramebufferComplete("screen buffer", want)) {
+            DeleteScreenTarget();
+            return false;
+        }
+        return true;
+    }
+
+    GLuint screenTarget() const { return screenFbo ? screenFbo : fbo; }
+
+    // The world is finished: scale it up to the screen (once a frame) and draw on there.
+    void Resolve() {
+        if (!resolved && screenFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+        }
+        resolved = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget());
     }
 
     void DeleteTargets() {
@@ -237,19 +302,13 @@ struct GlRenderBackend::Impl {
         if (want == size && fbo) return true;
         DeleteTargets();
         size = want;
-        glGenRenderbuffers(1, &colorRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-        glGenRenderbuffers(1, &depthRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+        colorRb = NewRenderbuffer(GL_RGBA8, size);
+        depthRb = NewRenderbuffer(GL_DEPTH24_STENCIL8, size);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("[Renderer] frame buffer of ", size.x, "x", size.y, " is incomplete (", status, ")");
+        if (!BoundFramebufferComplete("frame buffer", size)) {
             DeleteTargets();
             return false;
         }
@@ -386,7 +445,8 @@ struct GlRenderBackend::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
         }
         const std::size_t n = mesh->vertices.size();
-        std::vector<float> data(n * 12);
+        std::vector<float>& data = uploadVertices;
+        data.resize(n * 12);
         const bool hasN = mesh->normals.size() == n, hasUv = mesh->uv.size() == n,
                    hasC = mesh->colors.size() == n;
         for (std::size_t i = 0; i < n; ++i) {
@@ -401,7 +461,8 @@ struct GlRenderBackend::Impl {
         const GLenum usage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                      usage);
-        std::vector<std::uint32_t> indices;
+        std::vector<std::uint32_t>& indices = uploadIndices;
+        indices.clear();
         indices.reserve(indexTotal);
         e.submeshes.clear();
         for (const auto& s : mesh->submeshes) {
@@ -479,8 +540,7 @@ struct GlRenderBackend::Impl {
         if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         if (p.cameraPos >= 0) glUniform3fv(p.cameraPos, 1, glm::value_ptr(view.position));
         if (p.fog >= 0)
-            glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                        RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
+            glUniform4f(p.fog, view.fogRange.x, view.fogRange.y, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
         if (p.fogColor >= 0) glUniform3fv(p.fogColor, 1, glm::value_ptr(glm::vec3(RenderSettings::fogColor)));
         if (p.sunDir >= 0) {
             glm::vec3 d = RenderSettings::sunDirection;
@@ -593,14 +653,26 @@ int GlRenderBackend::meshUploads() const {
 int GlRenderBackend::textureUploads() const {
     return impl_->textureUploads;
 }
+glm::ivec2 GlRenderBackend::renderSize() const {
+    return impl_->size;
+}
 
-void GlRenderBackend::BeginFrame(glm::ivec2 size) {
+void GlRenderBackend::SetVSync(bool on) {
+    impl_->ctx.SetVSync(on);
+}
+
+void GlRenderBackend::BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize) {
     Impl& g = *impl_;
     g.ctx.MakeCurrent();
     if (++g.frames % 120 == 0) g.Purge();
     g.serial++;
     g.lastProgram = nullptr;
-    if (!g.EnsureTargets(glm::max(size, glm::ivec2(1)))) return;
+    g.resolved = false;
+    if (!g.EnsureTargets(glm::max(renderSize, glm::ivec2(1)))) return;
+    if (!g.EnsureScreenTarget(glm::max(screenSize, glm::ivec2(1)))) {
+        g.DeleteTargets();
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     glViewport(0, 0, g.size.x, g.size.y);
     glDisable(GL_SCISSOR_TEST);
@@ -752,7 +824,8 @@ void GlRenderBackend::DrawEffect(const CameraView& view, const Material& materia
 void GlRenderBackend::DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) {
     Impl& g = *impl_;
     if (!g.fbo) return;
-    glViewport(0, 0, g.size.x, g.size.y);
+    g.Resolve();
+    glViewport(0, 0, g.screenSize.x, g.screenSize.y);
     g.serial++;
     g.lastProgram = nullptr;
     glUseProgram(g.overlayProgram);
@@ -790,12 +863,13 @@ void GlRenderBackend::DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize)
 void GlRenderBackend::EndFrame() {
     Impl& g = *impl_;
     if (!g.fbo) return;
+    g.Resolve();
     if (g.ctx.hasWindow()) {
         const glm::ivec2 out = g.ctx.drawableSize();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.screenTarget());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, g.size.x, g.size.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
-                          out == g.size ? GL_NEAREST : GL_LINEAR);
+        glBlitFramebuffer(0, 0, g.screenSize.x, g.screenSize.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
+                          out == g.screenSize ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
         g.ctx.Present();
     } else {
@@ -812,10 +886,10 @@ bool GlRenderBackend::ReadPixels(Image& out) {
     Impl& g = *impl_;
     if (!g.fbo) return false;
     g.ctx.MakeCurrent();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-    Image img(g.size.x, g.size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.screenTarget());
+    Image img(g.screenSize.x, g.screenSize.y);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, g.size.x, g.size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    glReadPixels(0, 0, g.screenSize.x, g.screenSize.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     img.FlipVertically();
     for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;  // the screen is opaque

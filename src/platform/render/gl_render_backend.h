@@ -16,7 +16,8 @@ class GlRenderBackend final : public RenderBackend {
     ~GlRenderBackend() override;
 
     const char* name() const override { return "gles3"; }
-    void BeginFrame(glm::ivec2 size) override;
+    void BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize) override;
+    void SetVSync(bool on) override;
     void BeginCamera(const CameraView& view, const Camera& camera) override;
     void Draw(const CameraView& view, const DrawItem& item) override;
     void DrawInstanced(const CameraView& view, const DrawItem& first,
@@ -32,6 +33,8 @@ class GlRenderBackend final : public RenderBackend {
     // Mesh and texture uploads so far; tests check that unchanged data is not sent again.
     int meshUploads() const;
     int textureUploads() const;
+    // Pixels the world was last drawn at (the quality level's render scale of the screen).
+    glm::ivec2 renderSize() const;
 
   private:
     struct Impl;

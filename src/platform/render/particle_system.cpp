@@ -5,6 +5,7 @@
 
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
+#include "platform/render/quality_settings.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -33,11 +34,20 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::AddPlane(Transform* plane) {
-    if (plane && std::find(planes_.begin(), planes_.end(), plane) == planes_.end()) planes_.push_back(plane);
+    if (!plane) return;
+    GameObject* go = plane->gameObject();
+    if (std::find(planes_.begin(), planes_.end(), go) == planes_.end()) planes_.emplace_back(go);
 }
 
 void ParticleSystem::RemovePlane(Transform* plane) {
-    std::erase(planes_, plane);
+    if (plane) std::erase(planes_, plane->gameObject());
+}
+
+std::vector<Transform*> ParticleSystem::planes() const {
+    std::vector<Transform*> out;
+    for (const auto& p : planes_)
+        if (GameObject* go = p.get()) out.push_back(go->transform());
+    return out;
 }
 
 int ParticleSystem::GetCollisionEvents(std::vector<ParticleCollisionEvent>& out) const {
@@ -50,7 +60,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(particles_.size()) >= std::max(maxParticles, 0)) return;
+    if (static_cast<int>(particles_.size()) >= QualitySettings::ParticleCap(maxParticles)) return;
     RandomStream& rng = Random::Stream();
     const Transform* t = transform();
     const glm::vec3 origin = t ? t->position() : glm::vec3(0.0f);
@@ -100,6 +110,7 @@ void ParticleSystem::Simulate(float dt) {
         }
         if (!loop && time_ >= duration) emitting_ = false;
     }
+    std::erase_if(planes_, [](const Ref<GameObject>& p) { return !p; });
     const glm::vec3 gravity(0.0f, -kGravity * gravityModifier, 0.0f);
     for (Particle& p : particles_) {
         p.age += dt;
@@ -107,7 +118,8 @@ void ParticleSystem::Simulate(float dt) {
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
         if (!collisionEnabled) continue;
-        for (Transform* plane : planes_) {
+        for (const Ref<GameObject>& ref : planes_) {
+            const Transform* plane = ref->transform();
             const glm::vec3 n = plane->up();
             const glm::vec3 o = plane->position();
             const float d0 = glm::dot(before - o, n) - collisionRadius;

@@ -57,7 +57,7 @@ class ParticleSystem : public ClonableComponent<ParticleSystem, Renderer> {
     Color startColor{1.0f};
     bool fadeOut = true;  // alpha falls to 0 over each particle's life
     float gravityModifier = 0.0f;
-    int maxParticles = 1000;
+    int maxParticles = 1000;  // scaled by the quality level's particle budget
     // Emission.
     float rateOverTime = 10.0f;
     // Shape: directions are along the object's forward (cone) or all round (sphere).
@@ -82,9 +82,10 @@ class ParticleSystem : public ClonableComponent<ParticleSystem, Renderer> {
     const std::vector<Particle>& particles() const { return particles_; }
     float time() const { return time_; }
 
+    // Planes are held by their objects: one destroyed is dropped, not read.
     void AddPlane(Transform* plane);
     void RemovePlane(Transform* plane);
-    const std::vector<Transform*>& planes() const { return planes_; }
+    std::vector<Transform*> planes() const;
     // Collisions of the last step, as many as happened.
     int GetCollisionEvents(std::vector<ParticleCollisionEvent>& out) const;
     // After each step with collisions.
@@ -101,7 +102,7 @@ class ParticleSystem : public ClonableComponent<ParticleSystem, Renderer> {
   private:
     void EmitOne();
     std::vector<Particle> particles_;
-    std::vector<Transform*> planes_;
+    std::vector<Ref<GameObject>> planes_;
     std::vector<ParticleCollisionEvent> collisions_;
     bool playing_ = false;
     bool emitting_ = false;

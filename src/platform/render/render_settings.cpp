@@ -2,14 +2,18 @@
 
 namespace engine {
 
-void RenderSettings::Reset() {
-    fog = false;
-    fogColor = {0.78f, 0.74f, 0.66f, 1.0f};
-    fogStartDistance = 0.0f;
-    fogEndDistance = 300.0f;
-    ambientLight = {0.35f, 0.33f, 0.30f};
-    sunDirection = {0.6f, -0.55f, 0.2f};
-    sunColor = {1.0f, 0.92f, 0.78f};
+void RenderSettings::Apply(const Lighting& l) {
+    fog = l.fog;
+    fogColor = l.fogColor;
+    fogStartDistance = l.fogStartDistance;
+    fogEndDistance = l.fogEndDistance;
+    ambientLight = l.ambientLight;
+    sunDirection = l.sunDirection;
+    sunColor = l.sunColor;
+}
+
+Lighting RenderSettings::Current() {
+    return {fog, fogColor, fogStartDistance, fogEndDistance, ambientLight, sunDirection, sunColor};
 }
 
 }  // namespace engine

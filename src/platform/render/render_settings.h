@@ -1,26 +1,53 @@
 #pragma once
-// The scene's light and air: one sun, an ambient term and linear distance fog. Scene builders set
-// them; the quality code turns fog on with its profile's distances.
+// The scene's light and air: one sun, an ambient term and linear distance fog. Every scene load
+// starts from the defaults (the render system resets them when the old scene goes); a scene that
+// wants its own carries a SceneLighting, which applies them when the scene wakes. The quality code
+// turns fog on with its profile's distances.
 #include <glm/glm.hpp>
 
+#include "platform/object/component.h"
+
 namespace engine {
+
+// One scene's values; the defaults are the engine's.
+struct Lighting {
+    bool fog = false;
+    glm::vec4 fogColor{0.78f, 0.74f, 0.66f, 1.0f};
+    float fogStartDistance = 0.0f;
+    float fogEndDistance = 300.0f;
+
+    glm::vec3 ambientLight{0.35f, 0.33f, 0.30f};
+    // Direction the sunlight travels (from the sun towards the ground).
+    glm::vec3 sunDirection{0.6f, -0.55f, 0.2f};
+    glm::vec3 sunColor{1.0f, 0.92f, 0.78f};
+};
 
 class RenderSettings {
   public:
     RenderSettings() = delete;
 
-    static inline bool fog = false;
-    static inline glm::vec4 fogColor{0.78f, 0.74f, 0.66f, 1.0f};
-    static inline float fogStartDistance = 0.0f;
-    static inline float fogEndDistance = 300.0f;
+    static inline bool fog = Lighting{}.fog;
+    static inline glm::vec4 fogColor = Lighting{}.fogColor;
+    static inline float fogStartDistance = Lighting{}.fogStartDistance;
+    static inline float fogEndDistance = Lighting{}.fogEndDistance;
 
-    static inline glm::vec3 ambientLight{0.35f, 0.33f, 0.30f};
-    // Direction the sunlight travels (from the sun towards the ground).
-    static inline glm::vec3 sunDirection{0.6f, -0.55f, 0.2f};
-    static inline glm::vec3 sunColor{1.0f, 0.92f, 0.78f};
+    static inline glm::vec3 ambientLight = Lighting{}.ambientLight;
+    static inline glm::vec3 sunDirection = Lighting{}.sunDirection;
+    static inline glm::vec3 sunColor = Lighting{}.sunColor;
 
-    // Back to the defaults above; scene loads and tests start from here.
-    static void Reset();
+    static void Apply(const Lighting& lighting);
+    static Lighting Current();
+    // Back to the defaults; scene loads and tests start from here.
+    static void Reset() { Apply(Lighting{}); }
+};
+
+// A scene's own light and air, set by its builder. Applied when the scene wakes, after the old
+// scene has gone, so neither the old scene (still drawing while this one loads) nor the reset
+// that follows its unloading sees or undoes them.
+class SceneLighting : public ClonableComponent<SceneLighting> {
+  public:
+    Lighting lighting;
+    void Awake() override { RenderSettings::Apply(lighting); }
 };
 
 }  // namespace engine

@@ -7,13 +7,13 @@
 #include "platform/object/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/full_screen_effect.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/screen.h"
 
 namespace engine {
 namespace {
-RenderSystem* current = nullptr;
-
 long long TrianglesOf(const DrawItem& d) {
     return static_cast<long long>(d.mesh->GetTriangles(d.submesh).size() / 3);
 }
@@ -37,15 +37,12 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_unique<NullRenderBackend>();
-    current = this;
 }
 
-RenderSystem::~RenderSystem() {
-    if (current == this) current = nullptr;
-}
+RenderSystem::~RenderSystem() = default;
 
-RenderSystem* RenderSystem::Current() {
-    return current;
+void RenderSystem::SceneUnloaded(Scene&) {
+    RenderSettings::Reset();
 }
 
 void RenderSystem::Shutdown() {
@@ -58,12 +55,20 @@ void RenderSystem::Shutdown() {
 void RenderSystem::Render() {
     stats_ = {};
     for (Renderer* r : Renderer::All()) r->drawnThisFrame_ = false;
-    backend_->BeginFrame(Screen::size());
-    std::vector<DrawItem> items;
-    for (Camera* cam : Camera::allCameras()) {
-        items.clear();
-        DrawCamera(*cam, items);
+    const QualityLevel& quality = QualitySettings::current();
+    if (!vSyncApplied_ || *vSyncApplied_ != quality.vSync) {
+        backend_->SetVSync(quality.vSync);
+        vSyncApplied_ = quality.vSync;
     }
+    const glm::ivec2 screen = Screen::size();
+    stats_.renderSize = QualitySettings::RenderSize(screen);
+    renderScale_ = glm::vec2(stats_.renderSize) / glm::vec2(screen);
+    backend_->BeginFrame(screen, stats_.renderSize);
+    for (Camera* cam : Camera::allCameras()) {
+        items_.clear();
+        DrawCamera(*cam, items_);
+    }
+    items_.clear();  // keeps the capacity, lets go of the meshes
     UpdateVisibility();
     DrawOverlays();
     backend_->EndFrame();
@@ -75,21 +80,27 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     CameraView view;
     view.camera = &camera;
     view.view = camera.worldToCameraMatrix();
-    view.projection = camera.projectionMatrix();
+    const float farClip = QualitySettings::FarClip(camera.farClipPlane);
+    view.projection = camera.projectionMatrix(farClip);
+    view.fogRange = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+    // A quality level that shortens the view brings the haze in with it, so that the cut-off
+    // stays hidden in the fog instead of showing against the sky.
+    if (RenderSettings::fog && farClip < camera.farClipPlane && view.fogRange.y > farClip && view.fogRange.y > 0.0f)
+        view.fogRange *= farClip / view.fogRange.y;
     view.viewProjection = view.projection * view.view;
     const Transform* t = camera.transform();
     view.position = t->position();
     view.forward = t->forward();
     view.right = t->right();
     view.up = t->up();
-    const glm::vec4 px = camera.pixelRect();
+    const glm::vec4 px = camera.pixelRect() * glm::vec4(renderScale_, renderScale_);
     view.viewport = glm::ivec4(glm::round(px));
     backend_->BeginCamera(view, camera);
 
     const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
     // A snapshot: a renderer added by a draw callback must not move the list under us.
-    const std::vector<Renderer*> all = Renderer::All();
-    for (Renderer* r : all) {
+    renderers_ = Renderer::All();
+    for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled()) continue;
         const int layer = r->gameObject()->layer();
         if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u))
@@ -174,7 +185,8 @@ void RenderSystem::UpdateVisibility() {
 
 void RenderSystem::DrawOverlays() {
     const glm::ivec2 size = Screen::size();
-    for (ScreenOverlay* o : Overlays()) {
+    Overlays(overlays_);
+    for (ScreenOverlay* o : overlays_) {
         overlayList_.Clear();
         o->BuildOverlay(overlayList_, size);
         // Drop commands that point outside the list rather than read past it.

@@ -4,12 +4,15 @@
 // camera's full-screen effects), then the screen overlays.
 // Works the same with any backend, so the null backend still answers visibility and draw counts.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/render/render_backend.h"
 
 namespace engine {
+
+class Renderer;
 
 struct RenderStats {
     int cameras = 0;
@@ -19,6 +22,7 @@ struct RenderStats {
     int culledRenderers = 0;   // enabled but seen by no camera
     int overlayDrawCalls = 0;
     long long overlayTriangles = 0;
+    glm::ivec2 renderSize{0};  // pixels the world was drawn at
 };
 
 class RenderSystem final : public EngineSystem {
@@ -26,10 +30,9 @@ class RenderSystem final : public EngineSystem {
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
     ~RenderSystem() override;
 
-    // The system of the running game, if one is installed.
-    static RenderSystem* Current();
-
     void Render() override;
+    // The next scene starts from the default light and air; its SceneLighting, if any, follows.
+    void SceneUnloaded(Scene& scene) override;
     void Shutdown() override;
 
     const RenderStats& stats() const { return stats_; }
@@ -47,9 +50,15 @@ class RenderSystem final : public EngineSystem {
 
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
+    // Kept between frames so that drawing does not allocate once they have grown.
     UiDrawList overlayList_;
     std::vector<glm::mat4> models_;
+    std::vector<DrawItem> items_;
+    std::vector<Renderer*> renderers_;
+    std::vector<ScreenOverlay*> overlays_;
     bool framesDrawn_ = false;
+    glm::vec2 renderScale_{1.0f};
+    std::optional<bool> vSyncApplied_;
 };
 
 }  // namespace engine

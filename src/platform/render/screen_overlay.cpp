@@ -21,11 +21,10 @@ void UnregisterOverlay(ScreenOverlay* overlay) {
     l.erase(std::remove(l.begin(), l.end(), overlay), l.end());
 }
 
-std::vector<ScreenOverlay*> Overlays() {
-    std::vector<ScreenOverlay*> out = List();
+void Overlays(std::vector<ScreenOverlay*>& out) {
+    out = List();
     std::stable_sort(out.begin(), out.end(),
                      [](ScreenOverlay* a, ScreenOverlay* b) { return a->OverlayOrder() < b->OverlayOrder(); });
-    return out;
 }
 
 }  // namespace engine

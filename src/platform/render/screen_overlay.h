@@ -53,6 +53,6 @@ class ScreenOverlay {
 void RegisterOverlay(ScreenOverlay* overlay);
 void UnregisterOverlay(ScreenOverlay* overlay);
 // Sorted by order, then by registration.
-std::vector<ScreenOverlay*> Overlays();
+void Overlays(std::vector<ScreenOverlay*>& out);
 
 }  // namespace engine

@@ -110,12 +110,17 @@ void main() {
 }
 )";
 
+// v_uv runs 0..1 over the camera's rect; v_screenUv is the same point in the copy of the whole
+// frame, of which the camera may cover only a part.
 constexpr const char* kFullScreenVertex = R"(#version 300 es
+uniform vec4 taxi_ScreenST;
 out vec2 v_uv;
+out vec2 v_screenUv;
 void main() {
-    // One triangle that covers the screen.
+    // One triangle that covers the camera's rect.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     v_uv = p;
+    v_screenUv = p * taxi_ScreenST.xy + taxi_ScreenST.zw;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -123,13 +128,14 @@ void main() {
 constexpr const char* kVignetteFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
+in vec2 v_screenUv;
 uniform sampler2D taxi_Screen;
 uniform float _Intensity;
 uniform float _Radius;   // where darkening starts, 0 centre .. 1 corner
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
-    vec3 scene = texture(taxi_Screen, v_uv).rgb;
+    vec3 scene = texture(taxi_Screen, v_screenUv).rgb;
     float r = length(v_uv - 0.5) * 1.41421;
     float edge = smoothstep(_Radius, 1.0, r) * clamp(_Intensity, 0.0, 1.0);
     fragColor = vec4(mix(scene, _Color.rgb, edge), 1.0);
@@ -139,12 +145,13 @@ void main() {
 constexpr const char* kTintFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
+in vec2 v_screenUv;
 uniform sampler2D taxi_Screen;
 uniform float _Intensity;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
-    vec3 scene = texture(taxi_Screen, v_uv).rgb;
+    vec3 scene = texture(taxi_Screen, v_screenUv).rgb;
     fragColor = vec4(mix(scene, scene * _Color.rgb, clamp(_Intensity, 0.0, 1.0)), 1.0);
 }
 )";

@@ -159,14 +159,16 @@ void EventSystem::ExitAll(Pointer p) {
 }
 
 void EventSystem::Press(std::int64_t id, glm::vec2 pos) {
-    GameObject* hit = RaycastTopmost(pos);
+    // Held by Ref: enter handlers may destroy what was hit.
+    const Ref<GameObject> hitRef = RaycastTopmost(pos);
     {
         Pointer& p = GetPointer(id);
         p.data.delta = pos - p.data.position;
         p.data.position = pos;
         p.data.pressPosition = pos;
-        UpdateHover(p, hit);
+        UpdateHover(p, hitRef.get());
     }
+    GameObject* hit = hitRef.get();
     GameObject* press = FindHandler<IPointerDownHandler>(hit);
     if (!press) press = FindHandler<IPointerClickHandler>(hit);
     if (!press) press = FindHandler<IPointerUpHandler>(hit);
@@ -192,26 +194,26 @@ void EventSystem::Move(std::int64_t id, glm::vec2 pos) {
     UpdateHover(p, hit);
     Pointer& q = GetPointer(id);
     if (!q.pressed || !q.data.pointerDrag) return;
-    GameObject* drag = q.data.pointerDrag.get();
     if (!q.data.dragging) {
         q.data.dragging = true;
         const PointerEventData data = q.data;
-        Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        Execute<IBeginDragHandler>(data.pointerDrag.get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     }
-    // A handler may have released this pointer (a joystick's cancel).
+    // A handler may have released this pointer (a joystick's cancel) or destroyed the target.
     const PointerEventData* now = pointer(id);
     if (!now || !now->pointerDrag) return;
     const PointerEventData data = *now;
-    Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    Execute<IDragHandler>(data.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
 void EventSystem::Release(std::int64_t id, glm::vec2 pos, bool lifted) {
-    GameObject* hit = RaycastTopmost(pos);
+    // Held by Ref: enter, exit and up handlers may destroy what was hit.
+    const Ref<GameObject> hit = RaycastTopmost(pos);
     {
         Pointer& p = GetPointer(id);
         p.data.delta = pos - p.data.position;
         p.data.position = pos;
-        UpdateHover(p, hit);
+        UpdateHover(p, hit.get());
     }
     Pointer& p = GetPointer(id);
     const PointerEventData data = p.data;
@@ -222,9 +224,9 @@ void EventSystem::Release(std::int64_t id, glm::vec2 pos, bool lifted) {
     p.data.eligibleForClick = false;
     p.data.dragging = false;
     if (wasPressed) {
+        Execute<IPointerUpHandler>(data.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
         GameObject* press = data.pointerPress.get();
-        Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-        if (press && data.eligibleForClick && FindHandler<IPointerClickHandler>(hit) == press)
+        if (press && data.eligibleForClick && FindHandler<IPointerClickHandler>(hit.get()) == press)
             Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
         if (data.dragging && data.pointerDrag)
             Execute<IEndDragHandler>(data.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });

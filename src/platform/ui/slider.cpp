@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/math.h"
 #include "platform/object/game_object.h"
 
 namespace engine {
@@ -30,8 +31,7 @@ void Slider::SetValueWithoutNotify(float v) {
 }
 
 float Slider::normalizedValue() const {
-    if (std::abs(maxValue - minValue) < 1e-9f) return 0.0f;
-    return std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+    return InverseLerp(minValue, maxValue, value_);
 }
 
 void Slider::SetNormalizedValue(float n) {

@@ -228,18 +228,27 @@ void Text::Populate(UiMeshBuilder& mesh, const UiRect& rect) {
         }
         const glm::vec2 lo = p.pen + glm::vec2(g.bearing.x, g.bearing.y - g.rect.w) * k;
         const glm::vec2 hi = lo + glm::vec2(g.rect.z, g.rect.w) * k;
-        const glm::vec2 uvLo(g.rect.x * inv, (g.rect.y + g.rect.w) * inv);
-        const glm::vec2 uvHi((g.rect.x + g.rect.z) * inv, g.rect.y * inv);
+        // Glyph rects count rows from the page's top; uvs from its bottom.
+        const glm::vec2 uvLo(g.rect.x * inv, 1.0f - (g.rect.y + g.rect.w) * inv);
+        const glm::vec2 uvHi((g.rect.x + g.rect.z) * inv, 1.0f - g.rect.y * inv);
         mesh.AddQuad(lo, hi, uvLo, uvHi, c);
     }
 }
 
-float Text::preferredWidth() {
-    const auto saved = horizontalOverflow;
+void Text::LayoutUnbounded() {
+    const auto h = horizontalOverflow;
+    const auto v = verticalOverflow;
     horizontalOverflow = HorizontalWrap::Overflow;
-    const auto savedV = verticalOverflow;
     verticalOverflow = VerticalWrap::Overflow;
-    Layout({{0.0f, 0.0f}, {0.0f, 0.0f}}, 1.0f);
+    // At the glyph size last drawn with: a size of its own would fill the atlas with glyphs that
+    // are never drawn.
+    Layout({{0.0f, 0.0f}, {0.0f, 0.0f}}, ppu_);
+    horizontalOverflow = h;
+    verticalOverflow = v;
+}
+
+float Text::preferredWidth() {
+    LayoutUnbounded();
     float w = 0.0f;
     // Lines start at x = 0 with left alignment; with others the extent still spans the same width.
     float lo = 0.0f, hi = 0.0f;
@@ -252,23 +261,13 @@ float Text::preferredWidth() {
         any = true;
     }
     if (any) w = hi - lo;
-    horizontalOverflow = saved;
-    verticalOverflow = savedV;
     return w;
 }
 
 float Text::preferredHeight() {
-    const auto savedV = verticalOverflow;
-    verticalOverflow = VerticalWrap::Overflow;
-    const auto saved = horizontalOverflow;
-    horizontalOverflow = HorizontalWrap::Overflow;
-    Layout({{0.0f, 0.0f}, {0.0f, 0.0f}}, 1.0f);
+    LayoutUnbounded();
     const UiLineMetrics m = Font().Metrics(std::max(fontSize, 1));
-    const float h =
-        lineCount_ == 0 ? 0.0f : (lineCount_ - 1) * m.lineHeight * lineSpacing + m.ascender + m.descender;
-    horizontalOverflow = saved;
-    verticalOverflow = savedV;
-    return h;
+    return lineCount_ == 0 ? 0.0f : (lineCount_ - 1) * m.lineHeight * lineSpacing + m.ascender + m.descender;
 }
 
 }  // namespace engine

@@ -80,6 +80,7 @@ class Text final : public ClonableComponent<Text, Graphic> {
   private:
     UiFont& Font() const;
     void Layout(const UiRect& rect, float ppu);
+    void LayoutUnbounded();
 
     std::string text_;
     // What the current layout was made from.

@@ -61,7 +61,8 @@ class UiFont {
     const std::vector<std::shared_ptr<Texture>>& pages() const { return pages_; }
     // A solid block on the first page: plain-colour quads sample it, so they batch with the text.
     const std::shared_ptr<Texture>& whitePage();
-    static glm::vec2 WhiteUv() { return glm::vec2(2.0f / kPageSize); }
+    // A texel inside the solid block at the first page's top-left corner.
+    static glm::vec2 WhiteUv() { return {2.0f / kPageSize, 1.0f - 2.0f / kPageSize}; }
     std::size_t glyphCount() const;
 
   private:

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/math.h"
+
 namespace engine {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Where a ray from the centre at `angle` (radians, 0 = right, counter-clockwise) leaves the rect.
 glm::vec2 RayToEdge(const UiRect& r, float angle) {

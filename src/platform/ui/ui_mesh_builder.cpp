@@ -38,10 +38,7 @@ std::uint32_t UiMeshBuilder::AddVertex(glm::vec2 local, glm::vec2 uv, glm::vec4 
         lastOut_ = ToColor8({glm::vec3(color), color.a * alpha_});
     }
     const glm::vec2 p = glm::vec2(toScreen_ * glm::vec3(local, 1.0f));
-    // The UI works in picture rows (v = 0 is the top row); textures are sampled from the bottom-left.
-    glm::vec2 t = plain_ ? whiteUv_ : uv;
-    t.y = 1.0f - t.y;
-    list_.vertices.push_back({p, t, lastOut_});
+    list_.vertices.push_back({p, plain_ ? whiteUv_ : uv, lastOut_});
     return static_cast<std::uint32_t>(list_.vertices.size() - 1);
 }
 

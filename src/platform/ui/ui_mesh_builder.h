@@ -33,7 +33,7 @@ class UiMeshBuilder {
     // Returns the index of the vertex, for AddTriangle.
     std::uint32_t AddVertex(glm::vec2 local, glm::vec2 uv, glm::vec4 color);
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
-    // Corners counter-clockwise from lower-left; uvs likewise.
+    // Corners counter-clockwise from lower-left; uvs likewise, (0, 0) the picture's bottom-left.
     void AddQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 color);
 
     UiDrawList& list() { return list_; }

@@ -16,20 +16,20 @@ glm::vec2 UiSprite::size() const {
 }
 
 glm::vec2 UiSprite::uvLowerLeft() const {
-    if (!*this) return {0, 1};
+    if (!*this) return {0, 0};
     const glm::vec4 a = Area(*this);
-    return {a.x / texture->width(), (a.y + a.w) / texture->height()};
+    return {a.x / texture->width(), 1.0f - (a.y + a.w) / texture->height()};
 }
 
 glm::vec2 UiSprite::uvUpperRight() const {
-    if (!*this) return {1, 0};
+    if (!*this) return {1, 1};
     const glm::vec4 a = Area(*this);
-    return {(a.x + a.z) / texture->width(), a.y / texture->height()};
+    return {(a.x + a.z) / texture->width(), 1.0f - a.y / texture->height()};
 }
 
 glm::vec2 UiSprite::uvPerPixel() const {
     if (!*this) return {0, 0};
-    return {1.0f / texture->width(), -1.0f / texture->height()};
+    return {1.0f / texture->width(), 1.0f / texture->height()};
 }
 
 }  // namespace engine

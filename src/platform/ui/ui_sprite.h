@@ -1,8 +1,8 @@
 #pragma once
 // A picture for UI images: a texture and the part of it to show, in texture pixels from its
-// top-left corner (the texture's first row). An empty rect means the whole texture.
+// top-left corner (the image's first row). An empty rect means the whole texture.
 //
-// UVs follow the texture's rows: v = 0 is its first (top) row, as the renderer uploads rows in order.
+// UVs are as everywhere else: (0, 0) is the picture's bottom-left.
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -22,7 +22,7 @@ struct UiSprite {
     // uv of the lower-left and upper-right corners of the shown part.
     glm::vec2 uvLowerLeft() const;
     glm::vec2 uvUpperRight() const;
-    // uv per texture pixel along x and y (y negative: rows run down).
+    // uv per texture pixel along x and y.
     glm::vec2 uvPerPixel() const;
 };
 

@@ -14,6 +14,8 @@ class GraphicsContext {
     virtual glm::ivec2 drawableSize() const = 0;
     virtual bool hasWindow() const = 0;
     virtual void Present() = 0;
+    // Whether Present waits for the display's refresh; false when that cannot be had.
+    virtual bool SetVSync(bool /*on*/) { return false; }
 };
 
 }  // namespace engine

@@ -73,16 +73,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return r;
     }
-    // Adaptive vsync where offered (a late frame tears rather than waits a whole refresh), else plain.
-    bool vsync = false;
-    if (options.vsync)
-        vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-    else
-        SDL_GL_SetSwapInterval(0);
     auto out = std::unique_ptr<SdlWindow>(new SdlWindow());
-    out->vsync_ = vsync;
     out->window_ = w;
     out->context_ = ctx;
+    out->SetVSync(options.vsync);
     return out;
 }
 
@@ -101,6 +95,16 @@ glm::ivec2 SdlWindow::drawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(Win(window_), &w, &h);
     return {w, h};
+}
+
+bool SdlWindow::SetVSync(bool on) {
+    MakeCurrent();
+    // Adaptive vsync where offered (a late frame tears rather than waits a whole refresh), else plain.
+    if (on)
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        vsync_ = SDL_GL_SetSwapInterval(0) != 0;
+    return vsync_;
 }
 
 void SdlWindow::Present() {

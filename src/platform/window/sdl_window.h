@@ -35,6 +35,7 @@ class SdlWindow final : public GraphicsContext {
     glm::ivec2 drawableSize() const override;
     bool hasWindow() const override { return true; }
     void Present() override;
+    bool SetVSync(bool on) override;
 
     // Swaps wait for the display's refresh; 0 when the display does not say its rate.
     bool vsync() const { return vsync_; }

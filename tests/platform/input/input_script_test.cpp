@@ -65,6 +65,7 @@ TEST(InputScriptParse, RefusesBadLinesWithLineNumberAndReasonAndKeepsTheOldScrip
         {"1 touch_down 10", "line 1: touch_down needs two numbers: x y"},
         {"1 touch_move 10 20 30", "line 1: touch_move needs two numbers: x y"},
         {"1 touch_up 1e999 0", "line 1: touch_up needs two numbers: x y"},
+        {"1 touch_down 0 -1e300", "line 1: touch_down needs two numbers: x y"},
         {"1 quit now", "line 1: quit takes nothing after it"},
         {"5", "line 1: unknown action \"\""},
     };

@@ -108,6 +108,13 @@ TEST_F(ParticleTest, CollisionPlaneBouncesAndReportsWhereParticlesHit) {
     }
     ps->Simulate(0.05f);
     EXPECT_EQ(ps->GetCollisionEvents(events), 0);  // events are per step
+
+    // A plane whose object goes is let go: particles fall through and nothing reads it.
+    ps->Emit(2);
+    Object::DestroyImmediate(ground);
+    EXPECT_TRUE(ps->planes().empty());
+    ps->Simulate(0.3f);
+    EXPECT_EQ(ps->GetCollisionEvents(events), 0);
 }
 
 TEST_F(ParticleTest, TrailAddsPointsByDistanceAndForgetsOldOnes) {

@@ -9,6 +9,7 @@
 #include "platform/render/gl_render_backend.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_test_scene.h"
 #include "platform/render/sprite_renderer.h"
@@ -147,6 +148,20 @@ TEST_F(GlRenderTest, LinearFogFadesWithDistance) {
     ExpectColor(Centre(), {1, 1, 1});
 }
 
+TEST_F(GlRenderTest, AShortenedDrawDistanceBringsTheFogInWithIt) {
+    MakeCamera()->farClipPlane = 80.0f;
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {0, 1, 0, 1};
+    RenderSettings::fogStartDistance = 10.0f;
+    RenderSettings::fogEndDistance = 50.0f;
+    MeshRenderer* box = MakeBox({0, 0, 30.005f}, Flat({1, 1, 1, 1}));
+    box->transform()->SetLocalScale(glm::vec3(6.0f, 6.0f, 0.01f));
+    ExpectColor(Centre(), {0.5f, 1.0f, 0.5f}, 4);  // the scene's own fog: the far clip is beyond it
+    QualitySettings::SetQualityLevel(0);            // far clip 40: the fog runs 8..40 instead
+    ExpectColor(Centre(), {0.3125f, 1.0f, 0.3125f}, 4);
+    QualitySettings::SetQualityLevel(QualitySettings::kDefaultLevel);
+}
+
 TEST_F(GlRenderTest, OnlyEnabledCamerasDrawInDepthOrder) {
     Camera* a = MakeCamera({0, 0, 0}, {1, 0, 0, 1}, "a");
     Camera* b = MakeCamera({0, 0, 0}, {0, 0, 1, 1}, "b");
@@ -219,6 +234,21 @@ TEST_F(GlRenderTest, FullScreenEffectTintsTheCameraPicture) {
     ExpectColor(Centre(), {1, 0, 1});
     fx->material->SetFloat("_Intensity", 0.0f);
     ExpectColor(Centre(), {1, 1, 1});
+}
+
+TEST_F(GlRenderTest, FullScreenEffectOfAPartCameraReadsItsOwnPart) {
+    // Blue on the right half of the screen, black left of it; a pass-through tint must keep blue.
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 1, 1});
+    cam->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    auto* fx = cam->gameObject()->AddComponent<FullScreenEffect>();
+    fx->material = Material::Create("Effect/Tint");
+    fx->material->SetColor({1, 1, 1, 1});
+    fx->material->SetFloat("_Intensity", 1.0f);
+    Frames(1);
+    const Image img = Shot();
+    for (int x : {img.width / 2 + 2, img.width * 3 / 4, img.width - 3})
+        ExpectColor(img.At(x, img.height / 2), {0, 0, 1});
+    ExpectColor(img.At(img.width / 4, img.height / 2), {0, 0, 0});
 }
 
 TEST_F(GlRenderTest, TextureOffsetScrollsThePicture) {

@@ -1,6 +1,8 @@
 // Routing of real touch and mouse events to UI elements: who is hit, who hears what.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_trigger.h"
@@ -109,6 +111,35 @@ TEST_F(EventSystemTest, PointerUpReachesThePressedButtonAfterThePointerLeftItAnd
     Frames(1);
     EXPECT_EQ(j, (std::vector<std::string>{"pedal.down", "pedal.exit", "pedal.up"}));
     EXPECT_FALSE(button.button->isPointerDown());
+}
+
+TEST_F(EventSystemTest, ARepeatedDownOfAHeldFingerIsNotASecondPress) {
+    Probe button(MakeButton(canvas, "Horn", {100, 100}), &j, "horn");
+    Frames(1);
+    TouchDown({150, 125}, 6);
+    Frames(1);
+    TouchDown({150, 125}, 6);
+    Frames(1);
+    TouchUp({150, 125}, 6);
+    Frames(1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "horn.down"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "horn.click"), 1);
+}
+
+TEST_F(EventSystemTest, LosingFocusEndsAHeldPressOnceWithoutAClick) {
+    Probe button(MakeButton(canvas, "Pedal", {100, 100}), &j, "pedal");
+    Frames(1);
+    TouchDown({150, 125}, 4);
+    Frames(1);
+    InputEvent lost;
+    lost.type = T::FocusLost;
+    input.Feed(lost);
+    Frames(1);
+    EXPECT_FALSE(button.button->isPointerDown());
+    TouchUp({150, 125}, 4);  // the lift the system reports late
+    Frames(2);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "pedal.up"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "pedal.click"), 0);
 }
 
 TEST_F(EventSystemTest, ClickOnlyWhenReleasedOverThePressedElement) {
@@ -228,4 +259,30 @@ TEST_F(EventSystemTest, HandlerThatDestroysItsObjectDuringAClickIsSafe) {
     EXPECT_EQ(clicks, 1);
     Tap({150, 125});
     EXPECT_EQ(clicks, 1);
+}
+
+// Handlers may take the whole canvas away at once; the rest of the press or release must not touch
+// what was under the finger.
+TEST_F(EventSystemTest, HandlersThatDestroyTheCanvasMidPressOrReleaseAreSafe) {
+    struct Case {
+        const char* hook;
+        bool onDown;
+    };
+    for (const Case c : {Case{"down", true}, Case{"up", false}}) {
+        SCOPED_TRACE(c.hook);
+        GameObject* menu = MakeCanvas("Menu");
+        Button* b = MakeButton(menu, "Close", {100, 100});
+        int clicks = 0, calls = 0;
+        auto onClick = b->onClick.Subscribe([&] { clicks++; });
+        auto& ev = c.onDown ? b->onPointerDown : b->onPointerUp;
+        auto sub = ev.Subscribe([&] {
+            calls++;
+            Object::DestroyImmediate(menu);
+        });
+        Frames(1);
+        Tap({150, 125});
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(events->RaycastTopmost({150, 125}), nullptr);
+    }
 }

@@ -75,8 +75,10 @@ TEST_F(GraphicsTest, ImagesInSiblingOrderWithGroupAlphaAndTextureBreaks) {
     EXPECT_EQ(list.commands[0].texture, UiFont::Default().whitePage());
     EXPECT_TRUE(list.commands[0].alphaFromRed);
     EXPECT_EQ(list.commands[0].indexCount, 18u);
-    EXPECT_EQ(list.vertices[0].uv, glm::vec2(UiFont::WhiteUv().x, 1.0f - UiFont::WhiteUv().y));
-    EXPECT_EQ(UiFont::Default().whitePage()->image().At(2, 2), glm::u8vec4(255));
+    const glm::vec2 white = list.vertices[0].uv;
+    EXPECT_EQ(white, UiFont::WhiteUv());
+    const Image& page = UiFont::Default().whitePage()->image();
+    EXPECT_EQ(page.At(int(white.x * page.width), int((1.0f - white.y) * page.height)), glm::u8vec4(255));
     EXPECT_EQ(list.commands[1].texture, tex);
     EXPECT_FALSE(list.commands[1].alphaFromRed);
     label->gameObject()->SetActive(false);
@@ -112,6 +114,31 @@ TEST_F(GraphicsTest, NestedGroupsMultiplyAlphaUnlessOneIgnoresItsParents) {
     group->ignoreParentGroups = true;
     Build();
     EXPECT_EQ(list.vertices.at(0).color.a, 128);
+}
+
+// A graphic of game code hands uvs as textures take them, (0, 0) at the picture's bottom-left, and
+// the list keeps them so; a sub-rect counted from the image's top row lands at the top.
+class WholePicture : public Graphic {
+  public:
+    void Populate(UiMeshBuilder& mesh, const UiRect& r) override {
+        mesh.SetTexture(texture);
+        mesh.AddQuad(r.min, r.max(), {0, 0}, {1, 1}, drawColor());
+    }
+    std::shared_ptr<Texture> texture;
+};
+
+TEST_F(GraphicsTest, UvsRunFromThePicturesBottomLeftForEveryGraphic) {
+    auto tex = Texture::Create(Image(64, 32));
+    auto* whole = MakeRect(canvasObj, "Whole", {0, 0}, {10, 10})->AddComponent<WholePicture>();
+    whole->texture = tex;
+    UiImage* top = MakeImage(canvasObj, "TopStrip", {20, 0}, {10, 10});
+    top->sprite = {tex, {0, 0, 64, 8}};  // the first 8 rows of the image: the picture's top
+    Build();
+    ASSERT_EQ(list.vertices.size(), 8u);
+    EXPECT_EQ(list.vertices[0].uv, glm::vec2(0, 0));
+    EXPECT_EQ(list.vertices[2].uv, glm::vec2(1, 1));
+    EXPECT_EQ(list.vertices[4].uv, glm::vec2(0, 0.75f));
+    EXPECT_EQ(list.vertices[6].uv, glm::vec2(1, 1));
 }
 
 TEST_F(GraphicsTest, SpriteSubRectAndPreserveAspect) {
@@ -293,6 +320,25 @@ TEST_F(GraphicsTest, TextAlignsBreaksAndWraps) {
     text->verticalOverflow = Text::VerticalWrap::Overflow;
     text->Prepare({{0, 0}, {60, 60}}, 1.0f);
     EXPECT_EQ(text->lineCount(), 4);
+}
+
+TEST_F(GraphicsTest, PreferredSizeIsInCanvasUnitsAndAddsNoGlyphsOfItsOwn) {
+    GameObject* go = MakeRect(canvasObj, "Label", {0, 0}, {40, 20});  // narrower than the text
+    auto* text = go->AddComponent<Text>();
+    text->fontSize = 23;
+    text->SetText("qwzx\nqwzxqwzx");
+    auto* scaler = canvasObj->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    scaler->scaleFactor = 3.0f;
+    Build();
+    const std::size_t glyphs = UiFont::Default().glyphCount();
+    const float w = text->preferredWidth(), h = text->preferredHeight();
+    EXPECT_EQ(UiFont::Default().glyphCount(), glyphs);
+    const UiLineMetrics m = UiFont::Default().Metrics(23);
+    EXPECT_NEAR(h, m.lineHeight + m.ascender + m.descender, 0.5f);
+    EXPECT_GT(w, 40.0f);  // the long line, unwrapped
+    text->SetText("qwzx");
+    EXPECT_NEAR(text->preferredWidth(), w / 2.0f, 2.0f);
 }
 
 TEST_F(GraphicsTest, TextDrawsGlyphQuadsFromTheAtlasWithTagColours) {

@@ -1,0 +1,44 @@
+#pragma once
+// The engine's quality levels, chosen by index (the game's quality profiles name one). Each level
+// says what a phone renderer can honour: the resolution the world is drawn at (scaled up to the
+// screen on the copy), how many particles an effect may keep, how far cameras see, and vsync.
+// Lowest index = weakest phone.
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct QualityLevel {
+    const char* name;
+    float renderScale;       // world resolution per screen pixel, (0, 1]
+    float particleBudget;    // times each effect's maxParticles
+    float drawDistance;      // times each camera's far clip
+    bool vSync;
+};
+
+class QualitySettings {
+  public:
+    QualitySettings() = delete;
+
+    static constexpr int kDefaultLevel = 7;
+
+    static int GetQualityLevel() { return level_; }
+    // Out of range: a warning, and the level stays as it was.
+    static void SetQualityLevel(int index);
+    static std::vector<std::string> names();
+    static std::span<const QualityLevel> levels();
+    static const QualityLevel& current();
+
+    // What the current level makes of the engine's own numbers.
+    static glm::ivec2 RenderSize(glm::ivec2 screen);
+    static int ParticleCap(int maxParticles);
+    static float FarClip(float farClipPlane);
+
+  private:
+    static inline int level_ = kDefaultLevel;
+};
+
+}  // namespace engine
