@@ -1,10 +1,16 @@
 #include "platform/mesh.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/log.h"
 
 namespace engine {
+
+std::uint64_t Mesh::NextVersion() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
 
 void Mesh::SetSubMeshCount(int count) {
     MarkModified();

@@ -43,12 +43,15 @@ class Mesh {
     bool Validate(std::string* why = nullptr) const;
 
     // Moves on whenever the mesh changes, so the renderer knows to upload it again. The methods
-    // above do it themselves; code that edits the vectors directly calls MarkModified().
+    // above do it themselves; code that edits the vectors directly calls MarkModified(). Versions
+    // are unique across all meshes, so a mesh assigned from another never keeps a version that
+    // stood for different contents.
     std::uint64_t version() const { return version_; }
-    void MarkModified() { ++version_; }
+    void MarkModified() { version_ = NextVersion(); }
 
   private:
-    std::uint64_t version_ = 1;
+    static std::uint64_t NextVersion();
+    std::uint64_t version_ = NextVersion();
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "worldtools/CrosswalkGenerator.h"
-#include "worldtools/MeshSlot.h"
+#include "worldtools/MeshOutput.h"
 
 namespace CrossWalkObject {
 
@@ -91,10 +91,8 @@ void BorderAttach::CreateBorderMesh() {
     mesh->SetTriangles(std::move(triangles), 0, false);
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
-    if (MeshSlot* slot = MeshSlot::On(gameObject())) {
-        slot->sharedMesh = mesh;
-        if (!wallMaterial.empty()) slot->materials = {wallMaterial};
-    }
+    SetMeshOutput(MeshOutputOn(gameObject()), mesh,
+                  wallMaterial ? std::vector{wallMaterial} : std::vector<std::shared_ptr<engine::Material>>{});
 }
 
 }  // namespace CrossWalkObject

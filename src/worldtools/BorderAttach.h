@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/mesh.h"
+#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 
@@ -20,11 +21,11 @@ class BorderAttach : public engine::ClonableComponent<BorderAttach> {
     engine::Ref<CrosswalkGenerator> crosswalkGenerator;
     float wallHeight = 2.0f;
     float wallThickness = 0.2f;
-    std::string wallMaterial;
+    std::shared_ptr<engine::Material> wallMaterial;
 
     std::shared_ptr<engine::Mesh> mesh;  // the last sketch, in this object's local space
 
-    // Builds the sketch into this object's MeshSlot. Nothing without a slab.
+    // Builds the sketch into this object's mesh filter. Nothing without a slab.
     void CreateBorderMesh();
     // One wall from start to end (world points): two base points, two raised by height, one quad;
     // then the rounded piece at its end when roundEnd is set.

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
-#include "worldtools/MeshSlot.h"
+#include "platform/render/mesh_renderer.h"
+#include "worldtools/MeshOutput.h"
 
 namespace CrossWalkObject {
 
 void BorderMeshGenerator::ModifyTopEdge() {
-    MeshSlot* slot =
-        meshFilter ? meshFilter.get() : (gameObject() ? gameObject()->GetComponent<MeshSlot>() : nullptr);
+    engine::MeshFilter* slot = meshFilter ? meshFilter.get()
+                                          : (gameObject() ? gameObject()->GetComponent<engine::MeshFilter>() : nullptr);
     if (!slot || !slot->sharedMesh) return;
     // Cap the original, not an earlier cap, when run again.
     const engine::Mesh& source =
@@ -66,9 +67,10 @@ void BorderMeshGenerator::ModifyTopEdge() {
     if (!modifiedMesh || slot->sharedMesh != modifiedMesh) original_ = slot->sharedMesh;
     if (!modifiedMesh) modifiedMesh = std::make_shared<engine::Mesh>();
     *modifiedMesh = std::move(*result);
-    slot->sharedMesh = modifiedMesh;
-    const std::string current = slot->materials.empty() ? std::string() : slot->materials.front();
-    slot->materials = {current, topFaceMaterial};
+    // The side faces keep the renderer's first material; the cap gets its own.
+    std::shared_ptr<engine::Material> sides;
+    if (auto* r = slot->GetComponent<engine::MeshRenderer>()) sides = r->sharedMaterial();
+    SetMeshOutput(slot, modifiedMesh, {sides, topFaceMaterial});
 }
 
 }  // namespace CrossWalkObject

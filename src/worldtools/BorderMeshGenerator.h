@@ -5,19 +5,22 @@
 #include <string>
 
 #include "platform/mesh.h"
+#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 
-class MeshSlot;
+namespace engine {
+class MeshFilter;
+}
 
 namespace CrossWalkObject {
 
 class BorderMeshGenerator : public engine::ClonableComponent<BorderMeshGenerator> {
   public:
     engine::Ref<engine::GameObject> targetObject;  // whose transform measures height; this object when unset
-    std::string topFaceMaterial;
+    std::shared_ptr<engine::Material> topFaceMaterial;
     float scaleFactor = 0.9f;
-    engine::Ref<MeshSlot> meshFilter;  // the mesh to cap and where the result goes; the object's own slot
+    engine::Ref<engine::MeshFilter> meshFilter;  // the mesh to cap and where the result goes; the object's own slot
                                        // when unset (the same slot also stands for the renderer)
     std::shared_ptr<engine::Mesh> modifiedMesh;
 

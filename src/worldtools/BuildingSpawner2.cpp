@@ -5,17 +5,8 @@
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
-#include "worldtools/BuildingPhysics.h"
-
-BuildingPhysics* BuildingSpawner2::Physics() {
-    BuildingPhysics* p = physics ? physics : BuildingPhysics::Current();
-    if (!p && !warnedNoPhysics_) {
-        engine::Log::Warning(
-            "[BuildingSpawner2] No physics queries connected; widths are 1 m and overlaps are not tested.");
-        warnedNoPhysics_ = true;
-    }
-    return p;
-}
+#include "platform/physics/physics.h"
+#include "worldtools/BlockQueries.h"
 
 void BuildingSpawner2::ClearPrevious() {
     for (auto& b : spawnedBuildings)
@@ -24,9 +15,8 @@ void BuildingSpawner2::ClearPrevious() {
 }
 
 glm::vec3 BuildingSpawner2::HalfSize(engine::GameObject* prefab) {
-    BuildingPhysics* p = Physics();
-    if (p && prefab)
-        if (auto b = p->ColliderBounds(*prefab)) return b->extents;
+    if (prefab)
+        if (auto b = blockqueries::ColliderBounds(*prefab)) return b->extents;
     return glm::vec3(0.5f);
 }
 
@@ -35,13 +25,13 @@ float BuildingSpawner2::GetPrefabWidth(engine::GameObject* prefab) {
 }
 
 bool BuildingSpawner2::CheckOccupied(glm::vec3 position) {
-    BuildingPhysics* p = Physics();
-    return p && p->CheckSphere(position, 0.5f, buildingLayer);
+    return engine::Physics::CheckSphere(position, 0.5f, static_cast<std::uint32_t>(buildingLayer));
 }
 
 bool BuildingSpawner2::CheckOverlap(glm::vec3 position, engine::GameObject* prefab) {
-    BuildingPhysics* p = Physics();
-    return p && p->CheckBox(position, HalfSize(prefab), glm::quat(1, 0, 0, 0), buildingLayer, true);
+    return blockqueries::BoxTaken(position, HalfSize(prefab), glm::quat(1, 0, 0, 0),
+                                  static_cast<std::uint32_t>(buildingLayer),
+                                  engine::QueryTriggerInteraction::UseGlobal);
 }
 
 engine::GameObject* BuildingSpawner2::FindFittingPrefab(const std::vector<engine::GameObject*>& sortedPrefabs,
@@ -74,7 +64,6 @@ void BuildingSpawner2::TrySpawnAlongEdge(float fixedCoord, bool isHorizontal, fl
 
 void BuildingSpawner2::SpawnBuildings() {
     ClearPrevious();
-    warnedNoPhysics_ = false;
     std::vector<engine::GameObject*> sorted;
     for (auto& t : buildingPrefabs)
         if (t) sorted.push_back(t.get());

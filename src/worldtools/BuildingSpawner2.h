@@ -1,15 +1,13 @@
 #pragma once
 // Second-generation block filler: packs the widest buildings that still fit along the block's edges,
-// stepping past places that are already taken. Widths and overlaps come from the physics world
-// (BuildingPhysics).
+// stepping past places that are already taken. Widths come from the templates' colliders, overlaps
+// from the physics world.
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
 #include "platform/object/object.h"
-
-class BuildingPhysics;
 
 class BuildingSpawner2 : public engine::ClonableComponent<BuildingSpawner2> {
   public:
@@ -18,7 +16,6 @@ class BuildingSpawner2 : public engine::ClonableComponent<BuildingSpawner2> {
     float spacing = 0.5f;
     int buildingLayer = 0;  // layer mask of placed buildings
     std::vector<engine::Ref<engine::GameObject>> spawnedBuildings;
-    BuildingPhysics* physics = nullptr;  // BuildingPhysics::Current() when not set
 
     void SpawnBuildings();
     void ClearPrevious();
@@ -34,7 +31,5 @@ class BuildingSpawner2 : public engine::ClonableComponent<BuildingSpawner2> {
     float GetPrefabWidth(engine::GameObject* prefab);
 
   private:
-    BuildingPhysics* Physics();
     glm::vec3 HalfSize(engine::GameObject* prefab);
-    bool warnedNoPhysics_ = false;
 };

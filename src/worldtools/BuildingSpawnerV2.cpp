@@ -7,9 +7,11 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
-#include "worldtools/BuildingPhysics.h"
+#include "platform/physics/box_collider.h"
+#include "worldtools/BlockQueries.h"
 #include "worldtools/BuildingSpawner.h"
-#include "worldtools/MeshSlot.h"
+#include "platform/render/mesh_renderer.h"
+#include "worldtools/MeshOutput.h"
 
 namespace {
 
@@ -18,17 +20,6 @@ constexpr float kWidthSlack = 0.001f;
 constexpr float kFit = 1e-4f;
 
 }  // namespace
-
-BuildingPhysics* BuildingSpawnerV2::Physics() {
-    BuildingPhysics* p = physics ? physics : BuildingPhysics::Current();
-    if (!p && !warnedNoPhysics_) {
-        engine::Log::Warning(
-            "[BuildingSpawnerV2] No physics queries connected; footprints are 1 m boxes and every spot "
-            "counts as free.");
-        warnedNoPhysics_ = true;
-    }
-    return p;
-}
 
 void BuildingSpawnerV2::ClearBuildings() {
     for (auto& b : spawnedBuildings)
@@ -53,12 +44,10 @@ void BuildingSpawnerV2::Measure(engine::GameObject* prefab) {
         engine::Log::Error("[BuildingSpawnerV2] Template '", prefab->name(), "' cannot be copied.");
         return;
     }
-    BuildingPhysics* p = Physics();
-    std::optional<engine::Bounds> bounds = p ? p->ColliderBounds(*copy) : std::nullopt;
+    std::optional<engine::Bounds> bounds = blockqueries::ColliderBounds(*copy);
     if (!bounds) {
-        if (p)
-            engine::Log::Warning("[BuildingSpawnerV2] Template '", prefab->name(),
-                                 "' has no colliders; using a 1 m box.");
+        engine::Log::Warning("[BuildingSpawnerV2] Template '", prefab->name(),
+                             "' has no colliders; using a 1 m box.");
         bounds = engine::Bounds(copy->transform()->position(), glm::vec3(1.0f));
     }
     footprintCache[prefab] = bounds->size();
@@ -93,11 +82,10 @@ bool BuildingSpawnerV2::IsSpotFree(const engine::GameObject* prefab, glm::vec3 l
     }
     if (CheckLayer == 0)
         engine::Log::Warning("[BuildingSpawnerV2] CheckLayer has no layers; nothing can be detected.");
-    BuildingPhysics* p = Physics();
-    if (!p) return true;
     const glm::vec3 half = glm::min(it->second / 2.0f, glm::vec3(50.0f));
     const glm::vec3 centre = transform() ? transform()->TransformPoint(localPos) : localPos;
-    return !p->CheckBox(centre, half, rot, CheckLayer, false);
+    return !blockqueries::BoxTaken(centre, half, rot, static_cast<std::uint32_t>(CheckLayer),
+                                   engine::QueryTriggerInteraction::Ignore);
 }
 
 void BuildingSpawnerV2::SpawnEdge(bool skipIfOverlaps, float start, float end, float fixedCoord,
@@ -169,7 +157,6 @@ void BuildingSpawnerV2::SpawnBuildings() {
 
 void BuildingSpawnerV2::SpawnBuildingsWithSeed(int newSeed) {
     ClearBuildings();
-    warnedNoPhysics_ = false;
     seed = newSeed;
     rng_.InitState(static_cast<std::uint32_t>(seed));
     MeasureTemplates();
@@ -186,15 +173,15 @@ void BuildingSpawnerV2::ActiveMeshRenderers() {
         if (!b || b->transform()->childCount() == 0) continue;
         engine::GameObject* first = b->transform()->GetChild(0)->gameObject();
         first->SetActive(true);
-        if (auto* slot = first->GetComponent<MeshSlot>()) slot->SetEnabled(true);
+        if (auto* r = first->GetComponent<engine::MeshRenderer>()) r->SetEnabled(true);
     }
 }
 
 void BuildingSpawnerV2::DeactiveMeshrenderers() {
     for (auto& b : spawnedBuildings) {
         if (!b || b->transform()->childCount() == 0) continue;
-        if (auto* slot = b->transform()->GetChild(0)->gameObject()->GetComponent<MeshSlot>())
-            slot->SetEnabled(false);
+        if (auto* r = b->transform()->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>())
+            r->SetEnabled(false);
     }
 }
 
@@ -202,8 +189,12 @@ void BuildingSpawnerV2::OnValidate() {
     engine::GameObject* self = gameObject();
     if (!self) return;
     if (auto* old = self->GetComponent<BuildingSpawner>()) old->ClearBuildings();
-    BuildingPhysics* p = Physics();
-    if (!p) return;
-    const glm::vec3 size(areaSize.x + 5.0f, 5.0f, areaSize.y + 5.0f);
-    p->SetBlockBox(*self, CalculateBox, CalculateBox && AutoSizeBox ? &size : nullptr);
+    auto* box = self->GetComponent<engine::BoxCollider>();
+    if (!CalculateBox) {
+        if (box) box->SetEnabled(false);
+        return;
+    }
+    if (!box) box = self->AddComponent<engine::BoxCollider>();
+    box->SetEnabled(true);
+    if (AutoSizeBox) box->SetSize({areaSize.x + 5.0f, 5.0f, areaSize.y + 5.0f});
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Third-generation block filler: measures every template's footprint, lays buildings edge to edge
 // along each side facing outward (optionally refusing spots that are taken) and fills the middle
-// with randomly tall buildings facing the block centre. Footprints and overlaps come from the
-// physics world (BuildingPhysics).
+// with randomly tall buildings facing the block centre. Footprints come from the templates'
+// colliders, overlaps from the physics world.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -13,8 +13,6 @@
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 #include "platform/random.h"
-
-class BuildingPhysics;
 
 class BuildingSpawnerV2 : public engine::ClonableComponent<BuildingSpawnerV2> {
   public:
@@ -35,7 +33,6 @@ class BuildingSpawnerV2 : public engine::ClonableComponent<BuildingSpawnerV2> {
     bool Edge_Down_SkipOverlaps = false;  // -z side
     bool Edge_Right_SkipOverlaps = true;  // +x side
     bool Edge_Left_SkipOverlaps = true;   // -x side
-    BuildingPhysics* physics = nullptr;   // BuildingPhysics::Current() when not set
 
     // Measured template sizes and widths (x size), by template.
     std::map<const engine::GameObject*, glm::vec3> footprintCache;
@@ -58,11 +55,9 @@ class BuildingSpawnerV2 : public engine::ClonableComponent<BuildingSpawnerV2> {
     static constexpr int kMaxPerEdge = 1000;
 
   private:
-    BuildingPhysics* Physics();
     void MeasureTemplates();
     void Measure(engine::GameObject* prefab);
     engine::GameObject* Place(engine::GameObject* prefab, glm::vec3 localPos, glm::quat worldRot);
     engine::RandomStream rng_;
     std::vector<engine::GameObject*> candidates_;
-    bool warnedNoPhysics_ = false;
 };

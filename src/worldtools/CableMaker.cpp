@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
@@ -20,14 +21,62 @@ std::optional<glm::vec3> Attachment(const engine::Ref<engine::GameObject>& obj, 
 
 }  // namespace
 
+// A copied maker starts with its original's references; it only ever uses lines on its own object
+// and its own wire children.
+bool CableMaker::Owns(const engine::GameObject* obj) const {
+    return obj && (obj == gameObject() || obj->transform()->parent() == transform());
+}
+
+engine::LineRenderer* CableMaker::MainLine() {
+    engine::GameObject* self = gameObject();
+    if (!self) return nullptr;
+    if (lineRenderer && lineRenderer->gameObject() == self) return lineRenderer.get();
+    engine::LineRenderer* line = self->GetComponent<engine::LineRenderer>();
+    if (!line) line = self->AddComponent<engine::LineRenderer>();
+    lineRenderer = engine::Ref<engine::LineRenderer>(line);
+    return line;
+}
+
+engine::LineRenderer* CableMaker::WireLine(std::size_t i) {
+    engine::LineRenderer* main = MainLine();
+    if (i == 0 || !main) return main;
+    std::erase_if(wireObjects_, [&](const engine::Ref<engine::GameObject>& o) { return !Owns(o.get()); });
+    while (wireObjects_.size() < i) {
+        auto* obj = engine::GameObject::Create("Cable Wire " + std::to_string(wireObjects_.size() + 1),
+                                               transform());
+        obj->AddComponent<engine::LineRenderer>();
+        wireObjects_.emplace_back(obj);
+    }
+    engine::GameObject* obj = wireObjects_[i - 1].get();
+    if (!obj) return nullptr;
+    engine::LineRenderer* line = obj->GetComponent<engine::LineRenderer>();
+    // Same look as the main line.
+    line->SetSharedMaterial(main->sharedMaterial());
+    line->useWorldSpace = true;
+    line->startWidth = main->startWidth;
+    line->endWidth = main->endWidth;
+    line->widthMultiplier = main->widthMultiplier;
+    line->startColor = main->startColor;
+    line->endColor = main->endColor;
+    return line;
+}
+
 void CableMaker::ClearOldLines() {
-    lineRenderer.positions.clear();
+    if (lineRenderer && lineRenderer->gameObject() == gameObject()) lineRenderer->SetPositions({});
+    for (auto& o : wireObjects_)
+        if (engine::GameObject* obj = o.get(); Owns(obj)) engine::Object::DestroyImmediate(obj);
+    wireObjects_.clear();
     allCablePoints.clear();
+    wireStarts.clear();
 }
 
 void CableMaker::ClearAllLines() {
     ClearOldLines();
-    lineRenderer = CableLine{};
+    if (engine::LineRenderer* line = lineRenderer.get(); line && line->gameObject() == gameObject()) {
+        line->SetSharedMaterial(nullptr);
+        line->widthMultiplier = 1.0f;
+        line->useWorldSpace = true;
+    }
 }
 
 void CableMaker::AddCablePoints(glm::vec3 start, glm::vec3 end) {
@@ -42,12 +91,13 @@ void CableMaker::AddCablePoints(glm::vec3 start, glm::vec3 end) {
 
 void CableMaker::GenerateCables() {
     ClearOldLines();
-    if (cableMaterial.empty() || vertexCount < 2) return;
-    lineRenderer.material = cableMaterial;
-    lineRenderer.useWorldSpace = true;
-    lineRenderer.castShadows = false;
-    lineRenderer.receiveShadows = false;
-    lineRenderer.widthMultiplier = lineWidth;
+    if (!cableMaterial || vertexCount < 2) return;
+    // The renderer casts and receives no shadows at all, so only these settings are left to make.
+    if (engine::LineRenderer* line = MainLine()) {
+        line->SetSharedMaterial(cableMaterial);
+        line->useWorldSpace = true;
+        line->widthMultiplier = lineWidth;
+    }
 
     std::vector<PrefabPlacer*> placers;
     if (gameObject())
@@ -64,7 +114,10 @@ void CableMaker::GenerateCables() {
         for (const auto& obj : objs) {
             const std::optional<glm::vec3> p = Attachment(obj, 0);
             if (!p) continue;
-            if (prev) AddCablePoints(*prev, *p);
+            if (prev) {
+                if (wireStarts.empty()) wireStarts.push_back(0);
+                AddCablePoints(*prev, *p);
+            }
             prev = p;
         }
     }
@@ -75,13 +128,24 @@ void CableMaker::GenerateCables() {
         if (objs.size() < 2) continue;
         for (int i = 1; i < vertexCount; ++i) {
             std::optional<glm::vec3> prev;
+            bool started = false;
             for (const auto& obj : objs) {
                 const std::optional<glm::vec3> p = Attachment(obj, i);
                 if (!p) continue;
-                if (prev && glm::length(*p - *prev) >= 1e-5f) AddCablePoints(*prev, *p);
+                if (prev && glm::length(*p - *prev) >= 1e-5f) {
+                    if (!started) wireStarts.push_back(allCablePoints.size());
+                    started = true;
+                    AddCablePoints(*prev, *p);
+                }
                 prev = p;
             }
         }
     }
-    lineRenderer.positions = allCablePoints;
+
+    for (std::size_t w = 0; w < wireStarts.size(); ++w) {
+        const std::size_t end = w + 1 < wireStarts.size() ? wireStarts[w + 1] : allCablePoints.size();
+        if (engine::LineRenderer* line = WireLine(w))
+            line->SetPositions({allCablePoints.begin() + static_cast<std::ptrdiff_t>(wireStarts[w]),
+                                allCablePoints.begin() + static_cast<std::ptrdiff_t>(end)});
+    }
 }

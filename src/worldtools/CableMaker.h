@@ -1,32 +1,29 @@
 #pragma once
 // Overhead wires between the poles that the placers below this object made: sagging spans from each
-// pole's attachment points to the next pole's, collected as one polyline for whatever draws lines.
-#include <string>
+// pole's attachment points to the next pole's. allCablePoints lists every wire in turn; each wire is
+// drawn as a line of its own (wire 0 by this object's line renderer, the others by child objects), so
+// no straight piece runs from the end of one wire back to the start of the next.
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
-
-// What the cable's line renderer is given. The renderer draws `positions` as one polyline.
-struct CableLine {
-    std::string material;
-    bool useWorldSpace = true;
-    bool castShadows = false;
-    bool receiveShadows = false;
-    float widthMultiplier = 1.0f;
-    std::vector<glm::vec3> positions;
-};
+#include "platform/object/object.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
 
 class CableMaker : public engine::ClonableComponent<CableMaker> {
   public:
-    std::string cableMaterial;
+    std::shared_ptr<engine::Material> cableMaterial;
     int vertexCount = 8;  // points per span; also bounds the wire indices used
     bool simulateHanging = false;
     float hangHeight = 0.2f;
     float lineWidth = 0.02f;
-    CableLine lineRenderer;
+    engine::Ref<engine::LineRenderer> lineRenderer;  // found or added on this object
     std::vector<glm::vec3> allCablePoints;
+    std::vector<std::size_t> wireStarts;  // where each wire begins in allCablePoints
 
     void OnValidate() { GenerateCables(); }
     void Reset() {
@@ -35,6 +32,14 @@ class CableMaker : public engine::ClonableComponent<CableMaker> {
     }
     void GenerateCables();
     void AddCablePoints(glm::vec3 start, glm::vec3 end);
-    void ClearOldLines();  // the line's points and the point list
+    void ClearOldLines();  // the lines' points and the point list
     void ClearAllLines();  // that, and the line's settings
+
+    // The line that draws wire i (0: lineRenderer); null when the maker has no object.
+    engine::LineRenderer* WireLine(std::size_t i);
+
+  private:
+    engine::LineRenderer* MainLine();
+    bool Owns(const engine::GameObject* obj) const;
+    std::vector<engine::Ref<engine::GameObject>> wireObjects_;  // wires 1, 2, ...
 };

@@ -10,7 +10,7 @@
 #include "platform/object/game_object.h"
 #include "worldtools/CrosswalkGenerator.h"
 #include "worldtools/MeshBuilder.h"
-#include "worldtools/MeshSlot.h"
+#include "worldtools/MeshOutput.h"
 
 namespace CrossWalkObject {
 
@@ -136,10 +136,8 @@ void CrosswalkBorderGenerator::Build() {
     }
 
     mesh = b.Build("CrosswalkBorderMesh");
-    MeshSlot* slot = _mf ? _mf.get() : MeshSlot::On(gameObject());
-    if (!slot) return;
-    slot->sharedMesh = mesh;
-    if (!borderMaterial.empty()) slot->materials = {borderMaterial};
+    engine::MeshFilter* filter = _mf ? _mf.get() : MeshOutputOn(gameObject());
+    SetMeshOutput(filter, mesh, borderMaterial ? std::vector{borderMaterial} : std::vector<std::shared_ptr<engine::Material>>{});
 }
 
 }  // namespace CrossWalkObject

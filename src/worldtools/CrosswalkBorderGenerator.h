@@ -5,10 +5,13 @@
 #include <string>
 
 #include "platform/mesh.h"
+#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 
-class MeshSlot;
+namespace engine {
+class MeshFilter;
+}
 
 namespace CrossWalkObject {
 
@@ -32,11 +35,11 @@ class CrosswalkBorderGenerator : public engine::ClonableComponent<CrosswalkBorde
     float thickness = 0.15f;
     float depth = 0.19f;
     float verticalOffset = 0.1f;
-    std::string borderMaterial;
+    std::shared_ptr<engine::Material> borderMaterial;
     bool disableBottom = false, disableBottomRight = false, disableRight = false, disableTopRight = false,
          disableTop = false, disableTopLeft = false, disableLeft = false, disableBottomLeft = false;
     bool autoUpdate = true;
-    engine::Ref<MeshSlot> _mf;  // the object's own slot when not set
+    engine::Ref<engine::MeshFilter> _mf;  // the object's own when not set
 
     std::shared_ptr<engine::Mesh> mesh;  // the last mesh built
     // Region of each outline edge of the last build (edge i runs from point i to i + 1), -1 for an

@@ -7,7 +7,7 @@
 #include "platform/object/game_object.h"
 #include "worldtools/CrosswalkBorderGenerator.h"
 #include "worldtools/MeshBuilder.h"
-#include "worldtools/MeshSlot.h"
+#include "worldtools/MeshOutput.h"
 
 namespace CrossWalkObject {
 
@@ -97,10 +97,8 @@ void CrosswalkGenerator::GenerateCrosswalk() {
     }
 
     mesh = b.Build("CrosswalkMesh");
-    MeshSlot* slot = meshFilter ? meshFilter.get() : MeshSlot::On(gameObject());
-    if (!slot) return;
-    slot->sharedMesh = mesh;
-    if (!crosswalkMaterial.empty()) slot->materials = {crosswalkMaterial};
+    engine::MeshFilter* filter = meshFilter ? meshFilter.get() : MeshOutputOn(gameObject());
+    SetMeshOutput(filter, mesh, crosswalkMaterial ? std::vector{crosswalkMaterial} : std::vector<std::shared_ptr<engine::Material>>{});
 }
 
 void CrosswalkGenerator::AddBorder() {

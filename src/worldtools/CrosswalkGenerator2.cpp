@@ -6,7 +6,7 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "worldtools/MeshBuilder.h"
-#include "worldtools/MeshSlot.h"
+#include "worldtools/MeshOutput.h"
 
 namespace CrossWalkObject {
 
@@ -64,10 +64,8 @@ void CrosswalkGenerator2::GenerateCrosswalk() {
         }
     }
     mesh = b.Build("CrosswalkMesh");
-    MeshSlot* slot = meshFilter ? meshFilter.get() : MeshSlot::On(gameObject());
-    if (!slot) return;
-    slot->sharedMesh = mesh;
-    if (!crosswalkMaterial.empty()) slot->materials = {crosswalkMaterial};
+    engine::MeshFilter* filter = meshFilter ? meshFilter.get() : MeshOutputOn(gameObject());
+    SetMeshOutput(filter, mesh, crosswalkMaterial ? std::vector{crosswalkMaterial} : std::vector<std::shared_ptr<engine::Material>>{});
 }
 
 }  // namespace CrossWalkObject

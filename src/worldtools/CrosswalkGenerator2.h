@@ -5,10 +5,13 @@
 #include <string>
 
 #include "platform/mesh.h"
+#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 
-class MeshSlot;
+namespace engine {
+class MeshFilter;
+}
 
 namespace CrossWalkObject {
 
@@ -21,9 +24,9 @@ class CrosswalkGenerator2 : public engine::ClonableComponent<CrosswalkGenerator2
     float cornerRadius = 0.5f;
     int cornerSegments = 5;
     bool roundBottomLeft = true, roundBottomRight = true, roundTopRight = true, roundTopLeft = true;
-    std::string crosswalkMaterial;
+    std::shared_ptr<engine::Material> crosswalkMaterial;
     float sideHeight = 0.2f;
-    engine::Ref<MeshSlot> meshFilter;  // the object's own slot when not set
+    engine::Ref<engine::MeshFilter> meshFilter;  // the object's own when not set
 
     std::shared_ptr<engine::Mesh> mesh;
 

@@ -3,7 +3,7 @@
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "worldtools/EarClipper.h"
-#include "worldtools/MeshSlot.h"
+#include "worldtools/MeshOutput.h"
 
 void PolygonMeshGenerator::UpdateMesh() {
     if (!generateMesh || points.size() < 3) return;
@@ -11,7 +11,7 @@ void PolygonMeshGenerator::UpdateMesh() {
         mesh = std::make_shared<engine::Mesh>();
         mesh->name = "Polygon Mesh";
     }
-    if (auto* slot = MeshSlot::On(gameObject())) slot->sharedMesh = mesh;
+    SetMeshOutput(MeshOutputOn(gameObject()), mesh);
     mesh->Clear();
     mesh->vertices = points;
     const std::vector<int> tris = Triangulate(points);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "worldtools/MeshSlot.h"
+#include "worldtools/MeshOutput.h"
 #include "worldtools/Polyline.h"
 
 namespace {
@@ -96,5 +96,5 @@ void StreetLineBuilder::UpdateMesh() {
     mesh->SetTriangles(std::move(tris), 0);
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
-    if (MeshSlot* slot = meshFilter.get()) slot->sharedMesh = mesh;
+    if (engine::MeshFilter* f = meshFilter.get()) f->sharedMesh = mesh;
 }

@@ -11,7 +11,10 @@
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 
-class MeshSlot;
+namespace engine {
+class MeshFilter;
+class MeshRenderer;
+}  // namespace engine
 
 class StreetLineBuilder : public engine::ClonableComponent<StreetLineBuilder> {
   public:
@@ -28,7 +31,8 @@ class StreetLineBuilder : public engine::ClonableComponent<StreetLineBuilder> {
     float crosswalkSpacing = 0.5f;
     float crosswalkLineWidth = 3.0f;  // across the polyline
     std::string material;             // not read by the builder
-    engine::Ref<MeshSlot> meshFilter;
+    engine::Ref<engine::MeshFilter> meshFilter;
+    engine::Ref<engine::MeshRenderer> meshRenderer;
 
     std::shared_ptr<engine::Mesh> mesh;  // the last mesh built
 

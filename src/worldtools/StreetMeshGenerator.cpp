@@ -2,7 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/object/game_object.h"
-#include "worldtools/MeshSlot.h"
+#include "worldtools/MeshOutput.h"
 
 namespace {
 
@@ -64,8 +64,5 @@ void StreetMeshGenerator::GenerateMesh() {
     built->RecalculateNormals();
     built->RecalculateBounds();
     mesh = built;
-    if (auto* slot = MeshSlot::On(gameObject())) {
-        slot->sharedMesh = mesh;
-        slot->materials = {streetMaterial, borderMaterial, sidewalkMaterial};
-    }
+    SetMeshOutput(MeshOutputOn(gameObject()), mesh, {streetMaterial, borderMaterial, sidewalkMaterial});
 }

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/mesh.h"
+#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/render/image.h"
 
@@ -17,7 +18,7 @@ class StreetMeshGenerator : public engine::ClonableComponent<StreetMeshGenerator
   public:
     std::shared_ptr<const engine::Image> mapTexture;
     float tileSize = 1.0f;
-    std::string streetMaterial, borderMaterial, sidewalkMaterial;
+    std::shared_ptr<engine::Material> streetMaterial, borderMaterial, sidewalkMaterial;
 
     std::shared_ptr<engine::Mesh> mesh;  // the last mesh built
 

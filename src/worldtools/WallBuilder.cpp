@@ -6,7 +6,7 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
-#include "worldtools/MeshSlot.h"
+#include "worldtools/MeshOutput.h"
 
 int WallBuilder::Axis() const {
     switch (alignTo) {
@@ -22,7 +22,7 @@ int WallBuilder::Axis() const {
 
 float WallBuilder::GetPrefabLength() const {
     if (!wallPrefab) return 1.0f;
-    for (MeshSlot* slot : wallPrefab->GetComponentsInChildren<MeshSlot>(true)) {
+    for (engine::MeshFilter* slot : wallPrefab->GetComponentsInChildren<engine::MeshFilter>(true)) {
         if (!slot->sharedMesh) continue;
         const int a = Axis();
         const float len = slot->sharedMesh->bounds.size()[a] * slot->transform()->localScale()[a];

@@ -103,3 +103,16 @@ TEST(Mesh, ClearAndEmptyBounds) {
     m.RecalculateNormals();  // nothing to do, nothing to crash
     EXPECT_TRUE(m.Validate());
 }
+
+// The renderer re-uploads a mesh when its version moves, so a mesh given another's contents must
+// not keep a version that stood for its old contents.
+TEST(Mesh, AssignedContentsCarryAVersionOfTheirOwn) {
+    Mesh shown = Quad();
+    Mesh built = Quad();  // made and edited just as often
+    built.vertices[0].x += 1.0f;
+    built.MarkModified();
+    shown.MarkModified();
+    const auto before = shown.version();
+    shown = built;
+    EXPECT_NE(shown.version(), before);
+}

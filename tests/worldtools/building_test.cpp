@@ -12,85 +12,25 @@
 #include "platform/object/scene.h"
 #include "platform/random.h"
 #include "support/engine_fixture.h"
-#include "worldtools/BuildingPhysics.h"
 #include "worldtools/BuildingSpawner.h"
 #include "worldtools/BuildingSpawner2.h"
 #include "worldtools/BuildingSpawnerV2.h"
-#include "worldtools/MeshSlot.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace {
 
 constexpr float kTol = 1e-4f;
 
-// A box collider for the fake physics world below: `size` in the object's own axes, centred on it.
-class TestBox : public engine::ClonableComponent<TestBox> {
-  public:
-    glm::vec3 size{1.0f};
-    bool isTrigger = false;
-
-    engine::Bounds World() const {
-        const engine::Transform* t = transform();
-        return engine::Bounds(glm::vec3(0.0f), size * t->lossyScale())
-            .Transformed(engine::TRS(t->position(), t->rotation(), glm::vec3(1.0f)));
-    }
-};
-
-// Answers the layout tools' questions from the TestBoxes in the scene, with axis-aligned boxes
-// around rotated ones. Boxes that only touch do not overlap.
-class FakePhysics : public BuildingPhysics {
-  public:
-    std::vector<std::pair<bool, glm::vec3>> boxCalls;
-
-    std::optional<engine::Bounds> ColliderBounds(const engine::GameObject& root) override {
-        std::optional<engine::Bounds> out;
-        for (const TestBox* b : root.GetComponentsInChildren<TestBox>()) {
-            if (!out)
-                out = b->World();
-            else
-                out->Encapsulate(b->World());
-        }
-        return out;
-    }
-    bool CheckSphere(glm::vec3 centre, float radius, int mask) override {
-        for (const TestBox* b : All(mask, true))
-            if (b->World().SqrDistance(centre) <= radius * radius) return true;
-        return false;
-    }
-    bool CheckBox(glm::vec3 centre, glm::vec3 half, glm::quat rot, int mask, bool triggers) override {
-        const engine::Bounds q = engine::Bounds(glm::vec3(0.0f), half * 2.0f)
-                                     .Transformed(engine::TRS(centre, rot, glm::vec3(1.0f)));
-        for (const TestBox* b : All(mask, triggers)) {
-            const engine::Bounds w = b->World();
-            const glm::vec3 lo = glm::max(q.min(), w.min()), hi = glm::min(q.max(), w.max());
-            if (hi.x - lo.x > kTol && hi.y - lo.y > kTol && hi.z - lo.z > kTol) return true;
-        }
-        return false;
-    }
-    void SetBlockBox(engine::GameObject&, bool enabled, const glm::vec3* size) override {
-        boxCalls.emplace_back(enabled, size ? *size : glm::vec3(-1.0f));
-    }
-
-  private:
-    static std::vector<const TestBox*> All(int mask, bool triggers) {
-        std::vector<const TestBox*> out;
-        for (engine::GameObject* root : engine::Engine::Current().activeScene()->GetRootGameObjects())
-            for (const TestBox* b : root->GetComponentsInChildren<TestBox>())
-                if ((mask & (1 << b->gameObject()->layer())) && (triggers || !b->isTrigger)) out.push_back(b);
-        return out;
-    }
-};
-
 constexpr int kBuildingLayer = 5;
 
 class Blocks : public testsupport::EngineTest {
   protected:
-    FakePhysics physics;
-
     // A building template of the given footprint, parked far below the block.
     engine::GameObject* Building(const char* name, glm::vec3 size) {
         auto* b = engine::GameObject::Create(name);
         b->SetLayer(kBuildingLayer);
-        b->AddComponent<TestBox>()->size = size;
+        b->AddComponent<engine::BoxCollider>()->SetSize(size);
         b->transform()->SetPosition({0, -100, 0});
         return b;
     }
@@ -167,7 +107,6 @@ TEST_F(Blocks, FirstSpawnerCopesWithMissingListsAndBadSteps) {
 TEST_F(Blocks, SecondSpawnerPacksWidestFirstAndStepsPastTakenPlaces) {
     auto* block = engine::GameObject::Create("Block");
     auto* s = block->AddComponent<BuildingSpawner2>();
-    s->physics = &physics;
     s->buildingLayer = 1 << kBuildingLayer;
     s->buildingPrefabs = {Building("Narrow", {1.5f, 3, 1}), Building("Wide", {4, 3, 3.9f})};
     EXPECT_NEAR(s->GetPrefabWidth(s->buildingPrefabs[1].get()), 4.0f, kTol);
@@ -192,19 +131,21 @@ TEST_F(Blocks, SecondSpawnerPacksWidestFirstAndStepsPastTakenPlaces) {
     }
 }
 
-TEST_F(Blocks, SecondSpawnerWithoutPhysicsSaysSo) {
-    engine::LogCapture log;
+TEST_F(Blocks, SecondSpawnerTakesTemplatesWithoutCollidersAsOneMetreWide) {
     auto* s = engine::GameObject::Create("Block")->AddComponent<BuildingSpawner2>();
-    s->buildingPrefabs = {Building("Any", {4, 3, 1})};
+    s->buildingLayer = 1 << kBuildingLayer;
+    auto* bare = engine::GameObject::Create("Bare");
+    bare->SetLayer(kBuildingLayer);
+    s->buildingPrefabs = {bare};
+    EXPECT_EQ(s->GetPrefabWidth(bare), 1.0f);
     s->SpawnBuildings();
-    EXPECT_EQ(s->spawnedBuildings.size(), 4u * 7u);  // 1 m wide each, 0.5 m apart, on all four edges
-    EXPECT_TRUE(log.ContainsSubstring("[BuildingSpawner2] No physics queries connected"));
+    // 1 m wide, 0.5 m apart, and nothing they could overlap: all four edges are filled.
+    EXPECT_EQ(s->spawnedBuildings.size(), 4u * 7u);
 }
 
 TEST_F(Blocks, ThirdSpawnerLaysSidesEdgeToEdgeAndRefusesTakenSpots) {
     auto* block = engine::GameObject::Create("Block");
     auto* s = block->AddComponent<BuildingSpawnerV2>();
-    s->physics = &physics;
     s->CheckLayer = 1 << kBuildingLayer;
     s->edgePrefabs = {Building("Row", {3, 3, 1})};
     s->SpawnBuildingsWithSeed(5);
@@ -233,7 +174,6 @@ TEST_F(Blocks, ThirdSpawnerLaysSidesEdgeToEdgeAndRefusesTakenSpots) {
 
 TEST_F(Blocks, ThirdSpawnerMixesTemplatesRepeatablyWithinEachSide) {
     auto* s = engine::GameObject::Create("Block")->AddComponent<BuildingSpawnerV2>();
-    s->physics = &physics;
     s->CheckLayer = 1 << kBuildingLayer;
     s->areaSize = {30, 20};
     s->Edge_Left_SkipOverlaps = s->Edge_Right_SkipOverlaps = false;
@@ -275,7 +215,6 @@ TEST_F(Blocks, ThirdSpawnerMixesTemplatesRepeatablyWithinEachSide) {
 TEST_F(Blocks, ThirdSpawnerMiddleFacesTheCentreWhenFree) {
     auto* block = engine::GameObject::Create("Block");
     auto* s = block->AddComponent<BuildingSpawnerV2>();
-    s->physics = &physics;
     s->CheckLayer = 1 << kBuildingLayer;
     s->centerPrefabs = {Building("Tower", {2, 3, 2})};
     s->SpawnBuildingsWithSeed(1);
@@ -287,8 +226,12 @@ TEST_F(Blocks, ThirdSpawnerMiddleFacesTheCentreWhenFree) {
     EXPECT_GE(t->localScale().y, 1.0f);
     EXPECT_LE(t->localScale().y, 3.0f);
 
-    // Something already standing there (on a checked layer) keeps the spot empty.
+    // A neighbour that only touches the footprint leaves it free; one standing in it (on a checked
+    // layer) keeps the spot empty.
     auto* kiosk = Building("Kiosk", {1, 1, 1});
+    kiosk->transform()->SetPosition({0.5f, 0, -1});
+    s->SpawnBuildingsWithSeed(1);
+    EXPECT_EQ(s->spawnedBuildings.size(), 1u);
     kiosk->transform()->SetPosition({-1, 0, -1});
     s->SpawnBuildingsWithSeed(1);
     EXPECT_TRUE(s->spawnedBuildings.empty());
@@ -298,7 +241,6 @@ TEST_F(Blocks, ThirdSpawnerMeasuringAndItsComplaints) {
     engine::LogCapture log;
     auto* block = engine::GameObject::Create("Block");
     auto* s = block->AddComponent<BuildingSpawnerV2>();
-    s->physics = &physics;
     auto* nested = engine::GameObject::Create("Nested");
     nested->AddComponent<BuildingSpawnerV2>();
     auto* bare = engine::GameObject::Create("Bare");  // no colliders
@@ -331,23 +273,22 @@ TEST_F(Blocks, ThirdSpawnerMeasuringAndItsComplaints) {
 TEST_F(Blocks, ThirdSpawnerClearsEverythingUnderTheBlockAndTogglesRenderers) {
     auto* block = engine::GameObject::Create("Block");
     auto* s = block->AddComponent<BuildingSpawnerV2>();
-    s->physics = &physics;
     auto* house = Building("House", {4, 3, 1});
     auto* body = engine::GameObject::Create("Body", house->transform());
-    MeshSlot::On(body);
+    body->AddComponent<engine::MeshRenderer>();
     s->edgePrefabs = {house};
     s->Edge_Left_SkipOverlaps = s->Edge_Right_SkipOverlaps = false;
     s->SpawnBuildingsWithSeed(0);
     ASSERT_FALSE(s->spawnedBuildings.empty());
     s->DeactiveMeshrenderers();
     for (auto& b : s->spawnedBuildings)
-        EXPECT_FALSE(b->transform()->GetChild(0)->gameObject()->GetComponent<MeshSlot>()->enabled());
+        EXPECT_FALSE(b->transform()->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>()->enabled());
     s->spawnedBuildings[0]->transform()->GetChild(0)->gameObject()->SetActive(false);
     s->ActiveMeshRenderers();
     for (auto& b : s->spawnedBuildings) {
         auto* child = b->transform()->GetChild(0)->gameObject();
         EXPECT_TRUE(child->activeSelf());
-        EXPECT_TRUE(child->GetComponent<MeshSlot>()->enabled());
+        EXPECT_TRUE(child->GetComponent<engine::MeshRenderer>()->enabled());
     }
     engine::GameObject::Create("Leftover", block->transform());
     s->ClearBuildings();
@@ -362,17 +303,21 @@ TEST_F(Blocks, EditingTheThirdSpawnerTidiesUpTheBlock) {
     old->SpawnBuildings();
     ASSERT_FALSE(old->spawnedBuildings.empty());
     auto* s = block->AddComponent<BuildingSpawnerV2>();
-    s->physics = &physics;
     s->areaSize = {20, 30};
     s->OnValidate();
     EXPECT_TRUE(old->spawnedBuildings.empty());
+    EXPECT_EQ(block->GetComponent<engine::BoxCollider>(), nullptr);  // none wanted, none added
     s->CalculateBox = true;
     s->OnValidate();
+    auto* box = block->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->enabled());
+    EXPECT_EQ(box->size(), glm::vec3(1.0f));  // kept at its size
     s->AutoSizeBox = true;
     s->OnValidate();
-    ASSERT_EQ(physics.boxCalls.size(), 3u);
-    EXPECT_FALSE(physics.boxCalls[0].first);
-    EXPECT_TRUE(physics.boxCalls[1].first);
-    EXPECT_EQ(physics.boxCalls[1].second, glm::vec3(-1.0f));  // kept at its size
-    EXPECT_EQ(physics.boxCalls[2].second, glm::vec3(25, 5, 35));
+    EXPECT_EQ(box->size(), glm::vec3(25, 5, 35));
+    s->CalculateBox = false;
+    s->OnValidate();
+    EXPECT_FALSE(box->enabled());
+    EXPECT_EQ(block->GetComponents<engine::BoxCollider>().size(), 1u);
 }

@@ -12,7 +12,8 @@
 #include "worldtools/CrosswalkBorderGenerator.h"
 #include "worldtools/CrosswalkGenerator.h"
 #include "worldtools/CrosswalkGenerator2.h"
-#include "worldtools/MeshSlot.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 
 using CrossWalkObject::BorderMeshGenerator;
 using CrossWalkObject::CrosswalkBorderGenerator;
@@ -82,7 +83,7 @@ TEST_F(CrosswalkTools, GridSlabWithOutwardSkirts) {
     EXPECT_EQ(m.bounds.max(), glm::vec3(2, 0, 5));
     ExpectTopUpAndSidesOut(m);
     EXPECT_NEAR(UpArea(m), 40.0f, 1e-4f);
-    EXPECT_EQ(slab->gameObject()->GetComponent<MeshSlot>()->sharedMesh, slab->mesh);
+    EXPECT_EQ(slab->gameObject()->GetComponent<engine::MeshFilter>()->sharedMesh, slab->mesh);
 
     slab->widthSegments = 0;
     slab->lengthSegments = -3;
@@ -98,7 +99,8 @@ TEST_F(CrosswalkTools, RoundedSlabClampsItsRadiusAndKeepsSharpCorners) {
     slab->cornerRadius = 3.0f;  // more than half the 4 m width
     slab->cornerSegments = 8;
     slab->roundTopLeft = false;
-    slab->crosswalkMaterial = "Stone";
+    auto stone = engine::Material::Create("Lit", "Stone");
+    slab->crosswalkMaterial = stone;
     slab->GenerateCrosswalk();
     const engine::Mesh& m = *slab->mesh;
     const float r = 2.0f, hw = 2.0f, hl = 5.0f;
@@ -118,7 +120,8 @@ TEST_F(CrosswalkTools, RoundedSlabClampsItsRadiusAndKeepsSharpCorners) {
     EXPECT_NEAR(UpArea(m), 40.0f - 3.0f * (r * r - fan), 1e-3f);
     ExpectTopUpAndSidesOut(m);
     EXPECT_EQ(m.uv[0], glm::vec2(m.vertices[0].x + hw, m.vertices[0].z + hl));  // metres from the lower left
-    EXPECT_EQ(slab->gameObject()->GetComponent<MeshSlot>()->materials, std::vector<std::string>{"Stone"});
+    EXPECT_EQ(slab->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterials(),
+              std::vector{stone});
 }
 
 TEST_F(CrosswalkTools, KerbAroundSharpSlab) {
@@ -242,16 +245,17 @@ TEST_F(CrosswalkTools, TopCapIsInsetOnItsOwnSubMesh) {
     slab->length = 2.0f;
     slab->widthSegments = 1;
     slab->lengthSegments = 1;
-    slab->crosswalkMaterial = "Kerb";
+    auto kerb = engine::Material::Create("Lit", "Kerb"), grass = engine::Material::Create("Lit", "Grass");
+    slab->crosswalkMaterial = kerb;
     slab->transform()->SetPosition({0, 3, 0});
     slab->GenerateCrosswalk();
     auto* cap = slab->gameObject()->AddComponent<BorderMeshGenerator>();
-    cap->topFaceMaterial = "Grass";
+    cap->topFaceMaterial = grass;
     cap->ModifyTopEdge();
     ASSERT_NE(cap->modifiedMesh, nullptr);
-    const auto* slot = slab->gameObject()->GetComponent<MeshSlot>();
-    EXPECT_EQ(slot->sharedMesh, cap->modifiedMesh);
-    EXPECT_EQ(slot->materials, (std::vector<std::string>{"Kerb", "Grass"}));
+    EXPECT_EQ(slab->gameObject()->GetComponent<engine::MeshFilter>()->sharedMesh, cap->modifiedMesh);
+    EXPECT_EQ(slab->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterials(),
+              (std::vector{kerb, grass}));
     const engine::Mesh& m = *cap->modifiedMesh;
     EXPECT_EQ(m.name, "ModifiedMesh");
     ASSERT_EQ(m.SubMeshCount(), 2);

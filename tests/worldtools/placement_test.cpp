@@ -10,7 +10,9 @@
 #include "support/engine_fixture.h"
 #include "worldtools/CableMaker.h"
 #include "worldtools/CablePoints.h"
-#include "worldtools/MeshSlot.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "worldtools/PathPrefabSpawner.h"
 #include "worldtools/Polyline.h"
 #include "worldtools/PrefabPlacer.h"
@@ -213,7 +215,8 @@ engine::GameObject* WallPiece() {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->vertices = {{-0.1f, 0, -1.5f}, {0.1f, 2, 1.5f}};
     mesh->RecalculateBounds();
-    MeshSlot::On(piece)->sharedMesh = mesh;
+    piece->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    piece->AddComponent<engine::MeshRenderer>();
     return piece;
 }
 
@@ -269,8 +272,8 @@ TEST_F(Placement, WallPiecesTurnTheirChosenAxisAlongTheWall) {
     ExpectVec(wall->placedSegments[8]->transform()->forward(), {1, 0, 0});
 
     wall->alignTo = WallBuilder::AlignmentAxis::RightX;
-    wall->wallPrefab->GetComponent<MeshSlot>()->sharedMesh->vertices = {{-1.5f, 0, -0.1f}, {1.5f, 2, 0.1f}};
-    wall->wallPrefab->GetComponent<MeshSlot>()->sharedMesh->RecalculateBounds();
+    wall->wallPrefab->GetComponent<engine::MeshFilter>()->sharedMesh->vertices = {{-1.5f, 0, -0.1f}, {1.5f, 2, 0.1f}};
+    wall->wallPrefab->GetComponent<engine::MeshFilter>()->sharedMesh->RecalculateBounds();
     wall->placePillars = false;
     wall->wallPoints = {{0, 0, 0}, {0, 0, 10}};
     wall->UpdateWalls();
@@ -311,7 +314,8 @@ TEST_F(Placement, CablesHangBetweenEveryPole) {
 
     maker->GenerateCables();
     EXPECT_TRUE(maker->allCablePoints.empty());  // no material
-    maker->cableMaterial = "Wire";
+    auto wire = engine::Material::Create("Line", "Wire");
+    maker->cableMaterial = wire;
     maker->vertexCount = 1;
     maker->GenerateCables();
     EXPECT_TRUE(maker->allCablePoints.empty());
@@ -322,11 +326,24 @@ TEST_F(Placement, CablesHangBetweenEveryPole) {
     maker->GenerateCables();
     // Wire 0: 4 spans over the five poles (row B joined on); wire 1: 2 spans in A, 1 in B.
     ASSERT_EQ(maker->allCablePoints.size(), (4u + 3u) * 8u);
-    EXPECT_EQ(maker->lineRenderer.positions, maker->allCablePoints);
-    EXPECT_EQ(maker->lineRenderer.material, "Wire");
-    EXPECT_EQ(maker->lineRenderer.widthMultiplier, 0.05f);
-    EXPECT_FALSE(maker->lineRenderer.castShadows);
     const auto& pts = maker->allCablePoints;
+    // Each wire is its own line, so none is joined to the next by a stray straight piece.
+    EXPECT_EQ(maker->wireStarts, (std::vector<std::size_t>{0, 4 * 8, 6 * 8}));
+    engine::LineRenderer* main = rig->GetComponent<engine::LineRenderer>();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(maker->lineRenderer.get(), main);
+    EXPECT_EQ(main->positions(), std::vector<glm::vec3>(pts.begin(), pts.begin() + 32));
+    for (std::size_t w : {1u, 2u}) {
+        engine::LineRenderer* line = maker->WireLine(w);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->positions().size(), w == 1 ? 16u : 8u);
+        EXPECT_EQ(line->positions().front(), pts[maker->wireStarts[w]]);
+        EXPECT_EQ(line->sharedMaterial(), wire);
+        EXPECT_EQ(line->widthMultiplier, 0.05f);
+        EXPECT_TRUE(line->useWorldSpace);
+    }
+    EXPECT_EQ(main->sharedMaterial(), wire);
+    EXPECT_EQ(main->widthMultiplier, 0.05f);
     ExpectVec(pts[0], {0, 5, 0});  // at the pole: no sag
     ExpectVec(pts[7], {0, 5, 10});
     ExpectVec(pts[3], {0, 5 - 0.2f * std::sin(engine::kPi * 3.0f / 7.0f), 10.0f * 3.0f / 7.0f});
@@ -337,12 +354,13 @@ TEST_F(Placement, CablesHangBetweenEveryPole) {
 
     maker->Reset();
     EXPECT_EQ(maker->allCablePoints.size(), (4u + 3u) * 8u);
+    EXPECT_EQ(rig->transform()->childCount(), 2 + 2);  // the placers and wires 1 and 2, not more
 }
 
 TEST_F(Placement, CablesPassPolesWithoutAttachmentPoints) {
     auto* rig = engine::GameObject::Create("Cables");
     auto* maker = rig->AddComponent<CableMaker>();
-    maker->cableMaterial = "Wire";
+    maker->cableMaterial = engine::Material::Create("Line", "Wire");
     maker->vertexCount = 2;
     auto* plain = Template("Stump");
     auto* pole = Pole();

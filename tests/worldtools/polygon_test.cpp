@@ -9,7 +9,8 @@
 #include "platform/random.h"
 #include "support/engine_fixture.h"
 #include "worldtools/EarClipper.h"
-#include "worldtools/MeshSlot.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "worldtools/PolygonAreaTool.h"
 #include "worldtools/PolygonMeshGenerator.h"
 #include "worldtools/PolygonVisualizer.h"
@@ -307,9 +308,10 @@ TEST_F(PolygonTools, MeshGeneratorBuildsAnUpwardMeshIntoTheSlot) {
     for (const auto& n : gen->mesh->normals) EXPECT_NEAR(n.y, 1.0f, 1e-5f);
     EXPECT_EQ(gen->mesh->bounds.size(), glm::vec3(4, 0, 4));
     EXPECT_NEAR(gen->area, 16.0f, 1e-5f);
-    auto* slot = obj->GetComponent<MeshSlot>();
+    auto* slot = obj->GetComponent<engine::MeshFilter>();
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->sharedMesh, gen->mesh);
+    EXPECT_NE(obj->GetComponent<engine::MeshRenderer>(), nullptr);
 
     // A second build reuses the mesh and replaces its contents.
     const auto* first = gen->mesh.get();

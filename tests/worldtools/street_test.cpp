@@ -7,7 +7,8 @@
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "support/engine_fixture.h"
-#include "worldtools/MeshSlot.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "worldtools/StreetLineBuilder.h"
 #include "worldtools/StreetMeshGenerator.h"
 
@@ -121,9 +122,9 @@ TEST_F(StreetTools, StripesRunAcrossAndDashesBendWithThePolyline) {
     ExpectFacesUp(*dashes->mesh);
 }
 
-TEST_F(StreetTools, LineMeshGoesToTheSlotAndNeedsTwoPoints) {
+TEST_F(StreetTools, LineMeshGoesToTheFilterAndNeedsTwoPoints) {
     auto* b = Builder(StreetLineBuilder::LineMode::Straight);
-    auto* slot = b->gameObject()->AddComponent<MeshSlot>();
+    auto* slot = b->gameObject()->AddComponent<engine::MeshFilter>();
     b->meshFilter = slot;
     b->UpdateMesh();
     EXPECT_EQ(slot->sharedMesh, b->mesh);
@@ -161,9 +162,11 @@ TEST_F(StreetTools, MapPixelsBecomeTilesInThreeSubMeshes) {
     auto* gen = obj->AddComponent<StreetMeshGenerator>();
     gen->mapTexture = map;
     gen->tileSize = 2.0f;
-    gen->streetMaterial = "Asphalt";
-    gen->borderMaterial = "Kerb";
-    gen->sidewalkMaterial = "Paving";
+    const std::vector materials{engine::Material::Create("Lit", "Asphalt"), engine::Material::Create("Lit", "Kerb"),
+                                engine::Material::Create("Lit", "Paving")};
+    gen->streetMaterial = materials[0];
+    gen->borderMaterial = materials[1];
+    gen->sidewalkMaterial = materials[2];
     Frames(1);  // built when it starts
     ASSERT_NE(gen->mesh, nullptr);
     const engine::Mesh& m = *gen->mesh;
@@ -182,10 +185,11 @@ TEST_F(StreetTools, MapPixelsBecomeTilesInThreeSubMeshes) {
     EXPECT_EQ(lo, glm::vec3(2, 0, 2));
     EXPECT_EQ(hi, glm::vec3(4, 0, 4));
     EXPECT_EQ(m.bounds.max(), glm::vec3(6, 0, 4));
-    auto* slot = obj->GetComponent<MeshSlot>();
-    ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(slot->sharedMesh, gen->mesh);
-    EXPECT_EQ(slot->materials, (std::vector<std::string>{"Asphalt", "Kerb", "Paving"}));
+    auto* filter = obj->GetComponent<engine::MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->sharedMesh, gen->mesh);
+    ASSERT_NE(obj->GetComponent<engine::MeshRenderer>(), nullptr);
+    EXPECT_EQ(obj->GetComponent<engine::MeshRenderer>()->sharedMaterials(), materials);
 }
 
 TEST_F(StreetTools, CityMapLoadsAndHoldsEveryKindOfGround) {
