@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/mesh.h"
+#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 
@@ -30,7 +31,7 @@ class StreetLineBuilder : public engine::ClonableComponent<StreetLineBuilder> {
     float crosswalkStripeWidth = 0.2f;  // along the polyline
     float crosswalkSpacing = 0.5f;
     float crosswalkLineWidth = 3.0f;  // across the polyline
-    std::string material;             // not read by the builder
+    std::shared_ptr<engine::Material> material;  // not read by the builder
     engine::Ref<engine::MeshFilter> meshFilter;
     engine::Ref<engine::MeshRenderer> meshRenderer;
 

@@ -19,6 +19,11 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_demo_panel.h"
 #include "text/PersianChar.h"
+#include "worldtools/CableMaker.h"
+#include "worldtools/CablePoints.h"
+#include "worldtools/MeshOutput.h"
+#include "worldtools/PrefabPlacer.h"
+#include "worldtools/StreetLineBuilder.h"
 
 namespace content {
 
@@ -113,8 +118,38 @@ void BuildStreet() {
     g->transform()->SetPosition({0.0f, -0.01f, 60.0f});
 
     Box("Road", {0.0f, 0.0f, 60.0f}, {8.0f, 0.02f, 200.0f}, asphalt);
-    for (int i = 0; i < 25; ++i)
-        Box("Lane mark", {0.0f, 0.02f, -6.0f + static_cast<float>(i) * 6.0f}, {0.18f, 0.02f, 2.5f}, marking);
+    // Paint from the line tool: a dashed centre line, solid edge lines and a zebra crossing.
+    auto paint = [&](const char* name, StreetLineBuilder::LineMode mode, float z0, float z1) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({0.0f, 0.025f, 0.0f});
+        auto* line = go->AddComponent<StreetLineBuilder>();
+        line->mode = mode;
+        line->controlPoints = {{0.0f, 0.0f, z0}, {0.0f, 0.0f, z1}};
+        line->meshFilter = MeshOutputOn(go);
+        go->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(marking);
+        return line;
+    };
+    StreetLineBuilder* centre = paint("Centre line", StreetLineBuilder::LineMode::CrossSection, -8.0f, 18.0f);
+    centre->width = 0.15f;
+    centre->segmentLength = 2.5f;
+    centre->segmentSpacing = 3.5f;
+    centre->UpdateMesh();
+    StreetLineBuilder* far = paint("Centre line", StreetLineBuilder::LineMode::CrossSection, 26.0f, 160.0f);
+    far->width = 0.15f;
+    far->segmentLength = 2.5f;
+    far->segmentSpacing = 3.5f;
+    far->UpdateMesh();
+    StreetLineBuilder* edges = paint("Edge lines", StreetLineBuilder::LineMode::Straight, -8.0f, 160.0f);
+    edges->width = 0.12f;
+    edges->lineCount = 2;
+    edges->linesDistance = 7.3f;
+    edges->UpdateMesh();
+    StreetLineBuilder* zebra = paint("Zebra", StreetLineBuilder::LineMode::CrossWalk, 19.5f, 24.5f);
+    zebra->crosswalkStripeWidth = 0.5f;
+    zebra->crosswalkSpacing = 0.5f;
+    zebra->controlPoints = {{-3.8f, 0.0f, 22.0f}, {3.8f, 0.0f, 22.0f}};
+    zebra->crosswalkLineWidth = 3.0f;
+    zebra->UpdateMesh();
     Box("Pavement L", {-6.0f, 0.1f, 60.0f}, {4.0f, 0.2f, 200.0f}, pavement);
     Box("Pavement R", {6.0f, 0.1f, 60.0f}, {4.0f, 0.2f, 200.0f}, pavement);
 }
@@ -180,21 +215,43 @@ void BuildFigure() {
     s->pixelsPerUnit = 32.0f;
 }
 
+// Lamp posts down both pavements, placed by the row tool, with wires hung between them.
 void BuildCable() {
     auto pole = Lit("Pole", {0.25f, 0.24f, 0.22f, 1.0f});
-    const glm::vec3 a{-4.6f, 5.5f, 10.0f}, b{4.6f, 5.5f, 16.0f};
-    Box("Lamp post", {a.x, a.y * 0.5f, a.z}, {0.2f, a.y, 0.2f}, pole);
-    Box("Lamp post", {b.x, b.y * 0.5f, b.z}, {0.2f, b.y, 0.2f}, pole);
-    GameObject* go = GameObject::Create("Cable");
-    auto* line = go->AddComponent<engine::LineRenderer>();
-    std::vector<glm::vec3> pts;
-    for (int i = 0; i <= 16; ++i) {
-        const float t = static_cast<float>(i) / 16.0f;
-        pts.push_back(engine::LerpUnclamped(a, b, t) - glm::vec3(0.0f, 0.9f * 4.0f * t * (1.0f - t), 0.0f));
+    auto lamp = Lit("Lamp", {0.95f, 0.90f, 0.70f, 1.0f});
+    // Templates wait under an inactive parent: unseen themselves, their copies come out active.
+    GameObject* shelf = GameObject::Create("Templates");
+    shelf->SetActive(false);
+    GameObject* post = GameObject::Create("Lamp post", shelf->transform());
+    Box("Post", {0.0f, 2.75f, 0.0f}, {0.18f, 5.5f, 0.18f}, pole, post->transform());
+    Box("Arm", {0.6f, 5.3f, 0.0f}, {1.2f, 0.08f, 0.08f}, pole, post->transform());
+    Box("Lamp", {1.15f, 5.15f, 0.0f}, {0.35f, 0.2f, 0.25f}, lamp, post->transform());
+    GameObject::Create("Wire top", post->transform())->transform()->SetLocalPosition({0.0f, 5.5f, 0.0f});
+    GameObject::Create("Wire arm", post->transform())->transform()->SetLocalPosition({0.9f, 5.3f, 0.0f});
+    post->AddComponent<CablePoints>()->points = {"Wire top", "Wire arm"};
+
+    auto wire = Lit("Wire", {0.10f, 0.09f, 0.09f, 1.0f});
+    // One cable rig per row: a rig bridges its rows end to start, which across the street would
+    // string a wire the whole length of it.
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject* rig = GameObject::Create("Cables");
+        auto* cables = rig->AddComponent<CableMaker>();
+        cables->cableMaterial = wire;
+        cables->vertexCount = 12;
+        cables->simulateHanging = true;
+        cables->hangHeight = 0.45f;
+        cables->lineWidth = 0.04f;
+        GameObject* row = GameObject::Create("Lamp row", rig->transform());
+        row->transform()->SetPosition({side * 4.6f, 0.0f, 0.0f});
+        auto* placer = row->AddComponent<PrefabPlacer>();
+        placer->prefab = post;
+        placer->controlPoints = {{0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 150.0f}};
+        placer->spacing = 13.0f;
+        // Arms reach out over the road.
+        placer->rotationOffset = {0.0f, side > 0.0f ? 180.0f : 0.0f, 0.0f};
+        placer->UpdatePrefabs();
+        cables->GenerateCables();
     }
-    line->SetPositions(std::move(pts));
-    line->startWidth = line->endWidth = 0.05f;
-    line->startColor = line->endColor = {0.12f, 0.10f, 0.10f, 1.0f};
 }
 
 void BuildFountain() {
