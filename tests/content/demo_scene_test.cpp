@@ -9,6 +9,7 @@
 #include "platform/object/scene_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
@@ -48,7 +49,10 @@ TEST_F(DemoSceneTest, IsTheFirstSceneAndEverythingInItIsSeen) {
     auto* figure = GameObject::Find("Passenger");
     ASSERT_NE(figure, nullptr);
     EXPECT_TRUE(figure->GetComponent<SpriteRenderer>()->isVisible());
-    EXPECT_TRUE(GameObject::Find("Cable")->GetComponent<LineRenderer>()->isVisible());
+    auto* cables = GameObject::Find("Cables");
+    ASSERT_NE(cables, nullptr);
+    EXPECT_TRUE(cables->GetComponent<LineRenderer>()->isVisible());
+    EXPECT_TRUE(GameObject::Find("Zebra")->GetComponent<MeshRenderer>()->isVisible());
     auto* fountain = GameObject::Find("Fountain")->GetComponent<ParticleSystem>();
     EXPECT_TRUE(fountain->isPlaying());
     EXPECT_GT(fountain->particleCount(), 20);
