@@ -94,8 +94,10 @@ constexpr Table BuildTable() {
     for (char32_t c = 0x064E; c <= 0x0652; ++c) SetPlain(t, c, PersianChar::kClassVowel);
     for (char32_t c = 0x064B; c <= 0x064D; ++c) SetPlain(t, c, PersianChar::kClassTanween);
     for (char32_t c = 0x0660; c <= 0x0669; ++c) SetPlain(t, c, PersianChar::kClassDigit);
-    Set(t, 0x066E, PersianChar::kClassDotless, 0x065E, 0x065E, 0x065E, 0x065E);
-    Set(t, 0x066F, PersianChar::kClassDotless, 0x065F, 0x065F, 0x065F, 0x065F);
+    // The dotless letters have no presentation forms; they stay themselves (turning them into the
+    // combining marks 0x10 below would put a vowel sign where a letter was).
+    SetPlain(t, 0x066E, PersianChar::kClassDotless);
+    SetPlain(t, 0x066F, PersianChar::kClassDotless);
     return t;
 }
 
@@ -258,6 +260,24 @@ void PersianChar::ReshapeReverse(std::u32string_view s, Out& out) const {
     }
 }
 
+namespace {
+
+bool IsDigit(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+}
+
+// Characters that keep their order when a line is turned for display: the number characters, the
+// Persian and Arabic-Indic digits (read left to right like any number), and a thousands or decimal
+// separator standing between two digits, so that "3,000" and "۱٬۲۰۰" are not turned round.
+bool StaysInNumber(std::u32string_view r, std::size_t k) {
+    const char32_t c = r[k];
+    if (PersianChar::isNumber(c) || IsDigit(c)) return true;
+    const bool separator = c == U',' || c == 0x066B || c == 0x066C;
+    return separator && k > 0 && k + 1 < r.size() && IsDigit(r[k - 1]) && IsDigit(r[k + 1]);
+}
+
+}  // namespace
+
 template <typename Out>
 void PersianChar::ReverseForDisplay(std::u32string_view r, Out& out) {
     // The pending number run is always r[k + 1, k + 1 + run): it grows leftwards as the walk goes.
@@ -266,7 +286,7 @@ void PersianChar::ReverseForDisplay(std::u32string_view r, Out& out) {
     };
     std::size_t run = 0;
     for (std::size_t k = r.size(); k-- > 0;) {
-        if (isNumber(r[k])) {
+        if (StaysInNumber(r, k)) {
             ++run;
             continue;
         }

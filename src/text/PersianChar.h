@@ -46,7 +46,8 @@ class PersianChar {
     std::uint16_t getCase(char32_t ch) const;
     // Form n (0-3) of ch; characters outside the table, or n outside 0-3, give ch itself.
     char32_t getShape(char32_t ch, int n) const;
-    // "#$%*+-./" and the ASCII digits: the characters that keep their order inside a reversed line.
+    // "#$%*+-./" and the ASCII digits. A reversed line keeps runs of these in order, and with them
+    // Persian and Arabic-Indic digits and a separator between two digits.
     static bool isNumber(char32_t ch);
 
     // Logical order in, presentation forms out, still in logical order.

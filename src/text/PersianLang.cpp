@@ -21,7 +21,8 @@ void PersianLang::OnDestroy() {
 std::string PersianLang::GetText(std::string_view text) const {
     if (!convertor) {
         engine::Log::Warning("[PersianLang] GetText called before Start; no convertor yet.");
-        return {};
+        static const PersianChar early;  // holds no state: the same result as the scene's own
+        return early.UnityPersianText(text);
     }
     return convertor->UnityPersianText(text);
 }

@@ -14,14 +14,15 @@ class PersianLang : public engine::Component {
     // What GetLines ends every line with.
     static constexpr std::string_view kNewLine = "\n";
 
-    // Made at Start; until then GetText has nothing to convert with.
+    // Made at Start.
     std::optional<PersianChar> convertor;
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-    // UnityPersianText of text; empty (with a warning) before Start.
+    // UnityPersianText of text. Called before Start it warns and converts all the same, so that no
+    // text is lost.
     std::string GetText(std::string_view text) const;
     // The "$"-separated lines of text in reverse order, each followed by kNewLine.
     std::string GetLines(std::string_view text) const;

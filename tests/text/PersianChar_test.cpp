@@ -130,8 +130,8 @@ TEST_F(PersianCharTest, FormsOfEachClassOfLetter) {
         {0x064E, {0x064E}},  // fatha
         {0x064B, {0x064B}},  // fathatan
         {0x0665, {0x0665}},  // arabic-indic five
-        {0x066E, {0x065E}},
-        {0x066F, {0x065F}},
+        {0x066E, {0x066E}},  // dotless letters have no forms of their own
+        {0x066F, {0x066F}},
         {0x0654, {0x0654}},  // hamza above: not handled
     };
     for (const Case& c : cases)
@@ -201,7 +201,7 @@ const std::vector<ShapeCase>& ReshapeCases() {
         {"latin joins nothing", U"a\u0628b", U"a\uFE8Fb"},
         {"arabic comma kept", U"\u0628\u060C\u0628", U"\uFE8F\u060C\uFE8F"},
         {"keheh and gaf", U"\u06A9\u06AF", U"\uFB90\uFB93"},
-        {"dotless beh", U"\u066E", U"\u065E"},
+        {"dotless beh stays a letter", U"\u066E", U"\u066E"},
         {"outside the basic plane", U"\u0628\U0001F600\u0628", U"\uFE8F\U0001F600\uFE8F"},
     };
     return cases;
@@ -251,13 +251,19 @@ TEST_F(PersianCharTest, UnityPersianTextReversesAndKeepsNumberRuns) {
         {"lam alef after beh", U"\u0628\u0644\u0627", U"\uFEFC\uFE91"},
         {"latin and digits", U"abc 123", U"123 cba"},
         {"negative number", U"-5", U"-5"},
-        {"the comma is not a number character", U"1,000", U"000,1"},
+        {"thousands separator inside a number", U"1,000", U"1,000"},
+        {"a comma after a number is not part of it", U"1, 2", U"2 ,1"},
+        {"a comma before a number is not part of it", U"a,1", U"1,a"},
         {"decimal and percent", U"12.5%", U"12.5%"},
         {"two runs", U"12 34", U"34 12"},
         {"runs around a spaced minus", U"2 - 3", U"3 - 2"},
         {"number inside a sentence", U"\u0628 25 \u062A", U"\uFE95 25 \uFE8F"},
         {"number at the end", U"\u0628\u0627\u062A 2026", U"2026 \uFE95\uFE8E\uFE91"},
-        {"persian digits are reversed like letters", U"\u06F1\u06F2", U"\u06F2\u06F1"},
+        {"persian digits keep their order", U"\u06F1\u06F2", U"\u06F1\u06F2"},
+        {"persian number with separators", U"\u0628 \u06F3\u066C\u06F0\u06F0\u06F0",
+         U"\u06F3\u066C\u06F0\u06F0\u06F0 \uFE8F"},
+        {"arabic-indic digits keep their order", U"\u0661\u0662", U"\u0661\u0662"},
+        {"lines come out in reverse order", U"a\nb", U"b\na"},
     };
     for (const ShapeCase& c : cases) EXPECT_EQ(Hex(pc.UnityPersianText(c.in)), Hex(c.out)) << c.what;
 }

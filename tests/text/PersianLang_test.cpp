@@ -21,7 +21,8 @@ class PersianLangTest : public EngineTest {
 TEST_F(PersianLangTest, PublishesItselfAndMakesItsConvertorAtStart) {
     EXPECT_EQ(PersianLang::refrence, lang);
     engine::LogCapture log;
-    EXPECT_EQ(lang->GetText("\u0628\u0627\u0628"), "");
+    // Too early: it says so, and the text still comes through shaped.
+    EXPECT_EQ(engine::DecodeUtf8(lang->GetText("\u0628\u0627\u0628")), U"\uFE8F\uFE8E\uFE91");
     EXPECT_TRUE(log.ContainsSubstring("[PersianLang]"));
     Frames(1);
     ASSERT_TRUE(lang->convertor.has_value());
