@@ -91,8 +91,7 @@ void BorderAttach::CreateBorderMesh() {
     mesh->SetTriangles(std::move(triangles), 0, false);
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
-    SetMeshOutput(MeshOutputOn(gameObject()), mesh,
-                  wallMaterial ? std::vector{wallMaterial} : std::vector<std::shared_ptr<engine::Material>>{});
+    SetMeshOutput(MeshOutputOn(gameObject()), mesh, {wallMaterial});
 }
 
 }  // namespace CrossWalkObject

@@ -8,9 +8,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/mesh.h"
-#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
+#include "platform/render/material.h"
 
 namespace CrossWalkObject {
 

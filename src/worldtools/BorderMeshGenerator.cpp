@@ -11,8 +11,9 @@
 namespace CrossWalkObject {
 
 void BorderMeshGenerator::ModifyTopEdge() {
-    engine::MeshFilter* slot = meshFilter ? meshFilter.get()
-                                          : (gameObject() ? gameObject()->GetComponent<engine::MeshFilter>() : nullptr);
+    engine::MeshFilter* slot =
+        meshFilter ? meshFilter.get()
+                   : (gameObject() ? gameObject()->GetComponent<engine::MeshFilter>() : nullptr);
     if (!slot || !slot->sharedMesh) return;
     // Cap the original, not an earlier cap, when run again.
     const engine::Mesh& source =
@@ -67,10 +68,12 @@ void BorderMeshGenerator::ModifyTopEdge() {
     if (!modifiedMesh || slot->sharedMesh != modifiedMesh) original_ = slot->sharedMesh;
     if (!modifiedMesh) modifiedMesh = std::make_shared<engine::Mesh>();
     *modifiedMesh = std::move(*result);
-    // The side faces keep the renderer's first material; the cap gets its own.
-    std::shared_ptr<engine::Material> sides;
-    if (auto* r = slot->GetComponent<engine::MeshRenderer>()) sides = r->sharedMaterial();
-    SetMeshOutput(slot, modifiedMesh, {sides, topFaceMaterial});
+    // The original sub-meshes keep their materials; the cap's sub-mesh gets its own.
+    std::vector<std::shared_ptr<engine::Material>> materials;
+    if (auto* r = slot->GetComponent<engine::MeshRenderer>()) materials = r->sharedMaterials();
+    materials.resize(static_cast<std::size_t>(capIndex));
+    materials.push_back(topFaceMaterial);
+    SetMeshOutput(slot, modifiedMesh, std::move(materials));
 }
 
 }  // namespace CrossWalkObject

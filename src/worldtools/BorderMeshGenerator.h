@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/mesh.h"
-#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
+#include "platform/render/material.h"
 
 namespace engine {
 class MeshFilter;
@@ -20,8 +20,9 @@ class BorderMeshGenerator : public engine::ClonableComponent<BorderMeshGenerator
     engine::Ref<engine::GameObject> targetObject;  // whose transform measures height; this object when unset
     std::shared_ptr<engine::Material> topFaceMaterial;
     float scaleFactor = 0.9f;
-    engine::Ref<engine::MeshFilter> meshFilter;  // the mesh to cap and where the result goes; the object's own slot
-                                       // when unset (the same slot also stands for the renderer)
+    engine::Ref<engine::MeshFilter>
+        meshFilter;  // the mesh to cap and where the result goes; the object's own slot
+                     // when unset (the same slot also stands for the renderer)
     std::shared_ptr<engine::Mesh> modifiedMesh;
 
     void ModifyTopEdge();

@@ -8,9 +8,9 @@
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "worldtools/BlockQueries.h"
 #include "worldtools/BuildingSpawner.h"
-#include "platform/render/mesh_renderer.h"
 #include "worldtools/MeshOutput.h"
 
 namespace {

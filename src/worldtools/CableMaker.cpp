@@ -42,8 +42,8 @@ engine::LineRenderer* CableMaker::WireLine(std::size_t i) {
     if (i == 0 || !main) return main;
     std::erase_if(wireObjects_, [&](const engine::Ref<engine::GameObject>& o) { return !Owns(o.get()); });
     while (wireObjects_.size() < i) {
-        auto* obj = engine::GameObject::Create("Cable Wire " + std::to_string(wireObjects_.size() + 1),
-                                               transform());
+        auto* obj =
+            engine::GameObject::Create("Cable Wire " + std::to_string(wireObjects_.size() + 1), transform());
         obj->AddComponent<engine::LineRenderer>();
         wireObjects_.emplace_back(obj);
     }

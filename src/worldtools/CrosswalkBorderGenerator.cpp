@@ -137,7 +137,7 @@ void CrosswalkBorderGenerator::Build() {
 
     mesh = b.Build("CrosswalkBorderMesh");
     engine::MeshFilter* filter = _mf ? _mf.get() : MeshOutputOn(gameObject());
-    SetMeshOutput(filter, mesh, borderMaterial ? std::vector{borderMaterial} : std::vector<std::shared_ptr<engine::Material>>{});
+    SetMeshOutput(filter, mesh, {borderMaterial});
 }
 
 }  // namespace CrossWalkObject

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/mesh.h"
-#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
+#include "platform/render/material.h"
 
 namespace engine {
 class MeshFilter;

@@ -65,7 +65,7 @@ void CrosswalkGenerator2::GenerateCrosswalk() {
     }
     mesh = b.Build("CrosswalkMesh");
     engine::MeshFilter* filter = meshFilter ? meshFilter.get() : MeshOutputOn(gameObject());
-    SetMeshOutput(filter, mesh, crosswalkMaterial ? std::vector{crosswalkMaterial} : std::vector<std::shared_ptr<engine::Material>>{});
+    SetMeshOutput(filter, mesh, {crosswalkMaterial});
 }
 
 }  // namespace CrossWalkObject

@@ -1,5 +1,7 @@
 #include "worldtools/MeshOutput.h"
 
+#include <algorithm>
+
 #include "platform/object/game_object.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -26,5 +28,7 @@ void SetMeshOutput(engine::MeshFilter* filter, std::shared_ptr<engine::Mesh> mes
     engine::GameObject* obj = filter->gameObject();
     if (!obj) return;
     engine::MeshRenderer* r = RendererOn(obj);
-    if (!materials.empty()) r->SetSharedMaterials(std::move(materials));
+    const bool any =
+        std::any_of(materials.begin(), materials.end(), [](const auto& m) { return m != nullptr; });
+    if (any) r->SetSharedMaterials(std::move(materials));
 }

@@ -16,7 +16,7 @@ class GameObject;
 // The object's filter, with a renderer next to it; both added when missing. Null for no object.
 engine::MeshFilter* MeshOutputOn(engine::GameObject* obj);
 
-// Shows mesh through filter. Non-empty materials replace the renderer's (one per sub-mesh); empty
-// keeps what the renderer had. A filter's object without a renderer gets one.
+// Shows mesh through filter. Materials (one per sub-mesh) replace the renderer's unless none of them
+// is set, which keeps what the renderer had. A filter's object without a renderer gets one.
 void SetMeshOutput(engine::MeshFilter* filter, std::shared_ptr<engine::Mesh> mesh,
                    std::vector<std::shared_ptr<engine::Material>> materials = {});

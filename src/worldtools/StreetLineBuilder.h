@@ -8,9 +8,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/mesh.h"
-#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
+#include "platform/render/material.h"
 
 namespace engine {
 class MeshFilter;
@@ -30,7 +30,7 @@ class StreetLineBuilder : public engine::ClonableComponent<StreetLineBuilder> {
     float linesDistance = 2.0f;
     float crosswalkStripeWidth = 0.2f;  // along the polyline
     float crosswalkSpacing = 0.5f;
-    float crosswalkLineWidth = 3.0f;  // across the polyline
+    float crosswalkLineWidth = 3.0f;             // across the polyline
     std::shared_ptr<engine::Material> material;  // not read by the builder
     engine::Ref<engine::MeshFilter> meshFilter;
     engine::Ref<engine::MeshRenderer> meshRenderer;

@@ -10,9 +10,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/mesh.h"
-#include "platform/render/material.h"
 #include "platform/object/component.h"
 #include "platform/render/image.h"
+#include "platform/render/material.h"
 
 class StreetMeshGenerator : public engine::ClonableComponent<StreetMeshGenerator> {
   public:

@@ -63,9 +63,9 @@ TEST_F(DemoSceneTest, IsTheFirstSceneAndEverythingInItIsSeen) {
     auto* counter = GameObject::Find("UiDemoCanvas/DemoPanel/Latin")->GetComponent<Text>();
     GameObject::Find("UiDemoCanvas/DemoPanel/StartButton")->GetComponent<Button>()->Press();
     ASSERT_NE(counter->text().find('1'), std::string::npos);
-    EXPECT_TRUE(std::none_of(counter->text().begin(), counter->text().end(),
-                             [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
-        << counter->text();
+    EXPECT_TRUE(std::none_of(counter->text().begin(), counter->text().end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+    })) << counter->text();
     engine.RemoveSystem(&device->system());
 }
 
@@ -107,7 +107,8 @@ TEST_F(DemoSceneTest, GlDrawsTheUiLikeTheReferenceRasteriser) {
     Image cpu(gl.width, gl.height, {0, 0, 0, 255});
     RasterizeDrawList(list, cpu);
 
-    const UiRect title = GameObject::Find("UiDemoCanvas/DemoPanel/Title")->GetComponent<RectTransform>()->ScreenRect();
+    const UiRect title =
+        GameObject::Find("UiDemoCanvas/DemoPanel/Title")->GetComponent<RectTransform>()->ScreenRect();
     int inked = 0, differing = 0, total = 0;
     for (int sy = static_cast<int>(title.min.y); sy < static_cast<int>(title.max().y); ++sy) {
         for (int x = static_cast<int>(title.min.x); x < static_cast<int>(title.max().x); ++x) {

@@ -10,13 +10,13 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene.h"
+#include "platform/physics/box_collider.h"
 #include "platform/random.h"
+#include "platform/render/mesh_renderer.h"
 #include "support/engine_fixture.h"
 #include "worldtools/BuildingSpawner.h"
 #include "worldtools/BuildingSpawner2.h"
 #include "worldtools/BuildingSpawnerV2.h"
-#include "platform/physics/box_collider.h"
-#include "platform/render/mesh_renderer.h"
 
 namespace {
 
@@ -282,7 +282,8 @@ TEST_F(Blocks, ThirdSpawnerClearsEverythingUnderTheBlockAndTogglesRenderers) {
     ASSERT_FALSE(s->spawnedBuildings.empty());
     s->DeactiveMeshrenderers();
     for (auto& b : s->spawnedBuildings)
-        EXPECT_FALSE(b->transform()->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>()->enabled());
+        EXPECT_FALSE(
+            b->transform()->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>()->enabled());
     s->spawnedBuildings[0]->transform()->GetChild(0)->gameObject()->SetActive(false);
     s->ActiveMeshRenderers();
     for (auto& b : s->spawnedBuildings) {

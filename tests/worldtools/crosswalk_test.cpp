@@ -6,14 +6,14 @@
 #include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "support/engine_fixture.h"
 #include "worldtools/BorderAttach.h"
 #include "worldtools/BorderMeshGenerator.h"
 #include "worldtools/CrosswalkBorderGenerator.h"
 #include "worldtools/CrosswalkGenerator.h"
 #include "worldtools/CrosswalkGenerator2.h"
-#include "platform/render/mesh_filter.h"
-#include "platform/render/mesh_renderer.h"
 
 using CrossWalkObject::BorderMeshGenerator;
 using CrossWalkObject::CrosswalkBorderGenerator;
@@ -273,6 +273,26 @@ TEST_F(CrosswalkTools, TopCapIsInsetOnItsOwnSubMesh) {
     const std::size_t verts = m.vertices.size();
     cap->ModifyTopEdge();  // again: still one cap
     EXPECT_EQ(cap->modifiedMesh->vertices.size(), verts);
+    EXPECT_EQ(slab->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterials(),
+              (std::vector{kerb, grass}));
+
+    // A mesh of two sub-meshes keeps both materials; the cap comes third.
+    auto split = std::make_shared<engine::Mesh>(*slab->mesh);
+    const std::vector<std::uint32_t> all = split->GetTriangles(0);
+    const auto half = static_cast<std::ptrdiff_t>(all.size() / 6 * 3);
+    split->SetTriangles({all.begin(), all.begin() + half}, 0);
+    split->SetTriangles({all.begin() + half, all.end()}, 1);
+    auto* other = engine::GameObject::Create("split");
+    other->AddComponent<engine::MeshFilter>()->sharedMesh = split;
+    auto stone = engine::Material::Create("Lit", "Stone");
+    other->AddComponent<engine::MeshRenderer>()->SetSharedMaterials({kerb, stone});
+    auto* cap2 = other->AddComponent<BorderMeshGenerator>();
+    cap2->topFaceMaterial = grass;
+    cap2->ModifyTopEdge();
+    ASSERT_EQ(cap2->modifiedMesh->SubMeshCount(), 3);
+    EXPECT_EQ(Triangles(*cap2->modifiedMesh, 2).size(), 2u);
+    EXPECT_EQ(other->GetComponent<engine::MeshRenderer>()->sharedMaterials(),
+              (std::vector{kerb, stone, grass}));
 }
 
 TEST_F(CrosswalkTools, WallSketchAroundTheSlab) {

@@ -7,12 +7,12 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "platform/random.h"
-#include "support/engine_fixture.h"
-#include "worldtools/CableMaker.h"
-#include "worldtools/CablePoints.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/engine_fixture.h"
+#include "worldtools/CableMaker.h"
+#include "worldtools/CablePoints.h"
 #include "worldtools/PathPrefabSpawner.h"
 #include "worldtools/Polyline.h"
 #include "worldtools/PrefabPlacer.h"
@@ -272,7 +272,8 @@ TEST_F(Placement, WallPiecesTurnTheirChosenAxisAlongTheWall) {
     ExpectVec(wall->placedSegments[8]->transform()->forward(), {1, 0, 0});
 
     wall->alignTo = WallBuilder::AlignmentAxis::RightX;
-    wall->wallPrefab->GetComponent<engine::MeshFilter>()->sharedMesh->vertices = {{-1.5f, 0, -0.1f}, {1.5f, 2, 0.1f}};
+    wall->wallPrefab->GetComponent<engine::MeshFilter>()->sharedMesh->vertices = {{-1.5f, 0, -0.1f},
+                                                                                  {1.5f, 2, 0.1f}};
     wall->wallPrefab->GetComponent<engine::MeshFilter>()->sharedMesh->RecalculateBounds();
     wall->placePillars = false;
     wall->wallPoints = {{0, 0, 0}, {0, 0, 10}};

@@ -7,10 +7,10 @@
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/random.h"
-#include "support/engine_fixture.h"
-#include "worldtools/EarClipper.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/engine_fixture.h"
+#include "worldtools/EarClipper.h"
 #include "worldtools/PolygonAreaTool.h"
 #include "worldtools/PolygonMeshGenerator.h"
 #include "worldtools/PolygonVisualizer.h"
@@ -268,6 +268,18 @@ TEST_F(PolygonTools, RepeatedPointsLeaveNoEarWarnAndKeepWhatWasFound) {
     v->Triangulate();
     EXPECT_TRUE(log.Contains("No valid ear found — polygon may be malformed."));
     EXPECT_LT(v->triangles.size(), (twice.size() - 2) * 3);
+
+    // A crossing outline gives up one ear before it sticks; that ear is kept, and the mesh generator
+    // hands it back.
+    log.Clear();
+    const Outline crossing = Ground({{0, 4}, {0, 3}, {4, 3}, {4, 4}, {1, 0}});
+    v->points = crossing;
+    v->Triangulate();
+    EXPECT_EQ(v->triangles.size(), 3u);
+    auto* gen = obj->AddComponent<PolygonMeshGenerator>();
+    const std::vector<int> partial = gen->Triangulate(crossing);
+    EXPECT_EQ(partial, v->triangles);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
 
     auto* tool = obj->AddComponent<PolygonAreaTool>();
     tool->points = Ground({{0, 0}, {1, 0}, {2, 0}, {3, 0}});  // collinear: no strictly convex corner

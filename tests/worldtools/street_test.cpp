@@ -6,9 +6,9 @@
 
 #include "platform/log.h"
 #include "platform/object/game_object.h"
-#include "support/engine_fixture.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/engine_fixture.h"
 #include "worldtools/StreetLineBuilder.h"
 #include "worldtools/StreetMeshGenerator.h"
 
@@ -48,6 +48,18 @@ void ExpectFacesUp(const engine::Mesh& m) {
 }
 
 }  // namespace
+
+TEST_F(StreetTools, SegmentQuadCornersAndTrianglesInOrder) {
+    auto* b = Builder(StreetLineBuilder::LineMode::Straight);
+    std::vector<glm::vec3> verts{{9, 9, 9}};  // one vertex already there: indices are relative to it
+    std::vector<std::uint32_t> tris;
+    std::vector<glm::vec2> uvs{{0, 0}};
+    b->AddSegment({0, 0, 0}, {0, 0, 2}, verts, tris, uvs);  // width 1, side vector +x
+    EXPECT_EQ(verts,
+              (std::vector<glm::vec3>{{9, 9, 9}, {-0.5f, 0, 0}, {0.5f, 0, 0}, {-0.5f, 0, 2}, {0.5f, 0, 2}}));
+    EXPECT_EQ(tris, (std::vector<std::uint32_t>{1, 3, 2, 3, 4, 2}));
+    EXPECT_EQ(uvs, (std::vector<glm::vec2>{{0, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+}
 
 TEST_F(StreetTools, ParallelSolidLinesAreCentredOnThePolyline) {
     auto* b = Builder(StreetLineBuilder::LineMode::Straight);
@@ -162,7 +174,8 @@ TEST_F(StreetTools, MapPixelsBecomeTilesInThreeSubMeshes) {
     auto* gen = obj->AddComponent<StreetMeshGenerator>();
     gen->mapTexture = map;
     gen->tileSize = 2.0f;
-    const std::vector materials{engine::Material::Create("Lit", "Asphalt"), engine::Material::Create("Lit", "Kerb"),
+    const std::vector materials{engine::Material::Create("Lit", "Asphalt"),
+                                engine::Material::Create("Lit", "Kerb"),
                                 engine::Material::Create("Lit", "Paving")};
     gen->streetMaterial = materials[0];
     gen->borderMaterial = materials[1];

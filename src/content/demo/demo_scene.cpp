@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "platform/render/camera.h"
@@ -12,7 +13,6 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
