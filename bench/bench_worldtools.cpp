@@ -1,4 +1,5 @@
-// World-building tools: ear-clipping triangulation of concave outlines, and the city's ground mesh.
+// World-building tools: ear-clipping triangulation of concave outlines, the city's ground mesh, and
+// filling a city's blocks with buildings.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -6,8 +7,13 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/object/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/random.h"
 #include "platform/render/image.h"
+#include "worldtools/BuildingSpawnerV2.h"
 #include "worldtools/EarClipper.h"
 #include "worldtools/StreetMeshGenerator.h"
 
@@ -66,6 +72,51 @@ void BM_StreetMeshFromCityMap(benchmark::State& state) {
     state.counters["tiles"] = static_cast<double>(gen.mesh ? gen.mesh->vertices.size() / 4 : 0);
 }
 BENCHMARK(BM_StreetMeshFromCityMap)->Unit(benchmark::kMillisecond);
+
+// A 6 x 6 city of 40 m blocks refilled from scratch: five shop-row templates on the sides, where
+// every placement asks the physics world whether its spot is free, and towers in the middle.
+void BM_FillCityBlocks(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Engine e;
+    const int layer = 5;
+    engine::GameObject* shelf = engine::GameObject::Create("Templates");
+    shelf->SetActive(false);
+    auto building = [&](const char* name, glm::vec3 size) {
+        engine::GameObject* b = engine::GameObject::Create(name, shelf->transform());
+        b->SetLayer(layer);
+        b->AddComponent<engine::BoxCollider>()->SetSize(size);
+        return engine::Ref<engine::GameObject>(b);
+    };
+    std::vector<engine::Ref<engine::GameObject>> edges{building("A", {6, 9, 8}), building("B", {8, 12, 8}),
+                                                       building("C", {5, 6, 8}), building("D", {10, 15, 8}),
+                                                       building("E", {7, 9, 8})};
+    std::vector<engine::Ref<engine::GameObject>> towers{building("T", {6, 10, 6})};
+    std::vector<BuildingSpawnerV2*> blocks;
+    for (int i = 0; i < 36; ++i) {
+        engine::GameObject* block = engine::GameObject::Create("Block");
+        block->transform()->SetPosition(
+            {56.0f * static_cast<float>(i % 6), 0.0f, 56.0f * static_cast<float>(i / 6)});
+        auto* s = block->AddComponent<BuildingSpawnerV2>();
+        s->areaSize = {40, 40};
+        s->edgePrefabs = edges;
+        s->centerPrefabs = towers;
+        s->centerSpacing = 13.0f;
+        s->CheckLayer = 1 << layer;
+        s->Edge_Up_SkipOverlaps = s->Edge_Down_SkipOverlaps = true;
+        blocks.push_back(s);
+    }
+    e.Frame(0.02f);
+    std::size_t placed = 0;
+    for (auto _ : state) {
+        placed = 0;
+        for (int i = 0; i < 36; ++i) {
+            blocks[static_cast<std::size_t>(i)]->SpawnBuildingsWithSeed(i);
+            placed += blocks[static_cast<std::size_t>(i)]->spawnedBuildings.size();
+        }
+    }
+    state.counters["buildings"] = static_cast<double>(placed);
+}
+BENCHMARK(BM_FillCityBlocks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

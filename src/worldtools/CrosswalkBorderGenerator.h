@@ -49,6 +49,7 @@ class CrosswalkBorderGenerator : public engine::ClonableComponent<CrosswalkBorde
     void OnValidate() {
         if (autoUpdate) Build();
     }
+    void Reset() { Build(); }
     void Build();
     void GetParent();
     bool IsDisabled(int region) const;
