@@ -1,6 +1,7 @@
 #include "content/demo/demo_scene.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/math/math.h"
@@ -129,16 +130,14 @@ void BuildStreet() {
         go->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(marking);
         return line;
     };
-    StreetLineBuilder* centre = paint("Centre line", StreetLineBuilder::LineMode::CrossSection, -8.0f, 18.0f);
-    centre->width = 0.15f;
-    centre->segmentLength = 2.5f;
-    centre->segmentSpacing = 3.5f;
-    centre->UpdateMesh();
-    StreetLineBuilder* far = paint("Centre line", StreetLineBuilder::LineMode::CrossSection, 26.0f, 160.0f);
-    far->width = 0.15f;
-    far->segmentLength = 2.5f;
-    far->segmentSpacing = 3.5f;
-    far->UpdateMesh();
+    // The centre line breaks off for the zebra crossing.
+    for (auto [z0, z1] : {std::pair{-8.0f, 18.0f}, std::pair{26.0f, 160.0f}}) {
+        StreetLineBuilder* centre = paint("Centre line", StreetLineBuilder::LineMode::CrossSection, z0, z1);
+        centre->width = 0.15f;
+        centre->segmentLength = 2.5f;
+        centre->segmentSpacing = 3.5f;
+        centre->UpdateMesh();
+    }
     StreetLineBuilder* edges = paint("Edge lines", StreetLineBuilder::LineMode::Straight, -8.0f, 160.0f);
     edges->width = 0.12f;
     edges->lineCount = 2;
