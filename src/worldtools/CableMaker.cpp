@@ -21,16 +21,21 @@ std::optional<glm::vec3> Attachment(const engine::Ref<engine::GameObject>& obj, 
 
 }  // namespace
 
-// A copied maker starts with its original's references; it only ever uses lines on its own object
-// and its own wire children.
-bool CableMaker::Owns(const engine::GameObject* obj) const {
-    return obj && (obj == gameObject() || obj->transform()->parent() == transform());
+// A copied maker starts with its original's references; it only ever uses the line on its own
+// object and its own wire children.
+bool CableMaker::OwnsWire(const engine::GameObject* obj) const {
+    return obj && obj->transform()->parent() == transform();
+}
+
+engine::LineRenderer* CableMaker::OwnLine() const {
+    engine::LineRenderer* line = lineRenderer.get();
+    return line && line->gameObject() == gameObject() ? line : nullptr;
 }
 
 engine::LineRenderer* CableMaker::MainLine() {
     engine::GameObject* self = gameObject();
     if (!self) return nullptr;
-    if (lineRenderer && lineRenderer->gameObject() == self) return lineRenderer.get();
+    if (engine::LineRenderer* own = OwnLine()) return own;
     engine::LineRenderer* line = self->GetComponent<engine::LineRenderer>();
     if (!line) line = self->AddComponent<engine::LineRenderer>();
     lineRenderer = engine::Ref<engine::LineRenderer>(line);
@@ -40,7 +45,7 @@ engine::LineRenderer* CableMaker::MainLine() {
 engine::LineRenderer* CableMaker::WireLine(std::size_t i) {
     engine::LineRenderer* main = MainLine();
     if (i == 0 || !main) return main;
-    std::erase_if(wireObjects_, [&](const engine::Ref<engine::GameObject>& o) { return !Owns(o.get()); });
+    std::erase_if(wireObjects_, [&](const engine::Ref<engine::GameObject>& o) { return !OwnsWire(o.get()); });
     while (wireObjects_.size() < i) {
         auto* obj =
             engine::GameObject::Create("Cable Wire " + std::to_string(wireObjects_.size() + 1), transform());
@@ -62,9 +67,9 @@ engine::LineRenderer* CableMaker::WireLine(std::size_t i) {
 }
 
 void CableMaker::ClearOldLines() {
-    if (lineRenderer && lineRenderer->gameObject() == gameObject()) lineRenderer->SetPositions({});
+    if (engine::LineRenderer* own = OwnLine()) own->SetPositions({});
     for (auto& o : wireObjects_)
-        if (engine::GameObject* obj = o.get(); Owns(obj)) engine::Object::DestroyImmediate(obj);
+        if (engine::GameObject* obj = o.get(); OwnsWire(obj)) engine::Object::DestroyImmediate(obj);
     wireObjects_.clear();
     allCablePoints.clear();
     wireStarts.clear();
@@ -72,7 +77,7 @@ void CableMaker::ClearOldLines() {
 
 void CableMaker::ClearAllLines() {
     ClearOldLines();
-    if (engine::LineRenderer* line = lineRenderer.get(); line && line->gameObject() == gameObject()) {
+    if (engine::LineRenderer* line = OwnLine()) {
         line->SetSharedMaterial(nullptr);
         line->widthMultiplier = 1.0f;
         line->useWorldSpace = true;

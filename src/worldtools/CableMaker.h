@@ -40,6 +40,7 @@ class CableMaker : public engine::ClonableComponent<CableMaker> {
 
   private:
     engine::LineRenderer* MainLine();
-    bool Owns(const engine::GameObject* obj) const;
+    engine::LineRenderer* OwnLine() const;
+    bool OwnsWire(const engine::GameObject* obj) const;
     std::vector<engine::Ref<engine::GameObject>> wireObjects_;  // wires 1, 2, ...
 };
