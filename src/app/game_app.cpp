@@ -4,6 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
 #include <random>
 #include <thread>
 #include <vector>
@@ -33,6 +37,33 @@ namespace {
 using engine::Log;
 
 extern "C" void OnSignal(int) { engine::Application::Quit(); }
+
+// A start-up measurement gives up after this many frames (a minute of game time).
+constexpr int kBenchFrameLimit = 3600;
+
+// Time since the kernel started this process (in its clock ticks, usually 10 ms), so the figure
+// includes loading the program and its libraries; since the first call when /proc cannot say.
+double MsSinceProcessStart() {
+    static const auto firstCall = std::chrono::steady_clock::now();
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Field 22 (starttime) counts from after the command name, which is in parentheses and may hold spaces.
+    const std::size_t close = text.rfind(')');
+    timespec boot{};
+    if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &boot) == 0) {
+        std::istringstream rest(text.substr(close + 2));
+        std::string field;
+        for (int i = 3; i < 22 && rest >> field; ++i) {
+        }
+        unsigned long long startTicks = 0;
+        const long hz = sysconf(_SC_CLK_TCK);
+        if (rest >> startTicks && hz > 0) {
+            const double nowMs = static_cast<double>(boot.tv_sec) * 1000.0 + static_cast<double>(boot.tv_nsec) / 1.0e6;
+            return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hz);
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstCall).count();
+}
 
 double ThreadCpuMs() {
     timespec ts{};
@@ -76,6 +107,7 @@ std::unique_ptr<engine::RenderDevice> OpenRenderDevice(const Options& options, b
 int RunGame(const Options& options) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    MsSinceProcessStart();  // starts the fallback clock
     Log::ResetCounts();
     engine::Application::ClearQuitRequest();
 
@@ -115,7 +147,8 @@ int RunGame(const Options& options) {
     // A window or an open-ended run is paced to real time; bounded headless runs go flat out. A
     // script bounds a headless run: it ends when the script has played out.
     const bool scriptEnds = scriptPlayer && !windowed;
-    const bool bounded = frameLimit.has_value() || options.seconds.has_value() || scriptEnds;
+    const bool measuring = !options.bench.empty();
+    const bool bounded = frameLimit.has_value() || options.seconds.has_value() || scriptEnds || measuring;
     const bool paced = windowed || !bounded;
     // With vsync at a refresh no faster than the target, the swap is the pacing; sleeping as well
     // would miss refreshes. Otherwise (no vsync, or a 120 Hz screen and a 60 fps target) we sleep.
@@ -132,6 +165,7 @@ int RunGame(const Options& options) {
 
     std::vector<double> frameMs;
     std::string sceneName;
+    nlohmann::json gameState = nlohmann::json::object();
     int status = 0;
     {
         engine::Engine engine;
@@ -146,7 +180,7 @@ int RunGame(const Options& options) {
             input.AddSource(&*scriptPlayer);
         }
 
-        content::RegisterGameContent();
+        content::RegisterGameContent({options.autoPlay});
         const std::string first = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
         if (!engine::SceneManager::IsRegistered(first)) {
             std::fprintf(stderr, "taxi: unknown scene '%s'\n", first.c_str());
@@ -203,6 +237,18 @@ int RunGame(const Options& options) {
                 }
             }
             scriptShots.clear();
+            if (measuring && content::MenuIsInteractive()) {
+                const double ms = MsSinceProcessStart();
+                std::printf("startup: %.1f ms from process start to an interactive main menu (%lld frames)\n", ms,
+                            static_cast<long long>(engine::Time::frameCount()));
+                Log::Info("[App] main menu interactive after ", ms, " ms");
+                break;
+            }
+            if (measuring && engine::Time::frameCount() >= kBenchFrameLimit) {
+                std::fprintf(stderr, "taxi: the main menu did not become interactive in %d frames\n", kBenchFrameLimit);
+                status = 1;
+                break;
+            }
             if (scriptEnds && scriptPlayer->finished() && !frameLimit && !options.seconds) {
                 if (!scriptPlayer->failed() && !engine::Application::IsQuitRequested())
                     Log::Info("[App] input script played out");
@@ -218,6 +264,7 @@ int RunGame(const Options& options) {
             }
         }
         if (engine::Scene* s = engine.activeScene()) sceneName = s->name();
+        gameState = content::ReportGameState();  // before shutdown takes the scene down
         if (!options.screenshotPath.empty()) {
             std::string why;
             if (device->system().SaveScreenshot(options.screenshotPath, &why)) {
@@ -249,6 +296,11 @@ int RunGame(const Options& options) {
             {"frame_ms", {{"median", ft.median}, {"p99", ft.p99}, {"max", ft.max}}},
             {"store", store->IsInMemory() ? std::string(":memory:") : store->Path().string()},
             {"scene", sceneName},
+            {"menu_state", gameState["menu_state"]},
+            {"is_game_started", gameState["is_game_started"]},
+            {"coins", gameState["coins"]},
+            {"gems", gameState["gems"]},
+            {"time_scale", gameState["time_scale"]},
             {"render",
              {{"backend", backend},
               {"window", windowed},
