@@ -28,7 +28,7 @@ const vec4 kShopGlass{0.26f, 0.33f, 0.38f, 1};
 const vec4 kCream{0.96f, 0.92f, 0.82f, 1};
 const vec4 kIron{0.16f, 0.17f, 0.16f, 1};
 const vec4 kWood{0.42f, 0.26f, 0.16f, 1};
-const vec4 kRoof{0.62f, 0.58f, 0.52f, 1};
+const vec4 kRoof{0.72f, 0.64f, 0.54f, 1};
 const vec4 kSigns[] = {{0.16f, 0.42f, 0.30f, 1}, {0.14f, 0.28f, 0.52f, 1}, {0.74f, 0.18f, 0.14f, 1},
                        {0.96f, 0.90f, 0.70f, 1}, {0.10f, 0.10f, 0.12f, 1}};
 
@@ -85,7 +85,10 @@ void WindowRow(CityMeshKit& kit, const Facade& f, float y, const Style& s, bool 
         if (s.arched) FacadeBox(kit, f, c - hw, c + hw, y + 2.2f, y + 2.35f, 0.0f, 0.06f, s.trim);
         if (balconies && i % 2 == 0) {
             FacadeBox(kit, f, c - 0.95f, c + 0.95f, y + 0.55f, y + 0.68f, 0.0f, 0.85f, s.trim);
-            FacadeBox(kit, f, c - 0.95f, c + 0.95f, y + 0.68f, y + 1.55f, 0.8f, 0.85f, kIron);
+            FacadeBox(kit, f, c - 0.95f, c + 0.95f, y + 1.45f, y + 1.55f, 0.78f, 0.86f, kIron);
+            FacadeBox(kit, f, c - 0.95f, c + 0.95f, y + 1.0f, y + 1.05f, 0.8f, 0.84f, kIron);
+            for (float u : {c - 0.9f, c - 0.3f, c + 0.3f, c + 0.9f})
+                FacadeBox(kit, f, u - 0.03f, u + 0.03f, y + 0.68f, y + 1.45f, 0.8f, 0.84f, kIron);
         } else {
             FacadeBox(kit, f, c - hw - 0.1f, c + hw + 0.1f, y + 0.62f, y + 0.75f, 0.0f, 0.16f, s.trim);
         }
@@ -345,17 +348,46 @@ void MakeMosque(engine::Transform* parent, const CityLayout& layout, const std::
     AddBox(go, {(cw + 3.0f) / 2, y0 + wh / 2, -cw + t / 2}, {cw - 3.0f, wh, t});
 }
 
+void MakeOutskirts(engine::Transform* parent, const CityLayout& layout, const std::shared_ptr<engine::Material>& material) {
+    CityMeshKit kit;
+    engine::RandomStream rng(static_cast<std::uint32_t>(layout.treeSeed * 17 + 3));
+    const vec4 mud[] = {{0.80f, 0.66f, 0.48f, 1}, {0.74f, 0.60f, 0.44f, 1}, {0.86f, 0.74f, 0.56f, 1}};
+    const vec4 poplar{0.36f, 0.50f, 0.22f, 1}, orchard{0.42f, 0.56f, 0.26f, 1};
+    const CityRect city{{0, 0}, layout.size};
+    for (int i = 0; i < 900; ++i) {
+        const vec3 p{rng.Range(-500.0f, layout.size.x + 500.0f), 0.0f, rng.Range(-500.0f, layout.size.y + 700.0f)};
+        const glm::vec2 q{p.x, p.z};
+        const float gap = 25.0f;
+        if (q.x > city.min.x - gap && q.x < city.max.x + gap && q.y > city.min.y - gap && q.y < city.max.y + gap) continue;
+        const float kind = rng.Value();
+        if (kind < 0.55f) {  // a walled house with a flat roof
+            const float w = rng.Range(6.0f, 14.0f), d = rng.Range(6.0f, 12.0f), h = rng.Range(3.0f, 6.5f);
+            const vec4 c = mud[rng.Range(0, 3)];
+            kit.Box(p - vec3(w / 2, 0, d / 2), p + vec3(w / 2, h, d / 2), c);
+            kit.Box(p + vec3(-w / 2, h, -d / 2), p + vec3(w / 2, h + 0.5f, -d / 2 + 0.3f), Shade(c, 0.9f));
+        } else if (kind < 0.85f) {  // a row of poplars
+            const float dx = rng.Value() < 0.5f ? 4.0f : 0.0f, dz = dx > 0.0f ? 0.0f : 4.0f;
+            for (int k = 0; k < 5; ++k)
+                kit.Cone(p + vec3(dx * static_cast<float>(k), 0, dz * static_cast<float>(k)), 1.3f, rng.Range(9.0f, 13.0f), 5,
+                         poplar);
+        } else {  // an orchard clump
+            kit.Dome(p, rng.Range(3.0f, 5.0f), 6, 2, orchard);
+        }
+    }
+    MeshObject("Outskirts", parent, kit, material);
+}
+
 void MakeMountains(engine::Transform* parent, const CityLayout& layout, const std::shared_ptr<engine::Material>& material) {
     CityMeshKit kit;
     engine::RandomStream rng(static_cast<std::uint32_t>(layout.treeSeed * 31 + 5));
-    const vec4 rock{0.56f, 0.52f, 0.58f, 1}, far{0.66f, 0.64f, 0.72f, 1}, snow{0.95f, 0.95f, 0.97f, 1};
+    const vec4 rock{0.46f, 0.45f, 0.55f, 1}, far{0.58f, 0.60f, 0.72f, 1}, snow{0.96f, 0.96f, 0.98f, 1};
     const float cx = layout.size.x * 0.5f;
     // Two ridges of pyramids: the far one paler, peaks with snow caps.
     for (int ridge = 0; ridge < 2; ++ridge) {
-        const float z = layout.size.y + (ridge == 0 ? 650.0f : 950.0f);
+        const float z = layout.size.y + (ridge == 0 ? 1000.0f : 1400.0f);
         const vec4 colour = ridge == 0 ? rock : far;
-        for (float x = cx - 1500.0f; x < cx + 1500.0f; x += rng.Range(140.0f, 260.0f)) {
-            const float h = rng.Range(120.0f, ridge == 0 ? 260.0f : 380.0f);
+        for (float x = cx - 2200.0f; x < cx + 2200.0f; x += rng.Range(160.0f, 300.0f)) {
+            const float h = ridge == 0 ? rng.Range(90.0f, 170.0f) : rng.Range(170.0f, 300.0f);
             const float r = h * rng.Range(1.4f, 2.0f);
             const vec3 base{x, -5.0f, z + rng.Range(-60.0f, 60.0f)};
             const float twist = rng.Range(0.0f, 1.0f);

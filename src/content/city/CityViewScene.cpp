@@ -20,9 +20,9 @@ void AddLight(engine::SceneBuilder& b) {
         l.sunColor = {1.0f, 0.86f, 0.64f};
         l.ambientLight = {0.46f, 0.42f, 0.42f};
         l.fog = true;
-        l.fogColor = {0.88f, 0.82f, 0.72f, 1.0f};
-        l.fogStartDistance = 180.0f;
-        l.fogEndDistance = 1700.0f;
+        l.fogColor = {0.84f, 0.82f, 0.78f, 1.0f};
+        l.fogStartDistance = 250.0f;
+        l.fogEndDistance = 2900.0f;
     });
 }
 
@@ -34,7 +34,7 @@ engine::Camera* AddCamera(glm::vec3 position, glm::vec3 target, float fov) {
     auto* cam = go->AddComponent<engine::Camera>();
     cam->fieldOfView = fov;
     cam->nearClipPlane = 0.3f;
-    cam->farClipPlane = 2600.0f;
+    cam->farClipPlane = 3200.0f;
     cam->backgroundColor = {0.72f, 0.80f, 0.88f, 1.0f};
     return cam;
 }
@@ -49,7 +49,7 @@ void RegisterCityViewScene() {
         b.Step("camera", [root] {
             const CityLayout* L = CityLayoutOf(*root);
             const glm::vec2 size = L ? L->size : glm::vec2(400.0f);
-            AddCamera({size.x * 0.08f, 150.0f, -size.y * 0.22f}, {size.x * 0.56f, 0.0f, size.y * 0.62f}, 55.0f);
+            AddCamera({size.x * 0.12f, 125.0f, -size.y * 0.08f}, {size.x * 0.55f, 0.0f, size.y * 0.58f}, 55.0f);
         });
     });
     engine::SceneManager::Register(kCityStreetScene, [](engine::SceneBuilder& b) {

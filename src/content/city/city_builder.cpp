@@ -540,6 +540,7 @@ void StepWall(CityWork& w) {
 void StepLandmarks(CityWork& w) {
     GameObject* go = GameObject::Create("Mountains", w.root->transform());
     MakeMountains(go->transform(), w.L(), w.vertexLit);
+    MakeOutskirts(go->transform(), w.L(), w.vertexLit);
 }
 
 std::vector<std::pair<std::string, std::function<void()>>> CitySteps(const CityOptions& options,
