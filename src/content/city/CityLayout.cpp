@@ -51,10 +51,12 @@ void ReadColours(const nlohmann::json& obj, const char* key, std::vector<glm::ve
         if (auto c = ParseColour(v))
             got.push_back(*c);
         else
-            engine::Log::Warning("[CityLayout] palette.", key, ": colour ", v.dump(), " is not \"#rrggbb\"; dropped");
+            engine::Log::Warning("[CityLayout] palette.", key, ": colour ", v.dump(),
+                                 " is not \"#rrggbb\"; dropped");
     }
     if (got.empty())
-        engine::Log::Warning("[CityLayout] palette.", key, " has no usable colour; the built-in colours stay");
+        engine::Log::Warning("[CityLayout] palette.", key,
+                             " has no usable colour; the built-in colours stay");
     else
         out = std::move(got);
 }
@@ -109,16 +111,18 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
 
     // A boulevard's carriageways need room for two lanes each way beside its median.
     if (c.boulevardWidth < c.medianWidth + 4.0f * c.laneWidth) {
-        engine::Log::Warning("[CityLayout] boulevardWidth ", c.boulevardWidth, " leaves no two lanes each way beside a ",
-                             c.medianWidth, " m median; widened");
+        engine::Log::Warning("[CityLayout] boulevardWidth ", c.boulevardWidth,
+                             " leaves no two lanes each way beside a ", c.medianWidth, " m median; widened");
         c.boulevardWidth = c.medianWidth + 4.0f * c.laneWidth + 2.0f;
     }
     if (c.streetWidth < 4.0f * c.laneWidth) {
-        engine::Log::Warning("[CityLayout] streetWidth ", c.streetWidth, " holds no two lanes each way; widened");
+        engine::Log::Warning("[CityLayout] streetWidth ", c.streetWidth,
+                             " holds no two lanes each way; widened");
         c.streetWidth = 4.0f * c.laneWidth;
     }
     if (c.blockSize < 2.0f * (c.pavementWidth + c.buildingDepth) + 2.0f) {
-        engine::Log::Warning("[CityLayout] blockSize ", c.blockSize, " leaves no room for buildings; buildingDepth shrunk");
+        engine::Log::Warning("[CityLayout] blockSize ", c.blockSize,
+                             " leaves no room for buildings; buildingDepth shrunk");
         c.buildingDepth = std::max(2.0f, (c.blockSize - 2.0f) / 2.0f - c.pavementWidth);
     }
 
@@ -138,14 +142,16 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
                 else if (axis == "eastWest" && line >= 0 && line <= c.blocksZ)
                     c.boulevardsEastWest.push_back(line);
                 else
-                    engine::Log::Warning("[CityLayout] boulevard ", b.dump(),
-                                         " needs axis \"northSouth\" or \"eastWest\" and a line in the grid; skipped");
+                    engine::Log::Warning(
+                        "[CityLayout] boulevard ", b.dump(),
+                        " needs axis \"northSouth\" or \"eastWest\" and a line in the grid; skipped");
             }
         }
     }
     auto inGrid = [&](std::optional<glm::ivec2>& cell, const char* what) {
         if (cell && (cell->x < 0 || cell->y < 0 || cell->x >= c.blocksX || cell->y >= c.blocksZ)) {
-            engine::Log::Warning("[CityLayout] ", what, " [", cell->x, ", ", cell->y, "] lies outside the grid; left out");
+            engine::Log::Warning("[CityLayout] ", what, " [", cell->x, ", ", cell->y,
+                                 "] lies outside the grid; left out");
             cell.reset();
         }
     };
@@ -178,14 +184,30 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
                 if (auto col = ParseColour(*t))
                     c.palette.tile = *col;
                 else
-                    engine::Log::Warning("[CityLayout] palette.tile ", t->dump(), " is not \"#rrggbb\"; kept");
+                    engine::Log::Warning("[CityLayout] palette.tile ", t->dump(),
+                                         " is not \"#rrggbb\"; kept");
             }
         }
     }
-    static const char* const kKnown[] = {"blocks", "blockSize", "laneWidth", "streetWidth", "boulevardWidth",
-                                         "medianWidth", "pavementWidth", "kerbHeight", "edgeMargin", "tileSize",
-                                         "buildingDepth", "buildingTemplates", "squareIslandRadius", "boulevards",
-                                         "square", "mosque", "seeds", "palette", "comment"};
+    static const char* const kKnown[] = {"blocks",
+                                         "blockSize",
+                                         "laneWidth",
+                                         "streetWidth",
+                                         "boulevardWidth",
+                                         "medianWidth",
+                                         "pavementWidth",
+                                         "kerbHeight",
+                                         "edgeMargin",
+                                         "tileSize",
+                                         "buildingDepth",
+                                         "buildingTemplates",
+                                         "squareIslandRadius",
+                                         "boulevards",
+                                         "square",
+                                         "mosque",
+                                         "seeds",
+                                         "palette",
+                                         "comment"};
     for (auto it = json.begin(); it != json.end(); ++it)
         if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return it.key() == k; }))
             engine::Log::Warning("[CityLayout] unknown field \"", it.key(), "\" ignored");
@@ -291,7 +313,9 @@ const CityBlock* CityLayout::BlockAt(int ix, int iz) const {
     return &blocks[static_cast<std::size_t>(iz * blocksX + ix)];
 }
 
-const CityBlock* CityLayout::SquareBlock() const { return square ? BlockAt(square->x, square->y) : nullptr; }
+const CityBlock* CityLayout::SquareBlock() const {
+    return square ? BlockAt(square->x, square->y) : nullptr;
+}
 
 bool CityLayout::InSquareIsland(glm::vec2 p) const {
     const CityBlock* sq = SquareBlock();

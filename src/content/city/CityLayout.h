@@ -37,7 +37,7 @@ struct CityStreet {
     float centre = 0.0f;
     float width = 0.0f;
     bool boulevard = false;
-    float medianWidth = 0.0f;  // planted strip down the middle of a boulevard
+    float medianWidth = 0.0f;        // planted strip down the middle of a boulevard
     glm::vec2 from{0.0f}, to{0.0f};  // centre line end points (x, z)
 };
 
@@ -48,11 +48,16 @@ struct CityIntersection {
 };
 
 struct CityPalette {
-    std::vector<glm::vec4> plaster{{0.94f, 0.88f, 0.72f, 1}, {0.88f, 0.68f, 0.38f, 1}, {0.93f, 0.76f, 0.72f, 1},
-                                   {0.87f, 0.77f, 0.58f, 1}, {0.96f, 0.84f, 0.60f, 1}};
+    std::vector<glm::vec4> plaster{{0.94f, 0.88f, 0.72f, 1},
+                                   {0.88f, 0.68f, 0.38f, 1},
+                                   {0.93f, 0.76f, 0.72f, 1},
+                                   {0.87f, 0.77f, 0.58f, 1},
+                                   {0.96f, 0.84f, 0.60f, 1}};
     std::vector<glm::vec4> brick{{0.84f, 0.66f, 0.36f, 1}, {0.70f, 0.34f, 0.24f, 1}};
     glm::vec4 tile{0.16f, 0.62f, 0.62f, 1};
-    std::vector<glm::vec4> awnings{{0.82f, 0.26f, 0.16f, 1}, {0.20f, 0.50f, 0.36f, 1}, {0.90f, 0.62f, 0.16f, 1},
+    std::vector<glm::vec4> awnings{{0.82f, 0.26f, 0.16f, 1},
+                                   {0.20f, 0.50f, 0.36f, 1},
+                                   {0.90f, 0.62f, 0.16f, 1},
                                    {0.24f, 0.40f, 0.62f, 1}};
 };
 
@@ -81,7 +86,7 @@ class CityLayout {
     CityPalette palette;
 
     // Derived by Compute().
-    glm::vec2 size{0.0f};  // whole city, wall included
+    glm::vec2 size{0.0f};             // whole city, wall included
     std::vector<CityStreet> streets;  // north-south lines first, then east-west
     std::vector<CityBlock> blocks;    // row by row from the south-west
     std::vector<CityIntersection> intersections;

@@ -22,7 +22,8 @@ void CityMeshKit::Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 norm
     indices_.insert(indices_.end(), {base, base + 1, base + 2});
 }
 
-void CityMeshKit::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec4 colour) {
+void CityMeshKit::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
+                       glm::vec4 colour) {
     if (glm::dot(glm::cross(b - a, c - a), normal) < 0.0f) std::swap(b, d);
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     const glm::vec3 n = glm::length(normal) > 0.0f ? glm::normalize(normal) : glm::vec3(0, 1, 0);
@@ -45,7 +46,8 @@ void CityMeshKit::Box(glm::vec3 lo, glm::vec3 hi, glm::vec4 colour, unsigned fac
     if (faces & kNegZ) Quad(p[0], p[3], p[2], p[1], {0, 0, -1}, colour);
 }
 
-void CityMeshKit::Prism(glm::vec3 base, float radius, float height, int sides, glm::vec4 colour, float twist) {
+void CityMeshKit::Prism(glm::vec3 base, float radius, float height, int sides, glm::vec4 colour,
+                        float twist) {
     sides = std::max(sides, 3);
     const glm::vec3 top = base + glm::vec3(0, height, 0);
     for (int i = 0; i < sides; ++i) {
@@ -72,7 +74,8 @@ void CityMeshKit::Cone(glm::vec3 base, float radius, float height, int sides, gl
     }
 }
 
-void CityMeshKit::Dome(glm::vec3 centre, float radius, int sides, int rings, glm::vec4 colour, float pointed) {
+void CityMeshKit::Dome(glm::vec3 centre, float radius, int sides, int rings, glm::vec4 colour,
+                       float pointed) {
     sides = std::max(sides, 3);
     rings = std::max(rings, 1);
     auto point = [&](int ring, int i) {

@@ -29,9 +29,11 @@ class CityMeshKit {
     void Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal, glm::vec4 colour);
     void Box(glm::vec3 min, glm::vec3 max, glm::vec4 colour, unsigned faces = kAllButBottom);
     // An upright n-sided prism, its top closed (bottom open).
-    void Prism(glm::vec3 baseCentre, float radius, float height, int sides, glm::vec4 colour, float twist = 0.0f);
+    void Prism(glm::vec3 baseCentre, float radius, float height, int sides, glm::vec4 colour,
+               float twist = 0.0f);
     // A cone (or a pyramid with few sides) standing on baseCentre.
-    void Cone(glm::vec3 baseCentre, float radius, float height, int sides, glm::vec4 colour, float twist = 0.0f);
+    void Cone(glm::vec3 baseCentre, float radius, float height, int sides, glm::vec4 colour,
+              float twist = 0.0f);
     // The upper half of a sphere, flat-shaded in rings; pointed lifts the top into an onion tip.
     void Dome(glm::vec3 centre, float radius, int sides, int rings, glm::vec4 colour, float pointed = 0.0f);
     // Another mesh's triangles moved by m (sub-mesh 0 only; colours white when it has none).

@@ -14,14 +14,18 @@ namespace content {
 
 namespace {
 
+using engine::GameObject;
 using glm::vec3;
 using glm::vec4;
-using engine::GameObject;
 
 constexpr float kPi = 3.14159265f;
 
-vec4 Shade(vec4 c, float k) { return {glm::clamp(glm::vec3(c) * k, 0.0f, 1.0f), c.a}; }
-vec4 Mix(vec4 a, vec4 b, float t) { return a + (b - a) * t; }
+vec4 Shade(vec4 c, float k) {
+    return {glm::clamp(glm::vec3(c) * k, 0.0f, 1.0f), c.a};
+}
+vec4 Mix(vec4 a, vec4 b, float t) {
+    return a + (b - a) * t;
+}
 
 const vec4 kGlass{0.18f, 0.23f, 0.30f, 1};
 const vec4 kShopGlass{0.26f, 0.33f, 0.38f, 1};
@@ -29,8 +33,11 @@ const vec4 kCream{0.96f, 0.92f, 0.82f, 1};
 const vec4 kIron{0.16f, 0.17f, 0.16f, 1};
 const vec4 kWood{0.42f, 0.26f, 0.16f, 1};
 const vec4 kRoof{0.72f, 0.64f, 0.54f, 1};
-const vec4 kSigns[] = {{0.16f, 0.42f, 0.30f, 1}, {0.14f, 0.28f, 0.52f, 1}, {0.74f, 0.18f, 0.14f, 1},
-                       {0.96f, 0.90f, 0.70f, 1}, {0.10f, 0.10f, 0.12f, 1}};
+const vec4 kSigns[] = {{0.16f, 0.42f, 0.30f, 1},
+                       {0.14f, 0.28f, 0.52f, 1},
+                       {0.74f, 0.18f, 0.14f, 1},
+                       {0.96f, 0.90f, 0.70f, 1},
+                       {0.10f, 0.10f, 0.12f, 1}};
 
 void AddBox(GameObject* go, vec3 centre, vec3 size) {
     auto* box = go->AddComponent<engine::BoxCollider>();
@@ -113,8 +120,8 @@ void ShopFronts(CityMeshKit& kit, const Style& s, engine::RandomStream& rng) {
         float u = x1 - 0.7f;
         for (int k = 0; k < 3 && u > x0 + 0.8f; ++k) {
             const float len = rng.Range(0.35f, 0.9f);
-            FacadeBox(kit, front, u - len, u, 3.3f + 0.12f * static_cast<float>(k % 2), 3.5f + 0.1f * static_cast<float>(k % 2),
-                      0.12f, 0.14f, ink);
+            FacadeBox(kit, front, u - len, u, 3.3f + 0.12f * static_cast<float>(k % 2),
+                      3.5f + 0.1f * static_cast<float>(k % 2), 0.12f, 0.14f, ink);
             u -= len + 0.25f;
         }
         // The awning slopes out over the pavement in stripes.
@@ -126,13 +133,14 @@ void ShopFronts(CityMeshKit& kit, const Style& s, engine::RandomStream& rng) {
             const float u0 = ax0 + sw * static_cast<float>(k), u1 = u0 + sw;
             kit.Quad({u0, 3.0f, 0.05f}, {u1, 3.0f, 0.05f}, {u1, 2.55f, 1.35f}, {u0, 2.55f, 1.35f},
                      {0, 0.94f, 0.34f}, c);
-            kit.Quad({u0, 2.55f, 1.35f}, {u1, 2.55f, 1.35f}, {u1, 2.3f, 1.35f}, {u0, 2.3f, 1.35f}, {0, 0, 1}, c);
+            kit.Quad({u0, 2.55f, 1.35f}, {u1, 2.55f, 1.35f}, {u1, 2.3f, 1.35f}, {u0, 2.3f, 1.35f}, {0, 0, 1},
+                     c);
         }
     }
 }
 
-GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, int index, engine::RandomStream& rng,
-                         const std::shared_ptr<engine::Material>& material) {
+GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, int index,
+                         engine::RandomStream& rng, const std::shared_ptr<engine::Material>& material) {
     CityMeshKit kit;
     const float w = s.width, d = s.depth;
     const float h = kGroundFloorHeight + kStoreyHeight * static_cast<float>(s.storeys - 1);
@@ -173,7 +181,8 @@ GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, i
         }
     }
 
-    const std::string name = "Building " + std::to_string(index) + " (" + std::to_string(s.storeys) + " storeys)";
+    const std::string name =
+        "Building " + std::to_string(index) + " (" + std::to_string(s.storeys) + " storeys)";
     GameObject* go = MeshObject(name.c_str(), shelf, kit, material);
     AddBox(go, {0, h / 2, -d / 2}, {w, h, d});
     auto* info = go->AddComponent<CityBuilding>();
@@ -218,7 +227,8 @@ GameObject* MakeWallPiece(engine::Transform* shelf, const std::shared_ptr<engine
     kit.Box({-0.6f, 0, -2.0f}, {0.6f, 3.4f, 2.0f}, brick);
     kit.Box({-0.7f, 3.4f, -2.0f}, {0.7f, 3.65f, 2.0f}, cap);
     for (float z : {-1.4f, 0.6f}) kit.Box({-0.5f, 3.65f, z}, {0.5f, 4.25f, z + 0.8f}, brick);
-    kit.Box({-0.62f, 1.2f, -2.0f}, {0.62f, 1.45f, 2.0f}, Shade(brick, 0.85f), CityMeshKit::kPosX | CityMeshKit::kNegX);
+    kit.Box({-0.62f, 1.2f, -2.0f}, {0.62f, 1.45f, 2.0f}, Shade(brick, 0.85f),
+            CityMeshKit::kPosX | CityMeshKit::kNegX);
     GameObject* go = MeshObject("Wall piece", shelf, kit, material);
     AddBox(go, {0, 1.8f, 0}, {1.2f, 3.6f, 4.0f});
     return go;
@@ -284,8 +294,8 @@ void MakeSquareMonument(engine::Transform* parent, const CityLayout& layout,
         const vec3 n = glm::normalize(p0 + p1);
         kit.Quad(p0 * r1 + vec3(0, y0, 0), p1 * r1 + vec3(0, y0, 0), p1 * r1 + vec3(0, y0 + 0.7f, 0),
                  p0 * r1 + vec3(0, y0 + 0.7f, 0), n, stone);
-        kit.Quad(p0 * r0 + vec3(0, y0 + 0.7f, 0), p1 * r0 + vec3(0, y0 + 0.7f, 0), p1 * r1 + vec3(0, y0 + 0.7f, 0),
-                 p0 * r1 + vec3(0, y0 + 0.7f, 0), {0, 1, 0}, stone);
+        kit.Quad(p0 * r0 + vec3(0, y0 + 0.7f, 0), p1 * r0 + vec3(0, y0 + 0.7f, 0),
+                 p1 * r1 + vec3(0, y0 + 0.7f, 0), p0 * r1 + vec3(0, y0 + 0.7f, 0), {0, 1, 0}, stone);
         kit.Quad(p0 * r0 + vec3(0, y0 + 0.7f, 0), p1 * r0 + vec3(0, y0 + 0.7f, 0), p1 * r0 + vec3(0, y0, 0),
                  p0 * r0 + vec3(0, y0, 0), -n, stone);
     }
@@ -300,10 +310,11 @@ void MakeSquareMonument(engine::Transform* parent, const CityLayout& layout,
     AddBox(go, {0, y0 + 8.0f, 0}, {3.0f, 16.0f, 3.0f});
 }
 
-void MakeMosque(engine::Transform* parent, const CityLayout& layout, const std::shared_ptr<engine::Material>& material) {
+void MakeMosque(engine::Transform* parent, const CityLayout& layout,
+                const std::shared_ptr<engine::Material>& material) {
     CityMeshKit kit;
     const vec4 wall{0.93f, 0.86f, 0.70f, 1}, tile = layout.palette.tile, deep{0.10f, 0.30f, 0.56f, 1},
-               gold{0.92f, 0.76f, 0.30f, 1};
+                                             gold{0.92f, 0.76f, 0.30f, 1};
     const float inner = layout.blockSize * 0.5f - layout.pavementWidth;
     const float y0 = layout.kerbHeight;
     // Courtyard wall with a tiled portal facing south.
@@ -348,17 +359,21 @@ void MakeMosque(engine::Transform* parent, const CityLayout& layout, const std::
     AddBox(go, {(cw + 3.0f) / 2, y0 + wh / 2, -cw + t / 2}, {cw - 3.0f, wh, t});
 }
 
-void MakeOutskirts(engine::Transform* parent, const CityLayout& layout, const std::shared_ptr<engine::Material>& material) {
+void MakeOutskirts(engine::Transform* parent, const CityLayout& layout,
+                   const std::shared_ptr<engine::Material>& material) {
     CityMeshKit kit;
     engine::RandomStream rng(static_cast<std::uint32_t>(layout.treeSeed * 17 + 3));
     const vec4 mud[] = {{0.80f, 0.66f, 0.48f, 1}, {0.74f, 0.60f, 0.44f, 1}, {0.86f, 0.74f, 0.56f, 1}};
     const vec4 poplar{0.36f, 0.50f, 0.22f, 1}, orchard{0.42f, 0.56f, 0.26f, 1};
     const CityRect city{{0, 0}, layout.size};
     for (int i = 0; i < 900; ++i) {
-        const vec3 p{rng.Range(-500.0f, layout.size.x + 500.0f), 0.0f, rng.Range(-500.0f, layout.size.y + 700.0f)};
+        const vec3 p{rng.Range(-500.0f, layout.size.x + 500.0f), 0.0f,
+                     rng.Range(-500.0f, layout.size.y + 700.0f)};
         const glm::vec2 q{p.x, p.z};
         const float gap = 25.0f;
-        if (q.x > city.min.x - gap && q.x < city.max.x + gap && q.y > city.min.y - gap && q.y < city.max.y + gap) continue;
+        if (q.x > city.min.x - gap && q.x < city.max.x + gap && q.y > city.min.y - gap &&
+            q.y < city.max.y + gap)
+            continue;
         const float kind = rng.Value();
         if (kind < 0.55f) {  // a walled house with a flat roof
             const float w = rng.Range(6.0f, 14.0f), d = rng.Range(6.0f, 12.0f), h = rng.Range(3.0f, 6.5f);
@@ -368,8 +383,8 @@ void MakeOutskirts(engine::Transform* parent, const CityLayout& layout, const st
         } else if (kind < 0.85f) {  // a row of poplars
             const float dx = rng.Value() < 0.5f ? 4.0f : 0.0f, dz = dx > 0.0f ? 0.0f : 4.0f;
             for (int k = 0; k < 5; ++k)
-                kit.Cone(p + vec3(dx * static_cast<float>(k), 0, dz * static_cast<float>(k)), 1.3f, rng.Range(9.0f, 13.0f), 5,
-                         poplar);
+                kit.Cone(p + vec3(dx * static_cast<float>(k), 0, dz * static_cast<float>(k)), 1.3f,
+                         rng.Range(9.0f, 13.0f), 5, poplar);
         } else {  // an orchard clump
             kit.Dome(p, rng.Range(3.0f, 5.0f), 6, 2, orchard);
         }
@@ -377,7 +392,8 @@ void MakeOutskirts(engine::Transform* parent, const CityLayout& layout, const st
     MeshObject("Outskirts", parent, kit, material);
 }
 
-void MakeMountains(engine::Transform* parent, const CityLayout& layout, const std::shared_ptr<engine::Material>& material) {
+void MakeMountains(engine::Transform* parent, const CityLayout& layout,
+                   const std::shared_ptr<engine::Material>& material) {
     CityMeshKit kit;
     engine::RandomStream rng(static_cast<std::uint32_t>(layout.treeSeed * 31 + 5));
     const vec4 rock{0.46f, 0.45f, 0.55f, 1}, far{0.58f, 0.60f, 0.72f, 1}, snow{0.96f, 0.96f, 0.98f, 1};

@@ -39,10 +39,13 @@ CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, in
 // One-off models, built in place under parent (local coordinates), colliders included.
 void MakeSquareMonument(engine::Transform* parent, const CityLayout& layout,
                         const std::shared_ptr<engine::Material>& material);
-void MakeMosque(engine::Transform* parent, const CityLayout& layout, const std::shared_ptr<engine::Material>& material);
+void MakeMosque(engine::Transform* parent, const CityLayout& layout,
+                const std::shared_ptr<engine::Material>& material);
 // Low mud-brick houses, orchards and poplars scattered outside the wall (drawn only: out of reach).
-void MakeOutskirts(engine::Transform* parent, const CityLayout& layout, const std::shared_ptr<engine::Material>& material);
+void MakeOutskirts(engine::Transform* parent, const CityLayout& layout,
+                   const std::shared_ptr<engine::Material>& material);
 // The Alborz range along the northern horizon (no colliders: far outside the wall).
-void MakeMountains(engine::Transform* parent, const CityLayout& layout, const std::shared_ptr<engine::Material>& material);
+void MakeMountains(engine::Transform* parent, const CityLayout& layout,
+                   const std::shared_ptr<engine::Material>& material);
 
 }  // namespace content

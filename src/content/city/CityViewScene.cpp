@@ -15,7 +15,8 @@ namespace {
 void AddLight(engine::SceneBuilder& b) {
     b.Step("light", [] {
         // A clear warm afternoon: the sun low in the west, a light haze over the far side.
-        engine::Lighting& l = engine::GameObject::Create("Lighting")->AddComponent<engine::SceneLighting>()->lighting;
+        engine::Lighting& l =
+            engine::GameObject::Create("Lighting")->AddComponent<engine::SceneLighting>()->lighting;
         l.sunDirection = {0.78f, -0.5f, 0.28f};
         l.sunColor = {1.0f, 0.86f, 0.64f};
         l.ambientLight = {0.46f, 0.42f, 0.42f};
@@ -49,7 +50,8 @@ void RegisterCityViewScene() {
         b.Step("camera", [root] {
             const CityLayout* L = CityLayoutOf(*root);
             const glm::vec2 size = L ? L->size : glm::vec2(400.0f);
-            AddCamera({size.x * 0.12f, 125.0f, -size.y * 0.08f}, {size.x * 0.55f, 0.0f, size.y * 0.58f}, 55.0f);
+            AddCamera({size.x * 0.12f, 125.0f, -size.y * 0.08f}, {size.x * 0.55f, 0.0f, size.y * 0.58f},
+                      55.0f);
         });
     });
     engine::SceneManager::Register(kCityStreetScene, [](engine::SceneBuilder& b) {

@@ -38,18 +38,18 @@ namespace content {
 
 namespace {
 
+using CrossWalkObject::CrosswalkBorderGenerator;
+using CrossWalkObject::CrosswalkGenerator;
 using engine::GameObject;
 using engine::Material;
 using engine::Transform;
 using glm::vec2;
 using glm::vec3;
-using CrossWalkObject::CrosswalkBorderGenerator;
-using CrossWalkObject::CrosswalkGenerator;
 
 constexpr float kKerbThickness = 0.25f;
-constexpr float kCrossingDepth = 4.0f;      // along the traffic
-constexpr float kCrossingSetback = 3.0f;    // from the intersection's edge
-constexpr float kMarkingGap = 8.5f;         // lane paint stops this far from an intersection
+constexpr float kCrossingDepth = 4.0f;    // along the traffic
+constexpr float kCrossingSetback = 3.0f;  // from the intersection's edge
+constexpr float kMarkingGap = 8.5f;       // lane paint stops this far from an intersection
 constexpr float kCrossingHeight = 0.03f;
 constexpr float kPaintHeight = 0.02f;
 
@@ -72,7 +72,8 @@ struct CityWork {
     Transform* shelf = nullptr;
     Transform* blocks = nullptr;
     CityModels models;
-    std::shared_ptr<Material> vertexLit, asphalt, paving, pavement, kerb, grass, marking, crossing, wire, land;
+    std::shared_ptr<Material> vertexLit, asphalt, paving, pavement, kerb, grass, marking, crossing, wire,
+        land;
     engine::RandomStream treeRng;
     CityMeshKit kerbKit;  // kerbs from pavements and planted strips, merged in one go
 
@@ -106,7 +107,7 @@ struct SlabSpec {
     bool disable[8] = {};    // kerb regions in CrosswalkBorderGenerator order
 };
 
-void AddSlab(CityWork& w, const SlabSpec& s, CityMeshKit& slabKit, CityMeshKit* kerbKit) {
+void AddSlab(const SlabSpec& s, CityMeshKit& slabKit, CityMeshKit* kerbKit) {
     GameObject* tmp = GameObject::Create("Slab (building)");
     auto* gen = tmp->AddComponent<CrosswalkGenerator>();
     gen->width = s.size.x;
@@ -126,15 +127,14 @@ void AddSlab(CityWork& w, const SlabSpec& s, CityMeshKit& slabKit, CityMeshKit* 
         border->thickness = kKerbThickness;
         border->verticalOffset = s.kerbRise;
         border->depth = s.sideHeight + s.kerbRise;
-        bool* flags[8] = {&border->disableBottom, &border->disableBottomRight, &border->disableRight,
-                          &border->disableTopRight, &border->disableTop,    &border->disableTopLeft,
-                          &border->disableLeft,   &border->disableBottomLeft};
+        bool* flags[8] = {&border->disableBottom,   &border->disableBottomRight, &border->disableRight,
+                          &border->disableTopRight, &border->disableTop,         &border->disableTopLeft,
+                          &border->disableLeft,     &border->disableBottomLeft};
         for (int i = 0; i < 8; ++i) *flags[i] = s.disable[i];
         border->Build();
         if (border->mesh) kerbKit->Append(*border->mesh, m);
     }
     engine::Object::DestroyImmediate(tmp);
-    (void)w;
 }
 
 // ---- Steps ----
@@ -170,7 +170,8 @@ std::shared_ptr<engine::Image> GroundMap(const CityLayout& L) {
     const CityBlock* sq = L.SquareBlock();
     for (int tz = 0; tz < hpx; ++tz) {
         for (int tx = 0; tx < wpx; ++tx) {
-            const vec2 p((static_cast<float>(tx) + 0.5f) * L.tileSize, (static_cast<float>(tz) + 0.5f) * L.tileSize);
+            const vec2 p((static_cast<float>(tx) + 0.5f) * L.tileSize,
+                         (static_cast<float>(tz) + 0.5f) * L.tileSize);
             glm::u8vec4 c(110, 110, 110, 255);
             if (!inside.Contains(p))
                 c = {110, 110, 110, 255};
@@ -178,7 +179,8 @@ std::shared_ptr<engine::Image> GroundMap(const CityLayout& L) {
                 c = {255, 255, 255, 255};
             else if ((sq && sq->rect.Contains(p)) || [&] {
                          for (const CityStreet& s : L.streets)
-                             if (s.boulevard && std::abs((s.northSouth ? p.x : p.y) - s.centre) < s.width * 0.5f)
+                             if (s.boulevard &&
+                                 std::abs((s.northSouth ? p.x : p.y) - s.centre) < s.width * 0.5f)
                                  return true;
                          return false;
                      }())
@@ -236,7 +238,7 @@ void StepPavements(CityWork& w) {
         s.size = b.rect.Size() - vec2(2.0f * kKerbThickness);
         s.cornerRadius = 3.0f;
         s.sideHeight = L.kerbHeight;
-        AddSlab(w, s, pave, &w.kerbKit);
+        AddSlab(s, pave, &w.kerbKit);
     }
     // The strips between the outer streets and the wall, kerbed on the street side only.
     const CityRect in = L.WallRect();
@@ -245,10 +247,11 @@ void StepPavements(CityWork& w) {
         vec2 min, max;
         int open;  // the kerbed side
     };
-    const Strip strips[] = {{{in.min.x, in.min.y}, {in.max.x, in.min.y + m}, CrosswalkBorderGenerator::Top},
-                            {{in.min.x, in.max.y - m}, {in.max.x, in.max.y}, CrosswalkBorderGenerator::Bottom},
-                            {{in.min.x, in.min.y + m}, {in.min.x + m, in.max.y - m}, CrosswalkBorderGenerator::Right},
-                            {{in.max.x - m, in.min.y + m}, {in.max.x, in.max.y - m}, CrosswalkBorderGenerator::Left}};
+    const Strip strips[] = {
+        {{in.min.x, in.min.y}, {in.max.x, in.min.y + m}, CrosswalkBorderGenerator::Top},
+        {{in.min.x, in.max.y - m}, {in.max.x, in.max.y}, CrosswalkBorderGenerator::Bottom},
+        {{in.min.x, in.min.y + m}, {in.min.x + m, in.max.y - m}, CrosswalkBorderGenerator::Right},
+        {{in.max.x - m, in.min.y + m}, {in.max.x, in.max.y - m}, CrosswalkBorderGenerator::Left}};
     for (const Strip& st : strips) {
         SlabSpec s;
         const vec2 c = (st.min + st.max) * 0.5f;
@@ -256,7 +259,7 @@ void StepPavements(CityWork& w) {
         s.size = st.max - st.min;
         s.sideHeight = L.kerbHeight;
         for (int i = 0; i < 8; ++i) s.disable[i] = i != st.open;
-        AddSlab(w, s, pave, &w.kerbKit);
+        AddSlab(s, pave, &w.kerbKit);
     }
     // Boulevard medians between the intersections, clear of the crossings.
     for (const CityStreet& st : L.streets) {
@@ -270,12 +273,13 @@ void StepPavements(CityWork& w) {
             if (hi - lo < 2.0f) continue;
             SlabSpec s;
             const float mid = (lo + hi) * 0.5f;
-            s.centre = st.northSouth ? vec3(st.centre, L.kerbHeight, mid) : vec3(mid, L.kerbHeight, st.centre);
+            s.centre =
+                st.northSouth ? vec3(st.centre, L.kerbHeight, mid) : vec3(mid, L.kerbHeight, st.centre);
             const vec2 len(st.medianWidth - 2.0f * kKerbThickness, hi - lo);
             s.size = st.northSouth ? len : vec2(len.y, len.x);
             s.cornerRadius = st.medianWidth * 0.45f;
             s.sideHeight = L.kerbHeight;
-            AddSlab(w, s, planted, &w.kerbKit);
+            AddSlab(s, planted, &w.kerbKit);
         }
     }
     if (const CityBlock* sq = L.SquareBlock()) {
@@ -286,7 +290,7 @@ void StepPavements(CityWork& w) {
         s.cornerRadius = d * 0.5f;
         s.cornerSegments = 10;
         s.sideHeight = L.kerbHeight;
-        AddSlab(w, s, planted, &w.kerbKit);
+        AddSlab(s, planted, &w.kerbKit);
     }
     MergedObject("Pavements", w.root->transform(), pave, w.pavement, engine::Layers::Default, true);
     MergedObject("Planted strips", w.root->transform(), planted, w.grass, engine::Layers::Grass, true);
@@ -358,17 +362,20 @@ void StepMarkings(CityWork& w) {
             if (!ap.exists) continue;
             const CityStreet& st = *ap.street;
             const CityStreet& cross = st.northSouth ? ew : ns;
-            const float along = cross.centre + ap.sign * (cross.width * 0.5f + kCrossingSetback + kCrossingDepth * 0.5f);
+            const float along =
+                cross.centre + ap.sign * (cross.width * 0.5f + kCrossingSetback + kCrossingDepth * 0.5f);
             const float half = st.width * 0.5f;
-            const vec3 c = st.northSouth ? vec3(st.centre, kCrossingHeight, along) : vec3(along, kCrossingHeight, st.centre);
+            const vec3 c = st.northSouth ? vec3(st.centre, kCrossingHeight, along)
+                                         : vec3(along, kCrossingHeight, st.centre);
             SlabSpec s;
             s.centre = c;
             s.size = st.northSouth ? vec2(st.width, kCrossingDepth) : vec2(kCrossingDepth, st.width);
             s.sideHeight = kCrossingHeight;
             s.kerb = false;
-            AddSlab(w, s, slabs, nullptr);
+            AddSlab(s, slabs, nullptr);
             const vec3 across = st.northSouth ? vec3(1, 0, 0) : vec3(0, 0, 1);
-            line->controlPoints = {c - across * (half - 0.4f) + vec3(0, 0.01f, 0), c + across * (half - 0.4f) + vec3(0, 0.01f, 0)};
+            line->controlPoints = {c - across * (half - 0.4f) + vec3(0, 0.01f, 0),
+                                   c + across * (half - 0.4f) + vec3(0, 0.01f, 0)};
             line->UpdateMesh();
             if (line->mesh) stripes.Append(*line->mesh, glm::mat4(1.0f));
         }
@@ -466,9 +473,12 @@ void StepTrees(CityWork& w) {
             row->transform()->SetPosition({0.0f, L.kerbHeight, 0.0f});
             auto* placer = row->AddComponent<PrefabPlacer>();
             placer->prefab = w.models.tree;
-            auto at = [&](float along) { return st.northSouth ? vec3(st.centre, 0, along) : vec3(along, 0, st.centre); };
+            auto at = [&](float along) {
+                return st.northSouth ? vec3(st.centre, 0, along) : vec3(along, 0, st.centre);
+            };
             placer->controlPoints = {at(lo), at(hi)};
-            placer->spacing = std::max(6.0f, (hi - lo) / std::max(1.0f, std::round((hi - lo) / 8.0f)) - 0.01f);
+            placer->spacing =
+                std::max(6.0f, (hi - lo) / std::max(1.0f, std::round((hi - lo) / 8.0f)) - 0.01f);
             placer->randomizeYRotation = true;
             placer->random = &w.treeRng;
             placer->UpdatePrefabs();
@@ -500,11 +510,14 @@ void StepLamps(CityWork& w) {
             for (float side : {-1.0f, 1.0f}) {
                 // No lamps on the square's own side: the ring is open there.
                 const float across = st.centre + side * (st.width * 0.5f + 0.8f);
-                const vec2 probe = st.northSouth ? vec2(across, (lo + hi) * 0.5f) : vec2((lo + hi) * 0.5f, across);
+                const vec2 probe =
+                    st.northSouth ? vec2(across, (lo + hi) * 0.5f) : vec2((lo + hi) * 0.5f, across);
                 if (sq && sq->rect.Contains(probe)) continue;
                 // Walk so that the road lies to the right: the lamp arms reach out over it.
                 const bool forward = st.northSouth ? side < 0.0f : side > 0.0f;
-                auto at = [&](float along) { return st.northSouth ? vec3(across, 0, along) : vec3(along, 0, across); };
+                auto at = [&](float along) {
+                    return st.northSouth ? vec3(across, 0, along) : vec3(along, 0, across);
+                };
                 GameObject* rig = GameObject::Create("Lamp row", group->transform());
                 auto* cables = rig->AddComponent<CableMaker>();
                 cables->cableMaterial = w.wire;
@@ -516,7 +529,8 @@ void StepLamps(CityWork& w) {
                 row->transform()->SetPosition({0.0f, L.kerbHeight, 0.0f});
                 auto* placer = row->AddComponent<PrefabPlacer>();
                 placer->prefab = w.models.lampPost;
-                placer->controlPoints = forward ? std::vector<vec3>{at(lo), at(hi)} : std::vector<vec3>{at(hi), at(lo)};
+                placer->controlPoints =
+                    forward ? std::vector<vec3>{at(lo), at(hi)} : std::vector<vec3>{at(hi), at(lo)};
                 placer->spacing = (hi - lo) / std::max(1.0f, std::round((hi - lo) / 12.0f)) - 0.01f;
                 placer->UpdatePrefabs();
                 cables->GenerateCables();
@@ -533,7 +547,8 @@ void StepWall(CityWork& w) {
     wall->placePillars = true;
     wall->pillarPrefab = w.models.wallPillar;
     const float e = 0.6f;
-    wall->wallPoints = {{e, 0, e}, {L.size.x - e, 0, e}, {L.size.x - e, 0, L.size.y - e}, {e, 0, L.size.y - e}, {e, 0, e}};
+    wall->wallPoints = {
+        {e, 0, e}, {L.size.x - e, 0, e}, {L.size.x - e, 0, L.size.y - e}, {e, 0, L.size.y - e}, {e, 0, e}};
     wall->UpdateWalls();
 }
 
@@ -544,7 +559,7 @@ void StepLandmarks(CityWork& w) {
 }
 
 std::vector<std::pair<std::string, std::function<void()>>> CitySteps(const CityOptions& options,
-                                                                    engine::GameObject** out) {
+                                                                     engine::GameObject** out) {
     auto w = std::make_shared<CityWork>();
     w->options = options;
     w->layout = options.layout ? options.layout

@@ -2,6 +2,8 @@
 // round it, and the same city through the scene's build steps.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
 #include "worldtools/BuildingSpawnerV2.h"
+#include "worldtools/PrefabPlacer.h"
 
 using namespace engine;
 using content::CityBlock;
@@ -76,7 +79,8 @@ TEST_F(CityBuilderTest, EveryBuildingBlockIsFilledWithTwoToFiveStoreyBuildingsWi
         auto* box = b->gameObject()->GetComponent<BoxCollider>();
         ASSERT_NE(box, nullptr) << b->gameObject()->name();
         const Bounds w = box->bounds();
-        EXPECT_NEAR(w.size().y, content::kGroundFloorHeight + content::kStoreyHeight * float(b->storeys - 1), 1e-3f);
+        EXPECT_NEAR(w.size().y, content::kGroundFloorHeight + content::kStoreyHeight * float(b->storeys - 1),
+                    1e-3f);
         // Stands on its pavement, inside its block.
         const glm::vec2 c(w.center.x, w.center.z);
         bool inBlock = false;
@@ -107,7 +111,8 @@ TEST_F(CityBuilderTest, StreetsAreDrivableOnTheirLayersAndNoBuildingStandsOnThem
                     EXPECT_EQ(o->layer(), Layers::Crosswalk);
                     EXPECT_NEAR(hit.point.y, 0.03f, 1e-3f);
                 } else {
-                    ASSERT_EQ(o->name(), content::kCityStreetsName) << "hit " << o->name() << " at " << p.x << "," << p.y;
+                    ASSERT_EQ(o->name(), content::kCityStreetsName)
+                        << "hit " << o->name() << " at " << p.x << "," << p.y;
                     EXPECT_EQ(o->layer(), asphalt);
                     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
                 }
@@ -185,7 +190,8 @@ TEST_F(CityBuilderTest, TheSameSeedBuildsTheSameCityAndAnotherSeedAnother) {
         std::string all;
         for (CityBuilding* b : r->GetComponentsInChildren<CityBuilding>()) {
             const glm::vec3 p = b->transform()->position();
-            all += b->gameObject()->name() + std::to_string(int(p.x * 10)) + std::to_string(int(p.z * 10)) + ";";
+            all +=
+                b->gameObject()->name() + std::to_string(int(p.x * 10)) + std::to_string(int(p.z * 10)) + ";";
         }
         return all;
     };
@@ -195,6 +201,31 @@ TEST_F(CityBuilderTest, TheSameSeedBuildsTheSameCityAndAnotherSeedAnother) {
     content::CityOptions other;
     other.seed = 5;
     EXPECT_NE(names(content::BuildCity(other)), first);
+}
+
+// A plan without a square or a mosque, on a small grid: every block gets buildings, every street
+// stays clear, and nothing is built for the parts the plan leaves out.
+TEST(CityBuilderSmallPlanTest, APlanWithoutSquareOrMosqueBuildsJustItsBlocks) {
+    engine::Engine e;
+    auto plan =
+        CityLayout::FromJson(nlohmann::json::parse(R"({"blocks": [2, 3], "square": null, "mosque": null,
+                                                                 "boulevards": []})"));
+    ASSERT_TRUE(plan.has_value());
+    content::CityOptions options;
+    options.layout = std::make_shared<const CityLayout>(*plan);
+    GameObject* root = content::BuildCity(options);
+    ASSERT_NE(root, nullptr);
+    const auto spawners = root->GetComponentsInChildren<BuildingSpawnerV2>();
+    ASSERT_EQ(spawners.size(), 6u);
+    for (BuildingSpawnerV2* s : spawners) EXPECT_GE(s->spawnedBuildings.size(), 8u);
+    EXPECT_EQ(GameObject::Find("Square"), nullptr);
+    EXPECT_EQ(GameObject::Find("Mosque"), nullptr);
+    EXPECT_TRUE(root->GetComponentsInChildren<PrefabPlacer>().empty());  // no boulevard, no square: no rows
+    RaycastHit hit;
+    const content::CityStreet& st = plan->NorthSouth(1);
+    ASSERT_TRUE(
+        Physics::Raycast({st.centre, 50.0f, plan->BlockAt(0, 1)->rect.Centre().y}, {0, -1, 0}, hit, 100.0f));
+    EXPECT_EQ(hit.collider->gameObject()->name(), content::kCityStreetsName);
 }
 
 class CityViewSceneTest : public testsupport::EngineTest {
@@ -208,6 +239,7 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
     auto device = RenderDevice::CreateNull();
     engine.AddSystem(&device->system());
     content::RegisterGameContent();
+    EXPECT_TRUE(SceneManager::IsRegistered(content::kCityStreetScene));
     SceneManager::LoadScene(content::kCityViewScene);
     Frames(2);
     GameObject* city = GameObject::Find(content::kCityRootName);

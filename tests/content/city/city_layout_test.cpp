@@ -50,7 +50,8 @@ TEST(CityLayoutTest, BadValuesAreLoggedAndKeepTheirDefaults) {
         return c;
     }();
     const Case cases[] = {
-        {R"({"blocks": [0, 3]})", [&](const CityLayout& c) { return c.blocksX == d.blocksX && c.blocksZ == d.blocksZ; }},
+        {R"({"blocks": [0, 3]})",
+         [&](const CityLayout& c) { return c.blocksX == d.blocksX && c.blocksZ == d.blocksZ; }},
         {R"({"blocks": "many"})", [&](const CityLayout& c) { return c.blocks.size() == d.blocks.size(); }},
         {R"({"blockSize": "big"})", [&](const CityLayout& c) { return c.blockSize == d.blockSize; }},
         {R"({"blockSize": -5})", [&](const CityLayout& c) { return c.blockSize == d.blockSize; }},
@@ -62,9 +63,12 @@ TEST(CityLayoutTest, BadValuesAreLoggedAndKeepTheirDefaults) {
         {R"({"mosque": [3, 3]})", [&](const CityLayout& c) { return !c.mosque; }},
         {R"({"boulevards": [{"axis": "up", "line": 2}, {"axis": "northSouth", "line": 40}]})",
          [&](const CityLayout& c) { return c.boulevardsEastWest.empty() && c.boulevardsNorthSouth.empty(); }},
-        {R"({"boulevards": 3})", [&](const CityLayout& c) { return c.boulevardsEastWest == d.boulevardsEastWest; }},
+        {R"({"boulevards": 3})",
+         [&](const CityLayout& c) { return c.boulevardsEastWest == d.boulevardsEastWest; }},
         {R"({"palette": {"plaster": ["#zzzzzz", 4, "#FFFFFF"]}})",
-         [&](const CityLayout& c) { return c.palette.plaster.size() == 1 && c.palette.plaster[0].r == 1.0f; }},
+         [&](const CityLayout& c) {
+             return c.palette.plaster.size() == 1 && c.palette.plaster[0].r == 1.0f;
+         }},
         {R"({"palette": {"brick": []}})",
          [&](const CityLayout& c) { return c.palette.brick.size() == d.palette.brick.size(); }},
         {R"({"seeds": {"buildings": "x", "trees": 11}})",
