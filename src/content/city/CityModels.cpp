@@ -245,6 +245,40 @@ GameObject* MakeWallPillar(engine::Transform* shelf, const std::shared_ptr<engin
     return go;
 }
 
+GameObject* MakeKiosk(engine::Transform* shelf, const std::shared_ptr<engine::Material>& material) {
+    CityMeshKit kit;
+    const vec4 green{0.18f, 0.44f, 0.32f, 1}, roof{0.78f, 0.24f, 0.16f, 1};
+    const vec4 papers[] = {{0.95f, 0.92f, 0.84f, 1},
+                           {0.86f, 0.30f, 0.22f, 1},
+                           {0.24f, 0.42f, 0.70f, 1},
+                           {0.94f, 0.76f, 0.22f, 1}};
+    kit.Box({-1.0f, 0, -0.8f}, {1.0f, 2.3f, 0.8f}, green);
+    kit.Box({-1.25f, 2.3f, -1.0f}, {1.25f, 2.5f, 1.25f}, roof);
+    kit.Box({-0.85f, 0.9f, 0.8f}, {0.85f, 2.1f, 0.82f}, kShopGlass, CityMeshKit::kPosZ);
+    kit.Box({-1.0f, 0.85f, 0.8f}, {1.0f, 0.95f, 1.1f}, kWood);
+    for (int i = 0; i < 4; ++i) {
+        const float x = -0.8f + 0.42f * static_cast<float>(i);
+        kit.Box({x, 1.3f, 0.82f}, {x + 0.3f, 1.7f, 0.86f}, papers[i], CityMeshKit::kPosZ);
+    }
+    GameObject* go = MeshObject("Kiosk", shelf, kit, material);
+    AddBox(go, {0, 1.25f, 0}, {2.0f, 2.5f, 1.6f});
+    return go;
+}
+
+GameObject* MakePhoneBox(engine::Transform* shelf, const std::shared_ptr<engine::Material>& material) {
+    CityMeshKit kit;
+    const vec4 orange{0.92f, 0.48f, 0.14f, 1};
+    kit.Box({-0.5f, 0, -0.5f}, {0.5f, 2.3f, 0.5f}, orange);
+    kit.Box({-0.55f, 2.3f, -0.55f}, {0.55f, 2.45f, 0.55f}, kCream);
+    for (const vec3 n : {vec3(0, 0, 1), vec3(1, 0, 0), vec3(-1, 0, 0)}) {
+        const Facade f{n, n.z != 0.0f ? 0.5f : 0.5f * n.x, -0.35f, 0.35f};
+        FacadeBox(kit, f, -0.35f, 0.35f, 0.9f, 2.0f, 0.0f, 0.02f, kShopGlass);
+    }
+    GameObject* go = MeshObject("Phone box", shelf, kit, material);
+    AddBox(go, {0, 1.2f, 0}, {1.0f, 2.45f, 1.0f});
+    return go;
+}
+
 }  // namespace
 
 CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, int seed, int detail,
@@ -278,6 +312,8 @@ CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, in
     m.tree = MakeTree(shelf, material);
     m.wallPiece = MakeWallPiece(shelf, material);
     m.wallPillar = MakeWallPillar(shelf, material);
+    m.kiosk = MakeKiosk(shelf, material);
+    m.phoneBox = MakePhoneBox(shelf, material);
     return m;
 }
 

@@ -30,6 +30,8 @@ struct CityModels {
     engine::GameObject* tree = nullptr;
     engine::GameObject* wallPiece = nullptr;  // 4 m along z
     engine::GameObject* wallPillar = nullptr;
+    engine::GameObject* kiosk = nullptr;  // newspaper kiosk, its counter towards +z
+    engine::GameObject* phoneBox = nullptr;
 };
 
 // detail 0 draws windows on the street side only; 1 on every side; 2 adds balconies everywhere.

@@ -230,7 +230,7 @@ void StepGround(CityWork& w) {
 
 void StepPavements(CityWork& w) {
     const CityLayout& L = w.L();
-    CityMeshKit pave, planted;
+    CityMeshKit pave, planted, jube;
     for (const CityBlock& b : L.blocks) {
         if (b.kind == CityBlock::Kind::Square) continue;
         SlabSpec s;
@@ -280,6 +280,21 @@ void StepPavements(CityWork& w) {
             s.cornerRadius = st.medianWidth * 0.45f;
             s.sideHeight = L.kerbHeight;
             AddSlab(s, planted, &w.kerbKit);
+            // A jube, the open water channel, down each side of the strip.
+            const float r = s.cornerRadius;
+            for (float side : {-1.0f, 1.0f}) {
+                const float off = st.centre + side * (st.medianWidth * 0.5f - 1.1f);
+                const float j0 = lo + r, j1 = hi - r;
+                if (j1 <= j0) continue;
+                const vec3 p0 = st.northSouth ? vec3(off - 0.35f, 0, j0) : vec3(j0, 0, off - 0.35f);
+                const vec3 p1 = st.northSouth ? vec3(off + 0.35f, 0, j1) : vec3(j1, 0, off + 0.35f);
+                jube.Box(p0 + vec3(0, L.kerbHeight - 0.02f, 0), p1 + vec3(0, L.kerbHeight + 0.012f, 0),
+                         {0.78f, 0.76f, 0.70f, 1}, CityMeshKit::kPosY);
+                const vec3 inset = st.northSouth ? vec3(0.12f, 0, 0) : vec3(0, 0, 0.12f);
+                jube.Box(p0 + inset + vec3(0, L.kerbHeight - 0.02f, 0),
+                         p1 - inset + vec3(0, L.kerbHeight + 0.016f, 0), {0.26f, 0.46f, 0.52f, 1},
+                         CityMeshKit::kPosY);
+            }
         }
     }
     if (const CityBlock* sq = L.SquareBlock()) {
@@ -294,6 +309,7 @@ void StepPavements(CityWork& w) {
     }
     MergedObject("Pavements", w.root->transform(), pave, w.pavement, engine::Layers::Default, true);
     MergedObject("Planted strips", w.root->transform(), planted, w.grass, engine::Layers::Grass, true);
+    MergedObject("Jubes", w.root->transform(), jube, w.vertexLit, engine::Layers::Default, false);
     // The kerbs are drawn only: the pavement slabs they wrap already stop the car.
     MergedObject("Kerbs", w.root->transform(), w.kerbKit, w.kerb, engine::Layers::Default, false);
 }
@@ -539,6 +555,29 @@ void StepLamps(CityWork& w) {
     }
 }
 
+// Newspaper kiosks and phone boxes at some block corners, on the pavement clear of the lamps.
+void StepFurniture(CityWork& w) {
+    const CityLayout& L = w.L();
+    GameObject* group = GameObject::Create("Street furniture", w.root->transform());
+    engine::RandomStream rng(static_cast<std::uint32_t>(L.treeSeed * 7 + w.options.seed + 1));
+    for (const CityBlock& b : L.blocks) {
+        if (b.kind != CityBlock::Kind::Buildings) continue;
+        for (int corner = 0; corner < 4; ++corner) {
+            const float pick = rng.Value();
+            if (pick > 0.45f) continue;
+            const float sx = corner & 1 ? 1.0f : -1.0f, sz = corner & 2 ? 1.0f : -1.0f;
+            // On the north or south pavement, 5 m in from the corner, facing the street.
+            const float mid = L.pavementWidth * 0.5f;
+            const vec3 at{b.rect.Centre().x + sx * (b.rect.Size().x * 0.5f - 6.0f), L.kerbHeight,
+                          b.rect.Centre().y + sz * (b.rect.Size().y * 0.5f - mid)};
+            GameObject* tpl = pick < 0.28f ? w.models.kiosk : w.models.phoneBox;
+            GameObject* o = engine::Instantiate(tpl, group->transform());
+            o->transform()->SetPosition(at);
+            o->transform()->SetRotation(engine::LookRotation({0, 0, sz}));
+        }
+    }
+}
+
 void StepWall(CityWork& w) {
     const CityLayout& L = w.L();
     GameObject* go = GameObject::Create(kCityWallName, w.root->transform());
@@ -577,6 +616,7 @@ std::vector<std::pair<std::string, std::function<void()>>> CitySteps(const CityO
     steps.emplace_back("city square", [w] { StepSquare(*w); });
     steps.emplace_back("city trees", [w] { StepTrees(*w); });
     steps.emplace_back("city lamps", [w] { StepLamps(*w); });
+    steps.emplace_back("city furniture", [w] { StepFurniture(*w); });
     steps.emplace_back("city wall", [w] { StepWall(*w); });
     steps.emplace_back("city landmarks", [w] { StepLandmarks(*w); });
     return steps;

@@ -21,6 +21,7 @@
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
 #include "worldtools/BuildingSpawnerV2.h"
+#include "worldtools/CableMaker.h"
 #include "worldtools/PrefabPlacer.h"
 
 using namespace engine;
@@ -259,6 +260,13 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
                 const bool overlap = hi.x - lo.x > 0.05f && hi.z - lo.z > 0.05f;
                 EXPECT_FALSE(overlap) << s->gameObject()->name() << " buildings " << i << " and " << j;
             }
+    }
+    // Every lamp row hangs its wires: one maker per row, at least two posts each.
+    const auto makers = city->GetComponentsInChildren<CableMaker>();
+    EXPECT_GE(makers.size(), 20u);
+    for (CableMaker* m : makers) {
+        EXPECT_GE(m->GetComponentInChildren<PrefabPlacer>()->placedObjects.size(), 2u);
+        EXPECT_FALSE(m->allCablePoints.empty());
     }
     const RenderStats& stats = device->system().stats();
     EXPECT_GT(stats.visibleRenderers, 500);
