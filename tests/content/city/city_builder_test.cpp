@@ -265,7 +265,7 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
     const auto makers = city->GetComponentsInChildren<CableMaker>();
     EXPECT_GE(makers.size(), 20u);
     for (CableMaker* m : makers) {
-        EXPECT_GE(m->GetComponentInChildren<PrefabPlacer>()->placedObjects.size(), 2u);
+        EXPECT_GE(m->gameObject()->GetComponentInChildren<PrefabPlacer>()->placedObjects.size(), 2u);
         EXPECT_FALSE(m->allCablePoints.empty());
     }
     const RenderStats& stats = device->system().stats();
