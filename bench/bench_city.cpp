@@ -2,11 +2,16 @@
 // the overview camera (culling, batching and counting only).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "content/city/CityModels.h"
+#include "content/city/CityViewScene.h"
 #include "content/city/city_builder.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "platform/object/scene_manager.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
@@ -36,6 +41,33 @@ void BM_BuildCity(benchmark::State& state) {
     state.counters["buildings"] = static_cast<double>(buildings);
 }
 BENCHMARK(BM_BuildCity)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Loading the overview scene asynchronously, one build step a frame as the loading screen does:
+// the longest step is the hitch a player would see.
+void BM_CityViewLoadSteps(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Engine e;
+    content::RegisterCityViewScene();
+    double longest = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        auto op = engine::SceneManager::LoadSceneAsync(content::kCityViewScene);
+        frames = 0;
+        longest = 0.0;
+        while (!op->isDone() && frames < 1000) {
+            const auto t0 = std::chrono::steady_clock::now();
+            e.Frame(1.0f / 60.0f);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            longest = std::max(longest, ms);
+            ++frames;
+        }
+    }
+    state.counters["frames"] = frames;
+    state.counters["longest_step_ms"] = longest;
+    engine::RenderSettings::Reset();
+}
+BENCHMARK(BM_CityViewLoadSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CityFrameNull(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
