@@ -1,5 +1,6 @@
 #include "content/game_content.h"
 
+#include "content/city/CityViewScene.h"
 #include "content/demo/demo_scene.h"
 #include "core/TimeService.h"
 #include "platform/object/game_object.h"
@@ -16,6 +17,7 @@ void RegisterGameContent() {
         });
     });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
+    RegisterCityViewScene();
 }
 
 }  // namespace content
