@@ -163,6 +163,12 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
         engine::Log::Warning("[CityLayout] the mosque and the square share a block; the mosque is left out");
         c.mosque.reset();
     }
+    ReadCell(json, "garage", c.garage);
+    inGrid(c.garage, "garage");
+    if (c.garage && ((c.square && *c.square == *c.garage) || (c.mosque && *c.mosque == *c.garage))) {
+        engine::Log::Warning("[CityLayout] the garage shares a block with the square or the mosque; left out");
+        c.garage.reset();
+    }
     c.squareIslandRadius = std::min(c.squareIslandRadius, c.blockSize * 0.5f - 2.0f * c.laneWidth);
 
     if (auto it = json.find("seeds"); it != json.end()) {
@@ -205,6 +211,7 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
                                          "boulevards",
                                          "square",
                                          "mosque",
+                                         "garage",
                                          "seeds",
                                          "palette",
                                          "comment"};
@@ -290,6 +297,8 @@ void CityLayout::Compute() {
                 b.kind = CityBlock::Kind::Square;
             else if (mosque && *mosque == glm::ivec2(ix, iz))
                 b.kind = CityBlock::Kind::Mosque;
+            else if (garage && *garage == glm::ivec2(ix, iz))
+                b.kind = CityBlock::Kind::Garage;
             blocks.push_back(b);
         }
     }
@@ -315,6 +324,10 @@ const CityBlock* CityLayout::BlockAt(int ix, int iz) const {
 
 const CityBlock* CityLayout::SquareBlock() const {
     return square ? BlockAt(square->x, square->y) : nullptr;
+}
+
+const CityBlock* CityLayout::GarageBlock() const {
+    return garage ? BlockAt(garage->x, garage->y) : nullptr;
 }
 
 bool CityLayout::InSquareIsland(glm::vec2 p) const {

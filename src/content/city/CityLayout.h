@@ -23,7 +23,8 @@ struct CityRect {
 };
 
 struct CityBlock {
-    enum class Kind { Buildings, Square, Mosque };
+    // Garage: buildings on three sides round a forecourt open to the south, where the garage stage stands.
+    enum class Kind { Buildings, Square, Mosque, Garage };
     int ix = 0, iz = 0;  // column (west to east), row (south to north)
     Kind kind = Kind::Buildings;
     CityRect rect;  // kerb to kerb
@@ -80,6 +81,7 @@ class CityLayout {
     std::optional<glm::ivec2> square{glm::ivec2(3, 3)};
     float squareIslandRadius = 9.0f;
     std::optional<glm::ivec2> mosque{glm::ivec2(5, 5)};
+    std::optional<glm::ivec2> garage{glm::ivec2(2, 3)};
     int buildingSeed = 1970;
     int treeSeed = 7;
     int buildingTemplates = 18;
@@ -107,6 +109,8 @@ class CityLayout {
     bool InSquareIsland(glm::vec2 p) const;
     // The square's block, or null when the plan has none.
     const CityBlock* SquareBlock() const;
+    // The garage's block, or null when the plan has none.
+    const CityBlock* GarageBlock() const;
     // Inner edge of the wall.
     CityRect WallRect() const;
 };

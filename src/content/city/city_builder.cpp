@@ -436,6 +436,18 @@ void StepBlockRow(CityWork& w, int iz) {
         const float hx = area.x * 0.5f, hz = area.y * 0.5f, d = L.buildingDepth;
         using Axis = BuildingSpawnerV2::EdgeAxis;
         spawner->SpawnEdge(false, -hx, hx, hz, Axis::X, {0, 0, 1});
+        if (b.kind == CityBlock::Kind::Garage) {
+            // No south row: the forecourt opens onto the street, and the side rows run further south
+            // to frame it, stopping short of the pavement so the yard stays open.
+            const float open = hz * 0.45f;
+            spawner->SpawnEdge(false, hz - d, -open, -hx, Axis::Z, {-1, 0, 0});
+            spawner->SpawnEdge(false, -open, hz - d, hx, Axis::Z, {1, 0, 0});
+            GameObject* stage = GameObject::Create(kGarageStageName, go->transform());
+            // Towards the open side, turned to face the street.
+            stage->transform()->SetLocalPosition({0.0f, 0.0f, -hz * 0.35f});
+            stage->transform()->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+            continue;
+        }
         spawner->SpawnEdge(false, hx, -hx, -hz, Axis::X, {0, 0, -1});
         spawner->SpawnEdge(false, hz - d, -hz + d, -hx, Axis::Z, {-1, 0, 0});
         spawner->SpawnEdge(false, -hz + d, hz - d, hx, Axis::Z, {1, 0, 0});
@@ -632,6 +644,14 @@ engine::GameObject* BuildCity(const CityOptions& options) {
 
 void AddCityBuildSteps(engine::SceneBuilder& builder, const CityOptions& options, engine::GameObject** out) {
     for (auto& [label, work] : CitySteps(options, out)) builder.Step(label, std::move(work));
+}
+
+engine::Transform* GarageStageOf(const engine::GameObject* root) {
+    const CityLayout* plan = CityLayoutOf(root);
+    const CityBlock* b = plan ? plan->GarageBlock() : nullptr;
+    if (!b) return nullptr;
+    return root->transform()->Find("Blocks/Block " + std::to_string(b->ix) + "," + std::to_string(b->iz) + "/" +
+                                   kGarageStageName);
 }
 
 const CityLayout* CityLayoutOf(const engine::GameObject* root) {

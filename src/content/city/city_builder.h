@@ -15,6 +15,7 @@
 namespace engine {
 class GameObject;
 class SceneBuilder;
+class Transform;
 }  // namespace engine
 
 namespace content {
@@ -34,12 +35,16 @@ inline constexpr const char* kCityRootName = "City";
 inline constexpr const char* kCityStreetsName = "Streets";
 inline constexpr const char* kCityCrossingsName = "Crossings";
 inline constexpr const char* kCityWallName = "City wall";
+// An empty marker in the garage block's forecourt: where the garage stage stands, facing the street.
+inline constexpr const char* kGarageStageName = "GarageStagePoint";
 
 // Builds the whole city at once under a new root object "City" and returns that root.
 engine::GameObject* BuildCity(const CityOptions& options);
 // The same work as scene builder steps (a block row per step); *out is the root once the first
 // step has run.
 void AddCityBuildSteps(engine::SceneBuilder& builder, const CityOptions& options, engine::GameObject** out);
+// The garage stage marker of a built city (null when its plan has no garage).
+engine::Transform* GarageStageOf(const engine::GameObject* root);
 // The plan the city under root was built from (null for anything else).
 const CityLayout* CityLayoutOf(const engine::GameObject* root);
 

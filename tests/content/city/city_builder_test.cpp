@@ -67,7 +67,8 @@ TEST_F(CityBuilderTest, EveryBuildingBlockIsFilledWithTwoToFiveStoreyBuildingsWi
     }
     EXPECT_GE(filled, 36);
     int buildingBlocks = 0;
-    for (const CityBlock& b : L->blocks) buildingBlocks += b.kind == CityBlock::Kind::Buildings;
+    for (const CityBlock& b : L->blocks)
+        buildingBlocks += b.kind == CityBlock::Kind::Buildings || b.kind == CityBlock::Kind::Garage;
     EXPECT_EQ(filled, buildingBlocks);
 
     const auto buildings = root->GetComponentsInChildren<CityBuilding>();  // active: placed copies only
