@@ -1,5 +1,6 @@
 #include "content/game_content.h"
 
+#include "content/city/CityViewScene.h"
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
@@ -20,6 +21,7 @@ void RegisterGameContent(const ContentOptions& options) {
     const ControlOptions control{options.autoPlay};
     engine::SceneManager::Register(kControlScene, [control](engine::SceneBuilder& b) { BuildControlScene(b, control); });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
+    RegisterCityViewScene();
 }
 
 nlohmann::json ReportGameState() {

@@ -1,0 +1,131 @@
+#include "content/city/CityMeshKit.h"
+
+#include <cmath>
+
+namespace content {
+
+namespace {
+constexpr float kPi = 3.14159265f;
+}
+
+void CityMeshKit::Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal, glm::vec4 colour) {
+    // Front faces run so that cross(b - a, c - a) points out; swap when the caller's order is the
+    // other way round.
+    if (glm::dot(glm::cross(b - a, c - a), normal) < 0.0f) std::swap(b, c);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const glm::vec3 n = glm::length(normal) > 0.0f ? glm::normalize(normal) : glm::vec3(0, 1, 0);
+    for (const glm::vec3& p : {a, b, c}) {
+        vertices_.push_back(p);
+        normals_.push_back(n);
+        colours_.push_back(colour);
+    }
+    indices_.insert(indices_.end(), {base, base + 1, base + 2});
+}
+
+void CityMeshKit::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
+                       glm::vec4 colour) {
+    if (glm::dot(glm::cross(b - a, c - a), normal) < 0.0f) std::swap(b, d);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const glm::vec3 n = glm::length(normal) > 0.0f ? glm::normalize(normal) : glm::vec3(0, 1, 0);
+    for (const glm::vec3& p : {a, b, c, d}) {
+        vertices_.push_back(p);
+        normals_.push_back(n);
+        colours_.push_back(colour);
+    }
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void CityMeshKit::Box(glm::vec3 lo, glm::vec3 hi, glm::vec4 colour, unsigned faces) {
+    const glm::vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                            {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    if (faces & kPosX) Quad(p[1], p[2], p[6], p[5], {1, 0, 0}, colour);
+    if (faces & kNegX) Quad(p[0], p[4], p[7], p[3], {-1, 0, 0}, colour);
+    if (faces & kPosY) Quad(p[3], p[7], p[6], p[2], {0, 1, 0}, colour);
+    if (faces & kNegY) Quad(p[0], p[1], p[5], p[4], {0, -1, 0}, colour);
+    if (faces & kPosZ) Quad(p[4], p[5], p[6], p[7], {0, 0, 1}, colour);
+    if (faces & kNegZ) Quad(p[0], p[3], p[2], p[1], {0, 0, -1}, colour);
+}
+
+void CityMeshKit::Prism(glm::vec3 base, float radius, float height, int sides, glm::vec4 colour,
+                        float twist) {
+    sides = std::max(sides, 3);
+    const glm::vec3 top = base + glm::vec3(0, height, 0);
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = twist + 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        const float a1 = twist + 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(sides);
+        const glm::vec3 d0(std::cos(a0) * radius, 0, std::sin(a0) * radius);
+        const glm::vec3 d1(std::cos(a1) * radius, 0, std::sin(a1) * radius);
+        const glm::vec3 out = glm::normalize(d0 + d1);
+        Quad(base + d0, base + d1, top + d1, top + d0, out, colour);
+        Triangle(top, top + d0, top + d1, {0, 1, 0}, colour);
+    }
+}
+
+void CityMeshKit::Cone(glm::vec3 base, float radius, float height, int sides, glm::vec4 colour, float twist) {
+    sides = std::max(sides, 3);
+    const glm::vec3 tip = base + glm::vec3(0, height, 0);
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = twist + 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        const float a1 = twist + 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(sides);
+        const glm::vec3 p0 = base + glm::vec3(std::cos(a0) * radius, 0, std::sin(a0) * radius);
+        const glm::vec3 p1 = base + glm::vec3(std::cos(a1) * radius, 0, std::sin(a1) * radius);
+        const glm::vec3 n = glm::cross(p1 - p0, tip - p0);
+        Triangle(p0, p1, tip, glm::dot(n, (p0 + p1) * 0.5f - base) >= 0.0f ? n : -n, colour);
+    }
+}
+
+void CityMeshKit::Dome(glm::vec3 centre, float radius, int sides, int rings, glm::vec4 colour,
+                       float pointed) {
+    sides = std::max(sides, 3);
+    rings = std::max(rings, 1);
+    auto point = [&](int ring, int i) {
+        const float t = static_cast<float>(ring) / static_cast<float>(rings);
+        const float elev = t * kPi * 0.5f;
+        const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        float r = std::cos(elev) * radius;
+        float y = std::sin(elev) * radius;
+        if (pointed > 0.0f) y += pointed * radius * t * t * t;  // an onion's rising tip
+        return centre + glm::vec3(std::cos(a) * r, y, std::sin(a) * r);
+    };
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int i = 0; i < sides; ++i) {
+            const glm::vec3 a = point(ring, i), b = point(ring, i + 1), c = point(ring + 1, i + 1),
+                            d = point(ring + 1, i);
+            const glm::vec3 mid = (a + b + c + d) * 0.25f;
+            glm::vec3 n = glm::cross(b - a, d - a);
+            if (glm::length(n) < 1e-6f) n = glm::cross(c - b, d - b);
+            if (glm::dot(n, mid - centre) < 0.0f) n = -n;
+            if (ring == rings - 1)
+                Triangle(a, b, c, n, colour);
+            else
+                Quad(a, b, c, d, n, colour);
+        }
+    }
+}
+
+void CityMeshKit::Append(const engine::Mesh& mesh, const glm::mat4& m, glm::vec4 tint) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    const bool hasN = mesh.normals.size() == mesh.vertices.size();
+    const bool hasC = mesh.colors.size() == mesh.vertices.size();
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        vertices_.push_back(glm::vec3(m * glm::vec4(mesh.vertices[i], 1.0f)));
+        const glm::vec3 n = hasN ? nm * mesh.normals[i] : glm::vec3(0, 1, 0);
+        normals_.push_back(glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0));
+        colours_.push_back(hasC ? mesh.colors[i] * tint : tint);
+    }
+    for (int s = 0; s < mesh.SubMeshCount(); ++s)
+        for (std::uint32_t idx : mesh.GetTriangles(s)) indices_.push_back(base + idx);
+}
+
+std::shared_ptr<engine::Mesh> CityMeshKit::Build(std::string name) const {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = std::move(name);
+    mesh->vertices = vertices_;
+    mesh->normals = normals_;
+    mesh->colors = colours_;
+    mesh->SetTriangles(indices_, 0, true);
+    return mesh;
+}
+
+}  // namespace content

@@ -1,0 +1,52 @@
+#pragma once
+// Low-poly geometry for the city's models: flat-shaded boxes, prisms, domes and cones with their
+// colours in the vertices, so a whole building is one mesh drawn with one shared material.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/mesh.h"
+
+namespace content {
+
+class CityMeshKit {
+  public:
+    enum Face : unsigned {
+        kPosX = 1u,
+        kNegX = 2u,
+        kPosY = 4u,
+        kNegY = 8u,
+        kPosZ = 16u,
+        kNegZ = 32u,
+        kAllButBottom = 1u | 2u | 4u | 16u | 32u,
+    };
+
+    // A flat quad; the corners go round its edge in either order, normal says which side is front.
+    void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec4 colour);
+    void Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal, glm::vec4 colour);
+    void Box(glm::vec3 min, glm::vec3 max, glm::vec4 colour, unsigned faces = kAllButBottom);
+    // An upright n-sided prism, its top closed (bottom open).
+    void Prism(glm::vec3 baseCentre, float radius, float height, int sides, glm::vec4 colour,
+               float twist = 0.0f);
+    // A cone (or a pyramid with few sides) standing on baseCentre.
+    void Cone(glm::vec3 baseCentre, float radius, float height, int sides, glm::vec4 colour,
+              float twist = 0.0f);
+    // The upper half of a sphere, flat-shaded in rings; pointed lifts the top into an onion tip.
+    void Dome(glm::vec3 centre, float radius, int sides, int rings, glm::vec4 colour, float pointed = 0.0f);
+    // Another mesh's triangles moved by m (sub-mesh 0 only; colours white when it has none).
+    void Append(const engine::Mesh& mesh, const glm::mat4& m, glm::vec4 tint = glm::vec4(1.0f));
+
+    bool Empty() const { return vertices_.empty(); }
+    std::size_t VertexCount() const { return vertices_.size(); }
+    std::shared_ptr<engine::Mesh> Build(std::string name) const;
+
+  private:
+    std::vector<glm::vec3> vertices_, normals_;
+    std::vector<glm::vec4> colours_;
+    std::vector<std::uint32_t> indices_;
+};
+
+}  // namespace content

@@ -1,0 +1,53 @@
+#pragma once
+// The city's templates, built from code: period buildings, lamp posts, plane trees, wall pieces,
+// and the square's and the mosque's one-off models. Every template is one vertex-coloured mesh with
+// the shared city material and box colliders, parked under an inactive shelf; their copies come out
+// active and share mesh and material, so the renderer draws each kind in one instanced call.
+#include <memory>
+#include <vector>
+
+#include "content/city/CityLayout.h"
+#include "platform/object/component.h"
+#include "platform/object/game_object.h"
+#include "platform/object/object.h"
+#include "platform/render/material.h"
+
+namespace content {
+
+// What a building template is; copies carry it too, so later work can ask a building its size.
+class CityBuilding : public engine::ClonableComponent<CityBuilding> {
+  public:
+    int storeys = 2;
+    float width = 0.0f, depth = 0.0f, height = 0.0f;
+};
+
+inline constexpr float kGroundFloorHeight = 4.0f;
+inline constexpr float kStoreyHeight = 3.2f;
+
+struct CityModels {
+    std::vector<engine::Ref<engine::GameObject>> buildings;
+    engine::GameObject* lampPost = nullptr;  // CablePoints "Wire top", "Wire arm"; arm reaches +x
+    engine::GameObject* tree = nullptr;
+    engine::GameObject* wallPiece = nullptr;  // 4 m along z
+    engine::GameObject* wallPillar = nullptr;
+    engine::GameObject* kiosk = nullptr;  // newspaper kiosk, its counter towards +z
+    engine::GameObject* phoneBox = nullptr;
+};
+
+// detail 0 draws windows on the street side only; 1 on every side; 2 adds balconies everywhere.
+CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, int seed, int detail,
+                          const std::shared_ptr<engine::Material>& material);
+
+// One-off models, built in place under parent (local coordinates), colliders included.
+void MakeSquareMonument(engine::Transform* parent, const CityLayout& layout,
+                        const std::shared_ptr<engine::Material>& material);
+void MakeMosque(engine::Transform* parent, const CityLayout& layout,
+                const std::shared_ptr<engine::Material>& material);
+// Low mud-brick houses, orchards and poplars scattered outside the wall (drawn only: out of reach).
+void MakeOutskirts(engine::Transform* parent, const CityLayout& layout,
+                   const std::shared_ptr<engine::Material>& material);
+// The Alborz range along the northern horizon (no colliders: far outside the wall).
+void MakeMountains(engine::Transform* parent, const CityLayout& layout,
+                   const std::shared_ptr<engine::Material>& material);
+
+}  // namespace content

@@ -1,0 +1,278 @@
+// The built city: its blocks and buildings, colliders and layers of what cars drive on, the wall
+// round it, and the same city through the scene's build steps.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "content/city/CityModels.h"
+#include "content/city/CityViewScene.h"
+#include "content/city/city_builder.h"
+#include "content/game_content.h"
+#include "platform/object/scene_manager.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/window/render_device.h"
+#include "support/engine_fixture.h"
+#include "worldtools/BuildingSpawnerV2.h"
+#include "worldtools/CableMaker.h"
+#include "worldtools/PrefabPlacer.h"
+
+using namespace engine;
+using content::CityBlock;
+using content::CityBuilding;
+using content::CityLayout;
+
+namespace {
+
+bool IsUnder(const GameObject* o, const char* name) {
+    for (const Transform* t = o->transform(); t; t = t->parent())
+        if (t->gameObject()->name() == name) return true;
+    return false;
+}
+
+class CityBuilderTest : public testsupport::EngineTest {
+  protected:
+    void SetUp() override {
+        root = content::BuildCity({});
+        ASSERT_NE(root, nullptr);
+        L = content::CityLayoutOf(root);
+        ASSERT_NE(L, nullptr);
+    }
+    void TearDown() override { RenderSettings::Reset(); }
+
+    // What a ray straight down from high above p meets first.
+    RaycastHit Down(glm::vec2 p) {
+        RaycastHit hit;
+        Physics::Raycast({p.x, 60.0f, p.y}, {0, -1, 0}, hit, 100.0f);
+        return hit;
+    }
+
+    GameObject* root = nullptr;
+    const CityLayout* L = nullptr;
+};
+
+TEST_F(CityBuilderTest, EveryBuildingBlockIsFilledWithTwoToFiveStoreyBuildingsWithColliders) {
+    int filled = 0;
+    for (BuildingSpawnerV2* s : root->GetComponentsInChildren<BuildingSpawnerV2>()) {
+        // Four rows round a 32 m building line: three or more on each long side.
+        EXPECT_GE(s->spawnedBuildings.size(), 8u) << s->gameObject()->name();
+        if (!s->spawnedBuildings.empty()) ++filled;
+    }
+    EXPECT_GE(filled, 36);
+    int buildingBlocks = 0;
+    for (const CityBlock& b : L->blocks)
+        buildingBlocks += b.kind == CityBlock::Kind::Buildings || b.kind == CityBlock::Kind::Garage;
+    EXPECT_EQ(filled, buildingBlocks);
+
+    const auto buildings = root->GetComponentsInChildren<CityBuilding>();  // active: placed copies only
+    EXPECT_GE(buildings.size(), 36u * 8u);
+    std::set<int> storeys;
+    for (CityBuilding* b : buildings) {
+        EXPECT_GE(b->storeys, 2);
+        EXPECT_LE(b->storeys, 5);
+        storeys.insert(b->storeys);
+        auto* box = b->gameObject()->GetComponent<BoxCollider>();
+        ASSERT_NE(box, nullptr) << b->gameObject()->name();
+        const Bounds w = box->bounds();
+        EXPECT_NEAR(w.size().y, content::kGroundFloorHeight + content::kStoreyHeight * float(b->storeys - 1),
+                    1e-3f);
+        // Stands on its pavement, inside its block.
+        const glm::vec2 c(w.center.x, w.center.z);
+        bool inBlock = false;
+        for (const CityBlock& blk : L->blocks) inBlock |= blk.rect.Contains(c);
+        EXPECT_TRUE(inBlock) << b->gameObject()->name();
+    }
+    EXPECT_EQ(storeys.size(), 4u);  // every height from two to five storeys is seen
+}
+
+TEST_F(CityBuilderTest, StreetsAreDrivableOnTheirLayersAndNoBuildingStandsOnThem) {
+    const int asphalt = Layers::Default;
+    int samples = 0;
+    for (const content::CityStreet& st : L->streets) {
+        // The boulevards' centre is their planted strip: sample their carriageways instead.
+        std::vector<float> lines{st.centre};
+        if (st.boulevard) lines = {st.centre - st.width * 0.3f, st.centre + st.width * 0.3f};
+        for (float across : lines) {
+            const glm::vec2 a = st.northSouth ? glm::vec2(across, st.from.y) : glm::vec2(st.from.x, across);
+            const glm::vec2 b = st.northSouth ? glm::vec2(across, st.to.y) : glm::vec2(st.to.x, across);
+            const float len = glm::length(b - a);
+            for (float d = 0.5f; d < len; d += 2.0f) {
+                const glm::vec2 p = a + (b - a) * (d / len);
+                const RaycastHit hit = Down(p);
+                ASSERT_NE(hit.collider, nullptr) << p.x << "," << p.y;
+                GameObject* o = hit.collider->gameObject();
+                ++samples;
+                if (o->name() == content::kCityCrossingsName) {
+                    EXPECT_EQ(o->layer(), Layers::Crosswalk);
+                    EXPECT_NEAR(hit.point.y, 0.03f, 1e-3f);
+                } else {
+                    ASSERT_EQ(o->name(), content::kCityStreetsName)
+                        << "hit " << o->name() << " at " << p.x << "," << p.y;
+                    EXPECT_EQ(o->layer(), asphalt);
+                    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+                }
+            }
+        }
+    }
+    EXPECT_GT(samples, 1000);
+    // The square's ring is asphalt too; its island is planted ground.
+    const CityBlock* sq = L->SquareBlock();
+    ASSERT_NE(sq, nullptr);
+    const glm::vec2 c = sq->rect.Centre();
+    const RaycastHit ring = Down(c + glm::vec2(0.0f, (L->squareIslandRadius + L->blockSize * 0.5f) * 0.5f));
+    ASSERT_NE(ring.collider, nullptr);
+    EXPECT_EQ(ring.collider->gameObject()->name(), content::kCityStreetsName);
+    const RaycastHit island = Down(c + glm::vec2(L->squareIslandRadius - 1.5f, 0.0f));
+    ASSERT_NE(island.collider, nullptr);
+    EXPECT_EQ(island.collider->gameObject()->layer(), Layers::Grass);
+}
+
+TEST_F(CityBuilderTest, EveryApproachOfEveryIntersectionHasAZebraCrossing) {
+    int crossings = 0;
+    for (const content::CityIntersection& x : L->intersections) {
+        const content::CityStreet& ns = L->NorthSouth(x.northSouth);
+        const content::CityStreet& ew = L->EastWest(x.eastWest);
+        // 5 m beyond the intersection's edge: the middle of the crossing.
+        const float offNS = ew.width * 0.5f + 5.0f, offEW = ns.width * 0.5f + 5.0f;
+        struct {
+            bool exists;
+            glm::vec2 p;
+        } approaches[] = {{x.eastWest < L->blocksZ, x.centre + glm::vec2(0, offNS)},
+                          {x.eastWest > 0, x.centre - glm::vec2(0, offNS)},
+                          {x.northSouth < L->blocksX, x.centre + glm::vec2(offEW, 0)},
+                          {x.northSouth > 0, x.centre - glm::vec2(offEW, 0)}};
+        for (const auto& a : approaches) {
+            if (!a.exists) continue;
+            const RaycastHit hit = Down(a.p);
+            ASSERT_NE(hit.collider, nullptr);
+            EXPECT_EQ(hit.collider->gameObject()->layer(), Layers::Crosswalk) << a.p.x << "," << a.p.y;
+            ++crossings;
+        }
+    }
+    // 8 x 8 intersections: 4 approaches each, less the ones leading out of the grid.
+    EXPECT_EQ(crossings, 64 * 4 - 4 * 8);
+    EXPECT_NE(GameObject::Find("Zebra stripes"), nullptr);
+}
+
+TEST_F(CityBuilderTest, TheWallClosesTheCityInEveryDirectionAndEveryPieceHasACollider) {
+    GameObject* wall = GameObject::Find(content::kCityWallName);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_GT(wall->transform()->childCount(), 100);
+    for (int i = 0; i < wall->transform()->childCount(); ++i)
+        EXPECT_NE(wall->transform()->GetChild(i)->gameObject()->GetComponent<Collider>(), nullptr);
+    const glm::vec3 centre(L->size.x * 0.5f, 1.5f, L->size.y * 0.5f);
+    for (int k = 0; k < 24; ++k) {
+        const float a = 6.2831853f * (float(k) + 0.37f) / 24.0f;
+        const glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
+        // Walk through whatever stands in the way until the wall or open country.
+        glm::vec3 from = centre;
+        bool wallHit = false;
+        for (int step = 0; step < 200; ++step) {
+            RaycastHit hit;
+            if (!Physics::Raycast(from, dir, hit, 2000.0f)) break;
+            if (IsUnder(hit.collider->gameObject(), content::kCityWallName)) {
+                wallHit = true;
+                break;
+            }
+            from = hit.point + dir * 0.05f;
+        }
+        EXPECT_TRUE(wallHit) << "no wall towards " << dir.x << "," << dir.z;
+    }
+}
+
+TEST_F(CityBuilderTest, TheSameSeedBuildsTheSameCityAndAnotherSeedAnother) {
+    auto names = [](GameObject* r) {
+        std::string all;
+        for (CityBuilding* b : r->GetComponentsInChildren<CityBuilding>()) {
+            const glm::vec3 p = b->transform()->position();
+            all +=
+                b->gameObject()->name() + std::to_string(int(p.x * 10)) + std::to_string(int(p.z * 10)) + ";";
+        }
+        return all;
+    };
+    const std::string first = names(root);
+    Object::DestroyImmediate(root);
+    EXPECT_EQ(names(content::BuildCity({})), first);
+    content::CityOptions other;
+    other.seed = 5;
+    EXPECT_NE(names(content::BuildCity(other)), first);
+}
+
+// A plan without a square or a mosque, on a small grid: every block gets buildings, every street
+// stays clear, and nothing is built for the parts the plan leaves out.
+TEST(CityBuilderSmallPlanTest, APlanWithoutSquareOrMosqueBuildsJustItsBlocks) {
+    engine::Engine e;
+    auto plan =
+        CityLayout::FromJson(nlohmann::json::parse(R"({"blocks": [2, 3], "square": null, "mosque": null,
+                                                                 "boulevards": []})"));
+    ASSERT_TRUE(plan.has_value());
+    content::CityOptions options;
+    options.layout = std::make_shared<const CityLayout>(*plan);
+    GameObject* root = content::BuildCity(options);
+    ASSERT_NE(root, nullptr);
+    const auto spawners = root->GetComponentsInChildren<BuildingSpawnerV2>();
+    ASSERT_EQ(spawners.size(), 6u);
+    for (BuildingSpawnerV2* s : spawners) EXPECT_GE(s->spawnedBuildings.size(), 8u);
+    EXPECT_EQ(GameObject::Find("Square"), nullptr);
+    EXPECT_EQ(GameObject::Find("Mosque"), nullptr);
+    EXPECT_TRUE(root->GetComponentsInChildren<PrefabPlacer>().empty());  // no boulevard, no square: no rows
+    RaycastHit hit;
+    const content::CityStreet& st = plan->NorthSouth(1);
+    ASSERT_TRUE(
+        Physics::Raycast({st.centre, 50.0f, plan->BlockAt(0, 1)->rect.Centre().y}, {0, -1, 0}, hit, 100.0f));
+    EXPECT_EQ(hit.collider->gameObject()->name(), content::kCityStreetsName);
+}
+
+class CityViewSceneTest : public testsupport::EngineTest {
+  protected:
+    void TearDown() override { RenderSettings::Reset(); }
+};
+
+// Through the scene steps the block rows are filled while the scene is still being built, so the
+// buildings must not lean on the physics world; the draws stay few thanks to the shared meshes.
+TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
+    auto device = RenderDevice::CreateNull();
+    engine.AddSystem(&device->system());
+    content::RegisterGameContent();
+    EXPECT_TRUE(SceneManager::IsRegistered(content::kCityStreetScene));
+    SceneManager::LoadScene(content::kCityViewScene);
+    Frames(2);
+    GameObject* city = GameObject::Find(content::kCityRootName);
+    ASSERT_NE(city, nullptr);
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_TRUE(RenderSettings::fog);
+    const auto buildings = city->GetComponentsInChildren<CityBuilding>();
+    EXPECT_GE(buildings.size(), 36u * 8u);
+    // No two buildings of a block overlap (the corner rule keeps the side rows apart).
+    for (BuildingSpawnerV2* s : city->GetComponentsInChildren<BuildingSpawnerV2>()) {
+        std::vector<Bounds> boxes;
+        for (auto& b : s->spawnedBuildings) boxes.push_back(b->GetComponent<BoxCollider>()->bounds());
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const glm::vec3 lo = glm::max(boxes[i].min(), boxes[j].min());
+                const glm::vec3 hi = glm::min(boxes[i].max(), boxes[j].max());
+                const bool overlap = hi.x - lo.x > 0.05f && hi.z - lo.z > 0.05f;
+                EXPECT_FALSE(overlap) << s->gameObject()->name() << " buildings " << i << " and " << j;
+            }
+    }
+    // Every lamp row hangs its wires: one maker per row, at least two posts each.
+    const auto makers = city->GetComponentsInChildren<CableMaker>();
+    EXPECT_GE(makers.size(), 20u);
+    for (CableMaker* m : makers) {
+        EXPECT_GE(m->gameObject()->GetComponentInChildren<PrefabPlacer>()->placedObjects.size(), 2u);
+        EXPECT_FALSE(m->allCablePoints.empty());
+    }
+    const RenderStats& stats = device->system().stats();
+    EXPECT_GT(stats.visibleRenderers, 500);
+    EXPECT_LT(stats.drawCalls, 150);
+    engine.RemoveSystem(&device->system());
+}
+
+}  // namespace
