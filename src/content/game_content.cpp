@@ -1,5 +1,7 @@
 #include "content/game_content.h"
 
+#include "content/cars/car_lineup_scene.h"
+#include "content/cars/car_models.h"
 #include "content/demo/demo_scene.h"
 #include "core/TimeService.h"
 #include "platform/object/game_object.h"
@@ -16,6 +18,8 @@ void RegisterGameContent() {
         });
     });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
+    RegisterCarTemplates();
+    RegisterCarLineupScene();
 }
 
 }  // namespace content
