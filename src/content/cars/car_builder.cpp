@@ -184,8 +184,9 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
             Strip(b, a, c, cab[i][static_cast<std::size_t>(shoulder)] - a, 0.06f, out, roof);
         }
     }
-    if (s.fourDoors) {
-        const float zb = sh.roofStart + 0.45f * (sh.roofEnd - sh.roofStart);
+    // The door pillar; beetles and tin snails have one too, ahead of a small rear side window.
+    if (s.fourDoors || sh.Dome()) {
+        const float zb = sh.roofStart + (s.fourDoors ? 0.45f : 0.2f) * (sh.roofEnd - sh.roofStart);
         const Ring r0 = sh.CabinRing(zb - 0.045f), r1 = sh.CabinRing(zb + 0.045f);
         for (int side : {0, 1}) {
             const glm::vec3 out(side == 0 ? -0.005f : 0.005f, 0.0f, 0.0f);
@@ -283,10 +284,10 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
                 const float ra = s.wheelRadius + 0.05f, yc = s.wheelRadius;
                 const float xi = sx * (sh.hw - 0.10f), xo = sx * (sh.hw + 0.08f);
                 std::vector<Ring> f;
-                // A thick arc band round the wheel, reaching past a half circle towards the road.
+                // A thick arc band round the wheel, reaching a little past a half circle.
                 const float r0 = ra, r1 = ra + 0.17f;
                 for (int k = 0; k <= 8; ++k) {
-                    const float a = -0.35f + (3.14159265f + 0.7f) * static_cast<float>(k) / 8.0f;
+                    const float a = -0.12f + (3.14159265f + 0.24f) * static_cast<float>(k) / 8.0f;
                     const float c = std::cos(a), sn = std::sin(a);
                     const glm::vec2 in(az + r0 * c, yc + r0 * sn), out(az + r1 * c, yc + r1 * sn);
                     const glm::vec2 mid = in + 0.55f * (out - in);

@@ -18,7 +18,7 @@ void BuildLineup(engine::SceneBuilder& b) {
     b.Step("light", [] {
         engine::Lighting& l =
             engine::GameObject::Create("Lighting")->AddComponent<engine::SceneLighting>()->lighting;
-        l.sunDirection = {0.55f, -0.6f, 0.55f};
+        l.sunDirection = {-0.45f, -0.65f, 0.6f};
         l.sunColor = {1.0f, 0.88f, 0.70f};
         l.ambientLight = {0.46f, 0.44f, 0.46f};
         l.fog = false;
@@ -32,22 +32,23 @@ void BuildLineup(engine::SceneBuilder& b) {
     });
     b.Step("cars", [] {
         RegisterCarTemplates();
-        // Two rows of six, noses towards the camera and turned a little to show a flank.
+        // Three rows of four, noses towards the camera and turned to show a flank.
         const auto& specs = CarSpecs();
         for (int i = 0; i < kCarCount; ++i) {
-            const int row = i / 6, col = i % 6;
-            const glm::vec3 pos(static_cast<float>(col) * 4.4f - 11.0f, 0.0f, static_cast<float>(row) * 8.0f);
-            const glm::quat rot = glm::angleAxis(glm::radians(-38.0f), glm::vec3(0, 1, 0));
+            const int row = i / 4, col = i % 4;
+            const glm::vec3 pos(static_cast<float>(col) * 5.4f - 8.1f, 0.0f,
+                                static_cast<float>(row) * 6.5f);
+            const glm::quat rot = glm::angleAxis(glm::radians(-50.0f), glm::vec3(0, 1, 0));
             engine::Templates::Instantiate(CarTemplateName(specs[static_cast<std::size_t>(i)].name), pos, rot);
         }
     });
     b.Step("camera", [] {
         engine::GameObject* go = engine::GameObject::Create("Main Camera");
         go->SetTag("MainCamera");
-        go->transform()->SetPosition({0.0f, 9.0f, -17.0f});
-        go->transform()->LookAt(glm::vec3(0.0f, 0.2f, 4.2f));
+        go->transform()->SetPosition({0.3f, 13.0f, -19.5f});
+        go->transform()->LookAt(glm::vec3(0.3f, 0.0f, 6.0f));
         auto* cam = go->AddComponent<engine::Camera>();
-        cam->fieldOfView = 42.0f;
+        cam->fieldOfView = 30.0f;
         cam->farClipPlane = 120.0f;
         cam->backgroundColor = {0.82f, 0.80f, 0.76f, 1.0f};
     });

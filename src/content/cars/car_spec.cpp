@@ -18,7 +18,7 @@ using T = TrunkKind;
 // factory paint, kidney grille.
 constexpr std::array<CarSpec, kCarCount> kSpecs{{
     // A small tin-snail hatchback: tall narrow cabin, canvas roof, lamps in the wings.
-    {"Dyane", 0, 3.90f, 1.40f, 0.30f, 0.82f, 1.52f, 0.28f, 0.12f, 1.3f, 1.4f, 0.45f, 0.07f, 1.00f, 0.22f,
+    {"Dyane", 0, 3.90f, 1.40f, 0.30f, 0.90f, 1.54f, 0.28f, 0.12f, 1.3f, 1.4f, 0.45f, 0.07f, 1.00f, 0.22f,
      0.36f, 0.95f, 1.3f, 0.72f, true, 0.30f, 0.15f, 0.62f, 0.66f, true, H::Round, true, false, T::Gate,
      false, false, false, true, false, false, false,
      {Rgb(0.93f, 0.80f, 0.36f), Rgb(0.52f, 0.51f, 0.48f), kGlass}},
