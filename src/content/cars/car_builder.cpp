@@ -78,12 +78,12 @@ struct Shape {
     Ring BodyRing(float z) const {
         const float w = HalfWidth(z), wt = HalfWidthTop(z), y0 = Bottom(z), y1 = Top(z);
         const float b = std::min(s.bevel + EndFactor(z) * 0.08f * s.endRound, 0.4f * (y1 - y0));
-        return {{-w + b, y0, z}, {w - b, y0, z},  {w, y0 + b, z},   {wt, y1 - b, z},
+        return {{-w + b, y0, z}, {w - b, y0, z},   {w, y0 + b, z},   {wt, y1 - b, z},
                 {wt - b, y1, z}, {-wt + b, y1, z}, {-wt, y1 - b, z}, {-w, y0 + b, z}};
     }
     std::vector<float> BodyStations() const {
-        std::vector<float> z{-l2, -l2 + 0.35f * endSpan, -l2 + endSpan, l2 - endSpan, l2 - 0.35f * endSpan, l2,
-                             zr, zf};
+        std::vector<float> z{
+            -l2, -l2 + 0.35f * endSpan, -l2 + endSpan, l2 - endSpan, l2 - 0.35f * endSpan, l2, zr, zf};
         if (s.tailCurve > 1.05f)
             for (float t : {0.33f, 0.66f}) z.push_back(zr - t * (zr + l2));
         if (s.noseCurve > 1.05f)
@@ -118,7 +118,7 @@ struct Shape {
     std::vector<float> CabinStations() const {
         std::vector<float> z{zr, roofStart, roofEnd, zf};
         if (s.cabinCurve > 1.05f) {
-            for (float t : {0.3f, 0.6f, 0.82f}) {
+            for (float t : {0.45f, 0.8f}) {
                 z.push_back(roofEnd + t * (zf - roofEnd));
                 z.push_back(roofStart - t * (roofStart - zr));
             }
@@ -147,6 +147,12 @@ void Strip(CarMeshBuilder& b, glm::vec3 a, glm::vec3 c, glm::vec3 in, float widt
     b.Poly({a + lift, c + lift, c + d + lift, a + d + lift}, lift, slot);
 }
 
+// A number plate on a face looking along `n`, with a dark line of numbers.
+void Plate(CarMeshBuilder& b, glm::vec3 c, glm::vec3 n) {
+    b.Rect(c, n, {0, 1, 0}, {0.34f, 0.10f}, S::Plate);
+    b.Rect(c + 0.002f * n, n, {0, 1, 0}, {0.24f, 0.03f}, S::Trim);
+}
+
 void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
     const CarSpec& s = sh.s;
     std::vector<Ring> rings;
@@ -165,7 +171,7 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
     b.Loft(
         cab,
         [&](int seg, int edge) {
-            if (edge == 5) return S::Trim;
+            if (edge == 5) return S::Count;  // inside the body
             const int z = zone(seg);
             if (edge == 2) return z == 0 ? roof : S::Glass;
             if (z == -1 && sh.RearPillar()) return roof;
@@ -178,7 +184,8 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
         if (z == 0 || (z == -1 && sh.RearPillar())) continue;
         for (int side : {0, 1}) {
             const int top = side == 0 ? 2 : 3, other = side == 0 ? 3 : 2, shoulder = side == 0 ? 1 : 4;
-            const glm::vec3 a = cab[i][static_cast<std::size_t>(top)], c = cab[i + 1][static_cast<std::size_t>(top)];
+            const glm::vec3 a = cab[i][static_cast<std::size_t>(top)],
+                            c = cab[i + 1][static_cast<std::size_t>(top)];
             const glm::vec3 out(side == 0 ? -0.004f : 0.004f, 0.004f, 0.0f);
             Strip(b, a, c, cab[i][static_cast<std::size_t>(other)] - a, 0.07f, out, roof);
             Strip(b, a, c, cab[i][static_cast<std::size_t>(shoulder)] - a, 0.06f, out, roof);
@@ -213,13 +220,15 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
                     b.Disc({sx * (wf - 0.33f), lampY, zFront + 0.006f}, fwd, 0.07f, 8, S::Headlight);
                     break;
                 case HeadlightShape::Rect:
-                    b.Rect({sx * (wf - 0.24f), lampY, zFront + 0.006f}, fwd, up, {0.30f, 0.13f}, S::Headlight);
+                    b.Rect({sx * (wf - 0.24f), lampY, zFront + 0.006f}, fwd, up, {0.30f, 0.13f},
+                           S::Headlight);
                     break;
             }
         }
     }
     // Grille between the lamps (or across the nose when the lamps sit in the wings).
-    const float grilleHalf = s.fenders ? 0.22f : wf - (s.headlights == HeadlightShape::TwinRound ? 0.43f : 0.40f);
+    const float grilleHalf =
+        s.fenders ? 0.22f : wf - (s.headlights == HeadlightShape::TwinRound ? 0.43f : 0.40f);
     const float grilleH = std::min(0.16f, 0.7f * (yf1 - yf0));
     if (grilleHalf > 0.05f)
         b.Rect({0, s.fenders ? yf0 + 0.45f * (yf1 - yf0) : lampY, zFront + 0.004f}, fwd, up,
@@ -237,6 +246,8 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
             b.Rect({sx * (wbk - 0.24f), yb0 + 0.62f * (yb1 - yb0), zBack - 0.006f}, back, up,
                    {0.32f, std::min(0.13f, 0.5f * (yb1 - yb0))}, S::Taillight);
     }
+
+    if (s.trunk == TrunkKind::Deck) Plate(b, {0, yb0 + 0.42f * (yb1 - yb0), zBack - 0.007f}, back);
 
     // Sides: two-tone, the chrome strip, door shut lines and handles, then the wheel arches over them.
     const float sideLo = s.sill + 0.06f, sideHi = s.belt - 0.04f;
@@ -261,7 +272,8 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
         }
         for (float z : seams) sideRect(z - 0.007f, z + 0.007f, sideLo, sideHi, 0.004f, S::Trim);
         for (std::size_t i = 0; i + 1 < seams.size(); ++i)
-            sideRect(seams[i + 1] + 0.05f, seams[i + 1] + 0.17f, sideHi - 0.09f, sideHi - 0.06f, 0.005f, S::Chrome);
+            sideRect(seams[i + 1] + 0.05f, seams[i + 1] + 0.17f, sideHi - 0.09f, sideHi - 0.06f, 0.005f,
+                     S::Chrome);
         if (!s.wings && !s.fenders) {
             for (float az : {sh.FrontAxle(), sh.RearAxle()}) {
                 const float ra = s.wheelRadius + 0.05f, yc = s.wheelRadius;
@@ -269,7 +281,8 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
                 for (int k = 0; k <= 6; ++k) {
                     const float a = 3.14159265f * static_cast<float>(k) / 6.0f;
                     const float y = std::min(yc + ra * std::sin(a), s.belt - 0.08f);
-                    arch.push_back({sx * (sh.hw + 0.006f), std::max(y, s.sill - 0.01f), az + ra * std::cos(a)});
+                    arch.push_back(
+                        {sx * (sh.hw + 0.006f), std::max(y, s.sill - 0.01f), az + ra * std::cos(a)});
                 }
                 arch.push_back({sx * (sh.hw + 0.006f), s.sill - 0.01f, az - ra});
                 b.Poly(arch, n, S::Trim);
@@ -286,31 +299,38 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
                 std::vector<Ring> f;
                 // A thick arc band round the wheel, reaching a little past a half circle.
                 const float r0 = ra, r1 = ra + 0.17f;
-                for (int k = 0; k <= 8; ++k) {
-                    const float a = -0.12f + (3.14159265f + 0.24f) * static_cast<float>(k) / 8.0f;
+                for (int k = 0; k <= 6; ++k) {
+                    const float a = -0.12f + (3.14159265f + 0.24f) * static_cast<float>(k) / 6.0f;
                     const float c = std::cos(a), sn = std::sin(a);
                     const glm::vec2 in(az + r0 * c, yc + r0 * sn), out(az + r1 * c, yc + r1 * sn);
                     const glm::vec2 mid = in + 0.55f * (out - in);
-                    f.push_back({{xi, in.y, in.x}, {xo, in.y, in.x}, {xo, mid.y, mid.x},
-                                 {xo - sx * 0.07f, out.y, out.x}, {xi, out.y, out.x}});
+                    f.push_back({{xi, in.y, in.x},
+                                 {xo, in.y, in.x},
+                                 {xo, mid.y, mid.x},
+                                 {xo - sx * 0.07f, out.y, out.x},
+                                 {xi, out.y, out.x}});
                 }
-                b.Loft(f, S::Primary);
+                b.Loft(
+                    f, [](int, int edge) { return edge == 4 ? S::Count : S::Primary; }, true, true,
+                    S::Primary);
                 if (az > 0.0f) {  // lamps in the front wings
                     const float lz = az + 0.5f * (ra + 0.17f) + 0.02f;
                     const float ly = yc + 0.87f * (ra + 0.17f) - 0.02f;
-                    b.Disc({sx * (sh.hw - 0.01f), ly, lz + 0.03f}, glm::vec3(0, 0.55f, 1), 0.085f, 10, S::Headlight);
+                    b.Disc({sx * (sh.hw - 0.01f), ly, lz + 0.03f}, glm::vec3(0, 0.55f, 1), 0.085f, 10,
+                           S::Headlight);
                 }
             }
-            const float z0 = sh.RearAxle() + s.wheelRadius + 0.12f, z1 = sh.FrontAxle() - s.wheelRadius - 0.12f;
-            b.BevelBox({sx * (sh.hw + 0.01f), s.sill + 0.01f, 0.5f * (z0 + z1)}, {0.16f, 0.05f, z1 - z0}, 0.01f,
-                       S::Trim);
+            const float z0 = sh.RearAxle() + s.wheelRadius + 0.12f,
+                        z1 = sh.FrontAxle() - s.wheelRadius - 0.12f;
+            b.BevelBox({sx * (sh.hw + 0.01f), s.sill + 0.01f, 0.5f * (z0 + z1)}, {0.16f, 0.05f, z1 - z0},
+                       0.01f, S::Trim);
         }
     }
 
     // Roof furniture.
     const float roofMid = 0.5f * (sh.roofStart + sh.roofEnd);
     if (s.roofSign) {
-        b.BevelBox({0, s.roof + 0.025f, roofMid}, {0.30f, 0.05f, 0.14f}, 0.01f, S::Trim);
+        b.Box({0, s.roof + 0.025f, roofMid}, {0.30f, 0.05f, 0.14f}, S::Trim);
         b.BevelBox({0, s.roof + 0.13f, roofMid}, {0.58f, 0.17f, 0.20f}, 0.03f, S::Secondary);
         for (float dz : {0.101f, -0.101f})
             b.Rect({0, s.roof + 0.13f, roofMid + dz}, {0, 0, dz}, up, {0.40f, 0.05f}, S::Trim);
@@ -319,29 +339,38 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
         const Ring r = sh.CabinRing(roofMid);
         const float y = r[2].y + 0.004f;
         for (float sx : {-1.0f, 1.0f})
-            b.Poly({{sx * 0.06f, y, sh.roofStart}, {sx * 0.18f, y, sh.roofStart}, {sx * 0.18f, y, sh.roofEnd},
+            b.Poly({{sx * 0.06f, y, sh.roofStart},
+                    {sx * 0.18f, y, sh.roofStart},
+                    {sx * 0.18f, y, sh.roofEnd},
                     {sx * 0.06f, y, sh.roofEnd}},
                    up, S::Secondary);
     }
     if (s.pickupBed) {
         const float y = s.belt + 0.004f, w = sh.hw - 0.09f;
-        b.Poly({{-w, y, -sh.l2 + 0.10f}, {w, y, -sh.l2 + 0.10f}, {w, y, sh.zr - 0.06f}, {-w, y, sh.zr - 0.06f}}, up,
-               S::Trim);
+        b.Poly(
+            {{-w, y, -sh.l2 + 0.10f}, {w, y, -sh.l2 + 0.10f}, {w, y, sh.zr - 0.06f}, {-w, y, sh.zr - 0.06f}},
+            up, S::Trim);
     }
     if (s.wings) {
         // Swept stub wings behind the front doors, a touch of dihedral, glowing tips.
         for (float sx : {-1.0f, 1.0f}) {
             const float y = s.sill + 0.55f * (s.belt - s.sill), zc = 0.5f * (sh.zr + sh.zf) - 0.25f;
             const float xr = sx * (sh.hw - 0.04f), xt = sx * (sh.hw + 0.80f), yt = y + 0.10f;
-            const Ring root{{xr, y - 0.05f, zc - 0.65f}, {xr, y + 0.05f, zc - 0.60f}, {xr, y + 0.04f, zc + 0.65f},
+            const Ring root{{xr, y - 0.05f, zc - 0.65f},
+                            {xr, y + 0.05f, zc - 0.60f},
+                            {xr, y + 0.04f, zc + 0.65f},
                             {xr, y - 0.04f, zc + 0.65f}};
-            const Ring tip{{xt, yt - 0.02f, zc - 0.85f}, {xt, yt + 0.02f, zc - 0.82f}, {xt, yt + 0.02f, zc - 0.30f},
+            const Ring tip{{xt, yt - 0.02f, zc - 0.85f},
+                           {xt, yt + 0.02f, zc - 0.82f},
+                           {xt, yt + 0.02f, zc - 0.30f},
                            {xt, yt - 0.02f, zc - 0.30f}};
             b.Loft({root, tip}, S::Secondary);
             b.Rect({xt + sx * 0.003f, yt, zc - 0.56f}, {sx, 0, 0}, up, {0.50f, 0.03f}, S::Glow);
         }
         // A glowing keel under the body.
-        b.Poly({{-0.35f, s.sill - 0.004f, -0.9f}, {0.35f, s.sill - 0.004f, -0.9f}, {0.35f, s.sill - 0.004f, 0.9f},
+        b.Poly({{-0.35f, s.sill - 0.004f, -0.9f},
+                {0.35f, s.sill - 0.004f, -0.9f},
+                {0.35f, s.sill - 0.004f, 0.9f},
                 {-0.35f, s.sill - 0.004f, 0.9f}},
                -up, S::Glow);
     }
@@ -357,8 +386,12 @@ CarMesh DeckLid(const Shape& sh, float za, float zb, bool scoop, const std::stri
     std::vector<Ring> rings;
     for (float z : zs) {
         const float w = sh.HalfWidthTop(z) - 0.05f, y0 = sh.Top(z) - 0.005f, y1 = y0 + 0.035f;
-        rings.push_back({{-w, y0, z}, {-w, y1 - 0.012f, z}, {-w + 0.03f, y1, z}, {w - 0.03f, y1, z},
-                         {w, y1 - 0.012f, z}, {w, y0, z}});
+        rings.push_back({{-w, y0, z},
+                         {-w, y1 - 0.012f, z},
+                         {-w + 0.03f, y1, z},
+                         {w - 0.03f, y1, z},
+                         {w, y1 - 0.012f, z},
+                         {w, y0, z}});
     }
     b.Loft(rings, S::Primary);
     if (sh.s.stripes) {
@@ -366,7 +399,10 @@ CarMesh DeckLid(const Shape& sh, float za, float zb, bool scoop, const std::stri
             for (float sx : {-1.0f, 1.0f}) {
                 const float ya = rings[i][2].y + 0.003f, yb = rings[i + 1][2].y + 0.003f;
                 const float za2 = rings[i][2].z, zb2 = rings[i + 1][2].z;
-                b.Poly({{sx * 0.06f, ya, za2}, {sx * 0.18f, ya, za2}, {sx * 0.18f, yb, zb2}, {sx * 0.06f, yb, zb2}},
+                b.Poly({{sx * 0.06f, ya, za2},
+                        {sx * 0.18f, ya, za2},
+                        {sx * 0.18f, yb, zb2},
+                        {sx * 0.06f, yb, zb2}},
                        {0, 1, 0}, S::Secondary);
             }
     }
@@ -387,6 +423,7 @@ CarMesh Tailgate(const Shape& sh, glm::vec3& origin) {
     origin = {0.0f, y0 + 0.5f * (y1 - y0) + 0.05f, z - 0.018f};
     b.BevelBox(origin, {2.0f * (w - 0.20f), h, 0.03f}, 0.012f, S::Primary);
     b.Rect(origin + glm::vec3(0, 0.22f * h, -0.017f), {0, 0, -1}, {0, 1, 0}, {0.22f, 0.025f}, S::Chrome);
+    Plate(b, origin + glm::vec3(0, -0.2f * h, -0.017f), {0, 0, -1});
     return Finish(b, "Trunk", origin);
 }
 
@@ -399,8 +436,9 @@ CarMesh Bumper(const Shape& sh, bool front, glm::vec3& origin) {
     b.BevelBox(origin, {2.0f * (sh.HalfWidth(z) + 0.04f), h, 0.10f}, 0.03f, slot);
     if (sh.s.chromeBumpers)  // rubber overriders
         for (float sx : {-1.0f, 1.0f})
-            b.BevelBox(origin + glm::vec3(sx * sh.HalfWidth(z) * 0.5f, 0.0f, front ? 0.04f : -0.04f), {0.07f, h + 0.05f, 0.06f},
-                       0.015f, S::Trim);
+            b.Box(origin + glm::vec3(sx * sh.HalfWidth(z) * 0.5f, 0.0f, front ? 0.04f : -0.04f),
+                  {0.07f, h + 0.05f, 0.06f}, S::Trim);
+    if (front) Plate(b, origin + glm::vec3(0, 0, 0.053f), {0, 0, 1});  // the rear plate sits on the body
     return Finish(b, front ? "Bumper_Front" : "Bumper_Rear", origin);
 }
 
@@ -408,8 +446,8 @@ CarMesh Mirror(const Shape& sh, float sx, glm::vec3& origin) {
     CarMeshBuilder b;
     const float z = sh.zf - 0.12f;
     origin = {sx * (sh.HalfWidthTop(z) + 0.07f), sh.s.belt + 0.09f, z};
-    b.BevelBox(origin + glm::vec3(-sx * 0.05f, -0.06f, 0.0f), {0.09f, 0.025f, 0.03f}, 0.008f, S::Chrome);
-    b.BevelBox(origin, {0.13f, 0.08f, 0.045f}, 0.02f, S::Chrome);
+    b.Box(origin + glm::vec3(-sx * 0.05f, -0.06f, 0.0f), {0.09f, 0.025f, 0.03f}, S::Chrome);
+    b.Box(origin, {0.13f, 0.08f, 0.045f}, S::Chrome);
     b.Rect(origin + glm::vec3(0, 0, -0.024f), {0, 0, -1}, {0, 1, 0}, {0.10f, 0.055f}, S::Trim);
     return Finish(b, sx < 0 ? "Mirror_R" : "Mirror_L", origin);
 }
@@ -419,10 +457,12 @@ CarMesh Wheel(const CarSpec& s) {
     const float r = s.wheelRadius, w = s.wheelWidth;
     if (s.wings) {  // a hover pod with a glowing core
         b.CylinderX({0, 0, 0}, r, w, 10, S::Chrome, S::Trim);
-        for (float sx : {-1.0f, 1.0f}) b.Disc({sx * (0.5f * w + 0.003f), 0, 0}, {sx, 0, 0}, 0.62f * r, 8, S::Glow);
+        for (float sx : {-1.0f, 1.0f})
+            b.Disc({sx * (0.5f * w + 0.003f), 0, 0}, {sx, 0, 0}, 0.62f * r, 8, S::Glow);
     } else {
-        b.CylinderX({0, 0, 0}, r, w, 12, S::Tyre, S::Tyre);
-        for (float sx : {-1.0f, 1.0f}) b.Disc({sx * (0.5f * w + 0.003f), 0, 0}, {sx, 0, 0}, 0.6f * r, 8, S::Chrome);
+        b.CylinderX({0, 0, 0}, r, w, 10, S::Tyre, S::Tyre);
+        for (float sx : {-1.0f, 1.0f})
+            b.Disc({sx * (0.5f * w + 0.003f), 0, 0}, {sx, 0, 0}, 0.6f * r, 6, S::Chrome);
     }
     return Finish(b, std::string(s.name) + " wheel", glm::vec3(0.0f));
 }
@@ -450,9 +490,11 @@ CarMeshSet CarBuilder::BuildMeshes(const CarSpec& spec) {
     out.body = Finish(body, std::string(spec.name) + " body", glm::vec3(0.0f));
 
     std::array<glm::vec3, 6> origin{};
-    out.parts[0] = DeckLid(sh, sh.zf + 0.03f, sh.l2 - 0.04f - 0.06f * spec.endRound, spec.hoodScoop, "Hood", origin[0]);
+    out.parts[0] =
+        DeckLid(sh, sh.zf + 0.03f, sh.l2 - 0.04f - 0.06f * spec.endRound, spec.hoodScoop, "Hood", origin[0]);
     if (spec.trunk == TrunkKind::Deck)
-        out.parts[1] = DeckLid(sh, -sh.l2 + 0.05f + 0.06f * spec.endRound, sh.zr - 0.03f, false, "Trunk", origin[1]);
+        out.parts[1] =
+            DeckLid(sh, -sh.l2 + 0.05f + 0.06f * spec.endRound, sh.zr - 0.03f, false, "Trunk", origin[1]);
     else
         out.parts[1] = Tailgate(sh, origin[1]);
     out.parts[2] = Bumper(sh, true, origin[2]);
@@ -504,7 +546,9 @@ engine::GameObject* CarBuilder::Build(const CarSpec& spec, engine::Transform* pa
         GameObject* pivot = GameObject::Create(CarPartNames::kPivotChild, follower->transform());
         Show(GameObject::Create("Tire_" + side, pivot->transform()), m.wheel);
     }
-    GameObject::Create(CarPartNames::kHoodSmoke, root->transform())->transform()->SetLocalPosition(m.hoodSmoke);
+    GameObject::Create(CarPartNames::kHoodSmoke, root->transform())
+        ->transform()
+        ->SetLocalPosition(m.hoodSmoke);
     Paint(root, spec.factory);
     return root;
 }
@@ -517,7 +561,8 @@ void CarBuilder::Paint(engine::GameObject* root, const CarColors& colors) {
         if (t->gameObject()->name() == CarPartNames::kBody) body = t->gameObject();
     if (!body) return;
     const engine::MaterialPropertyBlock block = CarPaint::Block(colors);
-    for (engine::MeshRenderer* r : body->GetComponentsInChildren<engine::MeshRenderer>(true)) r->SetPropertyBlock(block);
+    for (engine::MeshRenderer* r : body->GetComponentsInChildren<engine::MeshRenderer>(true))
+        r->SetPropertyBlock(block);
 }
 
 }  // namespace content

@@ -36,10 +36,10 @@ void BuildLineup(engine::SceneBuilder& b) {
         const auto& specs = CarSpecs();
         for (int i = 0; i < kCarCount; ++i) {
             const int row = i / 4, col = i % 4;
-            const glm::vec3 pos(static_cast<float>(col) * 5.4f - 8.1f, 0.0f,
-                                static_cast<float>(row) * 6.5f);
+            const glm::vec3 pos(static_cast<float>(col) * 5.4f - 8.1f, 0.0f, static_cast<float>(row) * 6.5f);
             const glm::quat rot = glm::angleAxis(glm::radians(-50.0f), glm::vec3(0, 1, 0));
-            engine::Templates::Instantiate(CarTemplateName(specs[static_cast<std::size_t>(i)].name), pos, rot);
+            engine::Templates::Instantiate(CarTemplateName(specs[static_cast<std::size_t>(i)].name), pos,
+                                           rot);
         }
     });
     b.Step("camera", [] {

@@ -43,12 +43,24 @@ void CarMeshBuilder::Poly(const std::vector<glm::vec3>& pts, glm::vec3 outward, 
     }
 }
 
+void CarMeshBuilder::Box(glm::vec3 c, glm::vec3 size, CarPaintSlot slot) {
+    const glm::vec3 h = 0.5f * size;
+    auto ring = [&](float z) {
+        return Ring{{c.x - h.x, c.y - h.y, z},
+                    {c.x + h.x, c.y - h.y, z},
+                    {c.x + h.x, c.y + h.y, z},
+                    {c.x - h.x, c.y + h.y, z}};
+    };
+    Loft({ring(c.z - h.z), ring(c.z + h.z)}, slot);
+}
+
 void CarMeshBuilder::BevelBox(glm::vec3 c, glm::vec3 size, float bevel, CarPaintSlot slot) {
     const glm::vec3 h = 0.5f * size;
     const float b = std::min({bevel, h.x * 0.9f, h.y * 0.9f});
     auto ring = [&](float z) {
-        return Ring{{c.x - h.x + b, c.y - h.y, z}, {c.x + h.x - b, c.y - h.y, z}, {c.x + h.x, c.y - h.y + b, z},
-                    {c.x + h.x, c.y + h.y - b, z}, {c.x + h.x - b, c.y + h.y, z}, {c.x - h.x + b, c.y + h.y, z},
+        return Ring{{c.x - h.x + b, c.y - h.y, z}, {c.x + h.x - b, c.y - h.y, z},
+                    {c.x + h.x, c.y - h.y + b, z}, {c.x + h.x, c.y + h.y - b, z},
+                    {c.x + h.x - b, c.y + h.y, z}, {c.x - h.x + b, c.y + h.y, z},
                     {c.x - h.x, c.y + h.y - b, z}, {c.x - h.x, c.y - h.y + b, z}};
     };
     Loft({ring(c.z - h.z), ring(c.z + h.z)}, slot);
@@ -63,7 +75,8 @@ void CarMeshBuilder::CylinderX(glm::vec3 c, float radius, float width, int sides
         a.push_back(c + o + glm::vec3(-0.5f * width, 0, 0));
         b.push_back(c + o + glm::vec3(0.5f * width, 0, 0));
     }
-    Loft({a, b}, [side](int, int) { return side; }, true, true, caps);
+    Loft(
+        {a, b}, [side](int, int) { return side; }, true, true, caps);
 }
 
 void CarMeshBuilder::Disc(glm::vec3 c, glm::vec3 normal, float radius, int sides, CarPaintSlot slot) {

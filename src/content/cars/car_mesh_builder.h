@@ -28,12 +28,17 @@ class CarMeshBuilder {
     // A convex polygon, turned to face `outward`.
     void Poly(const std::vector<glm::vec3>& pts, glm::vec3 outward, CarPaintSlot slot);
     // Rings of equal size joined in order; the side faces look away from each ring's centre, the end
-    // caps along the loft. `slotOf(segment, edge)` picks the paint of each side face.
+    // caps along the loft. `slotOf(segment, edge)` picks the paint of each side face; a face that
+    // can never be seen gets CarPaintSlot::Count and is left out.
     template <typename SlotFn>
-    void Loft(const std::vector<Ring>& rings, SlotFn slotOf, bool capStart, bool capEnd, CarPaintSlot capSlot);
+    void Loft(const std::vector<Ring>& rings, SlotFn slotOf, bool capStart, bool capEnd,
+              CarPaintSlot capSlot);
     void Loft(const std::vector<Ring>& rings, CarPaintSlot slot, bool caps = true) {
-        Loft(rings, [slot](int, int) { return slot; }, caps, caps, slot);
+        Loft(
+            rings, [slot](int, int) { return slot; }, caps, caps, slot);
     }
+    // A plain box, centred at `c`.
+    void Box(glm::vec3 c, glm::vec3 size, CarPaintSlot slot);
     // A box with chamfered long edges, centred at `c`, running along z.
     void BevelBox(glm::vec3 c, glm::vec3 size, float bevel, CarPaintSlot slot);
     // A closed cylinder along x.
@@ -68,7 +73,8 @@ void CarMeshBuilder::Loft(const std::vector<Ring>& rings, SlotFn slotOf, bool ca
             const std::size_t f = (e + 1) % n;
             const std::vector<glm::vec3> q{rings[s][e], rings[s][f], rings[s + 1][f], rings[s + 1][e]};
             const glm::vec3 mid = 0.25f * (q[0] + q[1] + q[2] + q[3]);
-            Poly(q, mid - axis, slotOf(static_cast<int>(s), static_cast<int>(e)));
+            const CarPaintSlot slot = slotOf(static_cast<int>(s), static_cast<int>(e));
+            if (slot != CarPaintSlot::Count) Poly(q, mid - axis, slot);
         }
     }
     const glm::vec3 along = RingCentre(rings.back()) - RingCentre(rings.front());

@@ -107,6 +107,7 @@ constexpr std::array<SlotLook, static_cast<std::size_t>(CarPaintSlot::Count)> kL
     {"Car/Taillight", 3.0f, {0.80f, 0.10f, 0.06f, 1.0f}, 1.0f, 0.55f},
     {"Car/Trim", 3.0f, {0.09f, 0.09f, 0.10f, 1.0f}, 0.2f, 0.0f},
     {"Car/Glow", 3.0f, {0.45f, 0.95f, 1.0f, 1.0f}, 0.5f, 0.9f},
+    {"Car/Plate", 3.0f, {0.93f, 0.93f, 0.89f, 1.0f}, 0.3f, 0.2f},
 }};
 
 }  // namespace

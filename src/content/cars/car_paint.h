@@ -8,7 +8,19 @@
 
 namespace content {
 
-enum class CarPaintSlot { Primary, Secondary, Glass, Chrome, Tyre, Headlight, Taillight, Trim, Glow, Count };
+enum class CarPaintSlot {
+    Primary,
+    Secondary,
+    Glass,
+    Chrome,
+    Tyre,
+    Headlight,
+    Taillight,
+    Trim,
+    Glow,
+    Plate,
+    Count
+};
 
 struct CarColors {
     engine::Color primary;

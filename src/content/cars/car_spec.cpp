@@ -16,6 +16,7 @@ using T = TrunkKind;
 // wheelRadius, wheelWidth, frontOverhang, rearOverhang, fenders, headlights, chromeBumpers,
 // chromeSideStrip, trunk, pickupBed, hoodScoop, stripes, secondaryRoof, secondaryLower, roofSign, wings,
 // factory paint, kidney grille.
+// clang-format off
 constexpr std::array<CarSpec, kCarCount> kSpecs{{
     // A small tin-snail hatchback: tall narrow cabin, canvas roof, lamps in the wings.
     {"Dyane", 0, 3.90f, 1.40f, 0.30f, 0.90f, 1.54f, 0.28f, 0.12f, 1.3f, 1.4f, 0.45f, 0.07f, 1.00f, 0.22f,
@@ -68,6 +69,7 @@ constexpr std::array<CarSpec, kCarCount> kSpecs{{
      0.46f, 0.42f, 1.0f, 0.88f, true, 0.30f, 0.30f, 0.74f, 0.90f, false, H::Rect, true, false, T::Deck, false,
      false, false, false, false, true, true, {Rgb(0.97f, 0.52f, 0.08f), Rgb(0.97f, 0.96f, 0.92f), kGlass}},
 }};
+// clang-format on
 
 constexpr bool IndexedByEnum() {
     for (int i = 0; i < kCarCount; ++i)

@@ -16,18 +16,18 @@ struct CarSpec {
     int carEnum;
 
     float length, width;
-    float sill;        // underside of the body
-    float belt;        // top of the body sides, where the windows start
-    float roof;        // roof height
-    float noseDrop;    // how far the bonnet falls towards the front
-    float tailDrop;    // how far the rear deck falls towards the back
-    float noseCurve;   // 1 a straight wedge, higher a rounder nose
+    float sill;       // underside of the body
+    float belt;       // top of the body sides, where the windows start
+    float roof;       // roof height
+    float noseDrop;   // how far the bonnet falls towards the front
+    float tailDrop;   // how far the rear deck falls towards the back
+    float noseCurve;  // 1 a straight wedge, higher a rounder nose
     float tailCurve;
-    float endRound;    // how much the body narrows and lifts at its ends (0..1)
-    float bevel;       // chamfer of the body's long edges
+    float endRound;  // how much the body narrows and lifts at its ends (0..1)
+    float bevel;     // chamfer of the body's long edges
 
-    float hoodLength;  // front end to the foot of the windscreen
-    float trunkLength; // rear end to the foot of the rear window
+    float hoodLength;                // front end to the foot of the windscreen
+    float trunkLength;               // rear end to the foot of the rear window
     float windscreenRake, rearRake;  // run of the sloping glass, in z
     float cabinCurve;                // 1 straight glass, higher a domed cabin
     float roofWidth;                 // roof width as a share of the body width
@@ -35,7 +35,7 @@ struct CarSpec {
 
     float wheelRadius, wheelWidth;
     float frontOverhang, rearOverhang;  // body end to axle
-    bool fenders;                        // separate round mudguards over the wheels
+    bool fenders;                       // separate round mudguards over the wheels
 
     HeadlightShape headlights;
     bool chromeBumpers;
@@ -43,7 +43,7 @@ struct CarSpec {
     TrunkKind trunk;
     bool pickupBed;
     bool hoodScoop;
-    bool stripes;   // secondary racing stripes over bonnet, roof and deck
+    bool stripes;  // secondary racing stripes over bonnet, roof and deck
     bool secondaryRoof;
     bool secondaryLower;  // two-tone: secondary below the side strip
     bool roofSign;        // taxi sign, in the secondary colour

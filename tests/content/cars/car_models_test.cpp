@@ -31,8 +31,8 @@ using content::CarSpec;
 
 namespace {
 
-// Triangles of one draw a car may cost; the whole car, four wheels included.
-constexpr std::size_t kTriangleBudget = 1500;
+// Triangles a car may cost, four wheels included.
+constexpr std::size_t kTriangleBudget = 1200;
 
 GameObject* Child(GameObject* go, const std::string& name) {
     if (!go) return nullptr;
@@ -65,8 +65,9 @@ class CarModelsTest : public testsupport::EngineTest {
 TEST_F(CarModelsTest, EveryCarIsRegisteredUnderItsEnumName) {
     const auto& specs = content::CarSpecs();
     ASSERT_EQ(specs.size(), 12u);
-    const char* names[] = {"Dyane", "Peugeot_504", "BMW",    "Dodge",    "Volks",            "Peykan",
-                           "Buyuk", "Blazer",      "Vanet", "FireBird", "FireBird_Special", "Peykan_Fly"};
+    const char* names[] = {
+        "Dyane",    "Peugeot_504",      "BMW",       "Dodge", "Volks", "Peykan", "Buyuk", "Blazer", "Vanet",
+        "FireBird", "FireBird_Special", "Peykan_Fly"};
     for (int i = 0; i < 12; ++i) {
         EXPECT_STREQ(specs[static_cast<std::size_t>(i)].name, names[i]);
         EXPECT_EQ(specs[static_cast<std::size_t>(i)].carEnum, i);
@@ -100,7 +101,8 @@ TEST_F(CarModelsTest, TreeCarriesTheBodyPartsAndWheelsTheCarCodeLooksFor) {
             EXPECT_NE(r->mesh(), bodyRenderer->mesh());
             EXPECT_GT(r->mesh()->TriangleCount(), 0u);
         }
-        EXPECT_EQ(under, std::set<std::string>(CarPartNames::kDetachable.begin(), CarPartNames::kDetachable.end()));
+        EXPECT_EQ(under,
+                  std::set<std::string>(CarPartNames::kDetachable.begin(), CarPartNames::kDetachable.end()));
 
         // The body collider spans the car; the car controller adds physics of its own.
         auto* box = body->GetComponent<BoxCollider>();
@@ -150,8 +152,8 @@ TEST_F(CarModelsTest, EveryMaterialIsCarPaintWithTheRegionOfItsSlot) {
         check(m.wheel);
         for (const auto& p : m.parts) check(p);
         // The shell has paint, glass and lamps; the tyres are fixed colours only.
-        for (CarPaintSlot slot : {CarPaintSlot::Primary, CarPaintSlot::Glass, CarPaintSlot::Headlight,
-                                  CarPaintSlot::Taillight}) {
+        for (CarPaintSlot slot :
+             {CarPaintSlot::Primary, CarPaintSlot::Glass, CarPaintSlot::Headlight, CarPaintSlot::Taillight}) {
             EXPECT_NE(std::find(m.body.slots.begin(), m.body.slots.end(), slot), m.body.slots.end());
         }
         for (const auto& mat : m.wheel.materials) EXPECT_EQ(mat->GetFloat(CarPaint::kRegion), 3.0f);
@@ -260,8 +262,8 @@ TEST(CarMeshBuilderTest, FacesPointOutwardsWhateverOrderTheCornersCameIn) {
     b.Poly({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 0}, CarPaintSlot::Trim);  // no area: dropped
     const content::CarMesh m = b.Finish("test");
     // Sub-meshes in slot order, only for slots that were used.
-    ASSERT_EQ(m.slots, (std::vector<CarPaintSlot>{CarPaintSlot::Primary, CarPaintSlot::Chrome, CarPaintSlot::Tyre,
-                                                  CarPaintSlot::Trim}));
+    ASSERT_EQ(m.slots, (std::vector<CarPaintSlot>{CarPaintSlot::Primary, CarPaintSlot::Chrome,
+                                                  CarPaintSlot::Tyre, CarPaintSlot::Trim}));
     EXPECT_EQ(m.mesh->TriangleCount(), b.TriangleCount());
     for (int sub = 0; sub < 4; ++sub) {
         const auto& idx = m.mesh->GetTriangles(sub);
