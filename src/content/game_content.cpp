@@ -1,5 +1,7 @@
 #include "content/game_content.h"
 
+#include "content/cars/car_lineup_scene.h"
+#include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
 #include "content/demo/demo_scene.h"
 #include "core/TimeService.h"
@@ -18,6 +20,8 @@ void RegisterGameContent() {
     });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
     RegisterCityViewScene();
+    RegisterCarTemplates();
+    RegisterCarLineupScene();
 }
 
 }  // namespace content
