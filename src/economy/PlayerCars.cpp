@@ -17,7 +17,7 @@ constexpr const char* kCurrent = "PlayerCar_Current";
 constexpr const char* kCarPrefix = "PlayerCar_";
 
 struct CarSet {
-    std::vector<std::string> ids;  // insertion order, no duplicates
+    std::vector<std::string> ids;   // insertion order, no duplicates
     std::uint64_t storeSerial = 0;  // 0: not loaded
 };
 
@@ -53,8 +53,8 @@ std::string PlayerCars::NewCarId(CarEnum e) {
     // Ids must stay unique across runs and devices' restores, so they come from the system's
     // entropy rather than the game's seedable stream.
     static std::random_device device;
-    static std::mt19937_64 gen(
-        (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device()));
+    static std::mt19937_64 gen((static_cast<std::uint64_t>(device()) << 32) ^
+                               static_cast<std::uint64_t>(device()));
     static constexpr char kHex[] = "0123456789abcdef";
     std::string id = std::string(CarEnumName(e)) + "_";
     for (int half = 0; half < 2; ++half) {
@@ -140,4 +140,6 @@ void PlayerCars::DeleteCar(const std::string& carId) {
     SaveSet(set);
 }
 
-void PlayerCars::ReloadFromStore() { Set().storeSerial = 0; }
+void PlayerCars::ReloadFromStore() {
+    Set().storeSerial = 0;
+}
