@@ -71,6 +71,11 @@ bool PlayerCars::IsOwned(const std::string& carId) {
 }
 
 std::string PlayerCars::AddNewCar(CarEnum e) {
+    if (!CarEnumFromInt(static_cast<int>(e))) {
+        // Stored under no model name, the car would be skipped everywhere yet fill a garage slot.
+        engine::Log::Error("[PlayerCars] ", static_cast<int>(e), " is no car model; nothing added");
+        return "";
+    }
     const std::string id = NewCarId(e);
     PlayerSave::SetString(kCarPrefix + id, CarEnumName(e));
     CarSet& set = Set();
