@@ -18,16 +18,18 @@ constexpr const char* kCarPrefix = "PlayerCar_";
 
 struct CarSet {
     std::vector<std::string> ids;   // insertion order, no duplicates
+    std::string text;               // the stored list the ids were read from
     std::uint64_t storeSerial = 0;  // 0: not loaded
 };
 
 CarSet& Set() {
     static CarSet set;
-    // A different store (a test, a new profile) holds a different garage.
+    // Read again when the store is another one (a test, a new profile) or its list was changed
+    // behind our back (progress deleted), so the garage never disagrees with the store.
     const std::uint64_t serial = engine::SettingsStore::Current().Serial();
-    if (set.storeSerial != serial) {
+    std::string text = PlayerSave::GetString(kAllKeys, "");
+    if (set.storeSerial != serial || set.text != text) {
         set.ids.clear();
-        const std::string text = PlayerSave::GetString(kAllKeys, "");
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t end = std::min(text.find(';', start), text.size());
@@ -36,15 +38,17 @@ CarSet& Set() {
                 set.ids.push_back(std::move(piece));
             start = end + 1;
         }
+        set.text = std::move(text);
         set.storeSerial = serial;
     }
     return set;
 }
 
-void SaveSet(const CarSet& set) {
+void SaveSet(CarSet& set) {
     std::string text;
     for (std::size_t i = 0; i < set.ids.size(); ++i) text += (i ? ";" : "") + set.ids[i];
     PlayerSave::SetString(kAllKeys, text);
+    set.text = std::move(text);
 }
 
 }  // namespace

@@ -128,6 +128,16 @@ TEST_F(PlayerCarsTest, AnUnknownFirstDefaultCarStillGivesTheNewPlayerACar) {
     std::filesystem::remove_all(root);
 }
 
+TEST_F(PlayerCarsTest, DeletedProgressGivesAFreshGarage) {
+    PlayerCars::AddNewCar(CarEnum::Blazer);
+    PlayerCars::AddNewCar(CarEnum::BMW);
+    PlayerSave::DeleteAll();
+    const auto cars = PlayerCars::GetAllCars();
+    ASSERT_EQ(cars.size(), 1u);
+    EXPECT_EQ(cars[0].second, CarEnum::Peykan);
+    EXPECT_EQ(store.GetString("PlayerCars_AllKeys", ""), cars[0].first);
+}
+
 TEST_F(PlayerCarsTest, ANewStoreIsANewGarage) {
     const std::string first = PlayerCars::GetCurrentCar();
     auto other = engine::SettingsStore::OpenMemory();
