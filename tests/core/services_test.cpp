@@ -5,6 +5,7 @@
 #include "core/AudioCore.h"
 #include "core/QualityManager.h"
 #include "core/UIUtils.h"
+#include "core_fixture.h"
 #include "platform/application.h"
 #include "platform/assets/resources.h"
 #include "platform/audio/audio_mixer.h"
@@ -25,12 +26,7 @@ using testsupport::EngineTest;
 
 namespace {
 
-class StoreTest : public EngineTest {
-  protected:
-    std::unique_ptr<SettingsStore> store = SettingsStore::OpenMemory();
-    StoreTest() { SettingsStore::SetCurrent(store.get()); }
-    ~StoreTest() override { SettingsStore::SetCurrent(nullptr); }
-};
+using coretest::StoreTest;
 
 class AudioCoreTest : public StoreTest {
   protected:
