@@ -32,6 +32,7 @@
 #include "platform/device/device_info.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_manager.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/time.h"
@@ -164,6 +165,14 @@ class FlowTest : public coretest::StoreTest {
     }
 };
 
+TEST(MenuStateName, NamesEveryMemberAndNothingElse) {
+    EXPECT_STREQ(Menu::MenuStateName(MenuState::Splash), "Splash");
+    EXPECT_STREQ(Menu::MenuStateName(MenuState::CarSelect_Customize_WindowColor), "CarSelect_Customize_WindowColor");
+    EXPECT_STREQ(Menu::MenuStateName(MenuState::Store_Musics), "Store_Musics");
+    for (MenuState s : kAllStates) EXPECT_STRNE(Menu::MenuStateName(s), "") << static_cast<int>(s);
+    for (int v : {-1, 3, 19, 23, 30, 35}) EXPECT_STREQ(Menu::MenuStateName(static_cast<MenuState>(v)), "") << v;
+}
+
 TEST_F(FlowTest, StartOfControlHidesTheGameplayAndOpensTheMenuOnSplash) {
     Frames(1);
     EXPECT_FALSE(loading->activeSelf());
@@ -288,6 +297,7 @@ TEST_F(FlowTest, PlayRunsTheOpeningSequenceOnceEvenWhenPressedTwice) {
         raised.push_back({canvases[0]->activeSelf() && canvases[1]->activeSelf(), core->IsGameStarted(),
                           loading->activeSelf()});
     });
+    core->_startGameParticle = GameObject::Create("Burst")->AddComponent<engine::ParticleSystem>();
     base->ui_main->OnPlayGameClick();
     EXPECT_EQ(base->State(), MenuState::Main) << "Play does not change the state";
     EXPECT_TRUE(loading->activeSelf());
@@ -300,6 +310,7 @@ TEST_F(FlowTest, PlayRunsTheOpeningSequenceOnceEvenWhenPressedTwice) {
     EXPECT_TRUE(raised[0].canvases);
     EXPECT_TRUE(raised[0].started);
     EXPECT_TRUE(raised[0].loadingUp) << "the overlay covers the cut";
+    EXPECT_TRUE(core->_startGameParticle->isPlaying());
     EXPECT_EQ(Menu::Base::Instance(), nullptr) << "the menu is deleted";
     Frames(30);
     EXPECT_FALSE(loading->activeSelf());
