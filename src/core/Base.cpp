@@ -3,6 +3,8 @@
 #include "core/GameCore.h"
 #include "core/UIGroup.h"
 #include "core/UIPanel.h"
+#include "menus/CarShower.h"
+#include "menus/PlayerCarHelper.h"
 #include "menus/UI_BodyColor.h"
 #include "menus/UI_CustomizeCar.h"
 #include "menus/UI_Main.h"
@@ -21,10 +23,23 @@
 
 namespace Menu {
 
+Base::Base() = default;
+Base::~Base() = default;
+
 void Base::Awake() {
     engine::Time::SetTimeScale(1.0f);
     instance_ = this;
+    if (!playerCarHelper) playerCarHelper = std::make_unique<PlayerCarHelper>();
+    HandHelperToPanels();
     // TODO(gifts): subscribe OnGiftCollected to the gift service's collected event once it exists.
+}
+
+void Base::HandHelperToPanels() {
+    PlayerCarHelper* helper = playerCarHelper.get();
+    if (ui_selectCar) ui_selectCar->helper = helper;
+    if (ui_customizeCar) ui_customizeCar->helper = helper;
+    if (ui_bodyColor) ui_bodyColor->helper = helper;
+    if (ui_windowColor) ui_windowColor->helper = helper;
 }
 
 void Base::OnDestroy() { engine::ReleaseSingleton(instance_, this); }
@@ -77,7 +92,13 @@ void Base::SetState(MenuState value) {
 }
 
 void Base::Init(MenuState startState) {
-    // TODO(garage): _carShower->ShowPlayerCurrentCar().
+    // Panels wired after the menu woke get the shared selection too.
+    HandHelperToPanels();
+    if (_carShower) {
+        _carShower->ShowPlayerCurrentCar();
+    } else {
+        engine::Log::Warning("[Base] No car shower.");
+    }
     SetState(startState);
     WireEvents();
     // TODO(wallet): CoinSystem::Instance()->SetState(VisibilityState::IsShowen).
@@ -98,7 +119,7 @@ void Base::WireEvents() {
             }
         }));
         subscriptions_.emplace_back(ui_main->OnSelectCarClick_Event.Subscribe([this] {
-            // TODO(garage): playerCarHelper.Reset() before the selection screen opens.
+            playerCarHelper->Reset();
             SetState(MenuState::CarSelect);
         }));
         subscriptions_.emplace_back(ui_main->OnShopClick_Event.Subscribe(go(MenuState::Store_Car)));
@@ -124,20 +145,21 @@ void Base::WireEvents() {
         subscriptions_.emplace_back(ui_windowColor->OnBackClickEvent.Subscribe(go(MenuState::CarSelect_Customize)));
     if (ui_store_console) {
         subscriptions_.emplace_back(ui_store_console->OnBackClickEvent.Subscribe([this] {
-            // TODO(garage): _carShower->ShowPlayerCurrentCar().
+            if (_carShower) _carShower->ShowPlayerCurrentCar();
             SetState(MenuState::Main);
         }));
     }
     if (ui_store_car) {
         subscriptions_.emplace_back(ui_store_car->OnPurchaseCar.Subscribe([this] {
-            // TODO(garage): playerCarHelper.Reset() and _carShower->ShowPlayerCurrentCar().
+            playerCarHelper->Reset();
+            if (_carShower) _carShower->ShowPlayerCurrentCar();
             SetState(MenuState::CarSelect);
         }));
     }
 }
 
 void Base::Delete() {
-    // TODO(garage): _carShower->Clear().
+    if (_carShower) _carShower->Clear();
     engine::Object::Destroy(gameObject());
 }
 

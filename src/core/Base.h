@@ -2,6 +2,7 @@
 // The garage menu: its state machine, the panels of each state and the menu's reactions to them.
 // It lives until the drive starts, when the opening sequence deletes it.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class UIPanel;
 namespace Menu {
 
 class CarShower;
+class PlayerCarHelper;
 class UI_Main;
 class UI_SelectCar;
 class UI_CustomizeCar;
@@ -59,8 +61,13 @@ class Base : public engine::Component {
     UI_Store_Driver* ui_store_driver = nullptr;
     UI_Store_SpecialItems* ui_store_specialItems = nullptr;
     UI_Store_Musics* ui_store_musics = nullptr;
+    // The selection the four car panels share; made when the menu is created.
+    std::unique_ptr<PlayerCarHelper> playerCarHelper;
     GiftBundle smallGift{500, 2, 10.0f, 20.0f};
     GiftBundle largeGift{2000, 10, 30.0f, 60.0f};
+
+    Base();
+    ~Base() override;
 
     void Awake() override;
     void Update() override;
@@ -82,6 +89,7 @@ class Base : public engine::Component {
 
   private:
     void WireEvents();
+    void HandHelperToPanels();
     UIPanel* PanelOf(MenuState state) const;
 
     static inline Base* instance_ = nullptr;

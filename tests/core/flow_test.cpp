@@ -17,6 +17,9 @@
 #include "core/UIGroup.h"
 #include "core/UI_GameplayControl.h"
 #include "core_fixture.h"
+#include "economy/PlayerCars.h"
+#include "menus/CarShower.h"
+#include "menus/PlayerCarHelper.h"
 #include "menus/UI_BodyColor.h"
 #include "menus/UI_CustomizeCar.h"
 #include "menus/UI_Main.h"
@@ -29,6 +32,8 @@
 #include "menus/UI_WindowColor.h"
 #include "platform/anim/animator.h"
 #include "platform/application.h"
+#include "platform/assets/resources.h"
+#include "platform/object/templates.h"
 #include "platform/device/device_info.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_manager.h"
@@ -76,6 +81,7 @@ class FlowTest : public coretest::StoreTest {
     GameObject* loading = nullptr;
     std::vector<Menu::UI_Store_Console_Button*> tabs;
     TutorialPage* tutorial = nullptr;
+    Menu::CarShower* shower = nullptr;
     std::shared_ptr<engine::AnimatorController> onController = std::make_shared<engine::AnimatorController>();
 
     template <class T>
@@ -94,11 +100,18 @@ class FlowTest : public coretest::StoreTest {
     }
 
     void SetUp() override {
+        engine::Resources::SetRoot(TAXI_TEST_ASSET_DIR);
+        PlayerCars::ReloadFromStore();
+        for (const char* name : {"Peykan", "Dyane"})
+            engine::Templates::Register(std::string("Cars/") + name, [name] { return GameObject::Create(name); });
         onController->AddParameter("On", engine::AnimatorParameterType::Bool);
         timeService = GameObject::Create("TimeService")->AddComponent<TimeService>();
         GameObject* menu = GameObject::Create("Menu");
         base = menu->AddComponent<ProbeBase>();
         base->_camSys = [this](int v) { camViews.push_back(v); };
+        GameObject* garage = GameObject::Create("Garage");
+        shower = base->_carShower = garage->AddComponent<Menu::CarShower>();
+        shower->spawnPoint = GameObject::Create("Spawn", garage->transform())->transform();
         group = base->uiGroup = menu->AddComponent<UIGroup>();
         base->ui_splash = Panel<UIPanel>("Splash");
         base->ui_main = Panel<Menu::UI_Main>("Main");
@@ -132,6 +145,11 @@ class FlowTest : public coretest::StoreTest {
         tutorial->_closeObj = GameObject::Create("Close", page->transform());
         tutorial->NameSave = "Passenger";
         core->PassengerTutorial = tutorial;
+    }
+
+    void TearDown() override {
+        engine::Resources::SetRoot({});
+        PlayerCars::ReloadFromStore();
     }
 
     UIPanel* PanelOf(MenuState s) const {
@@ -184,6 +202,43 @@ TEST_F(FlowTest, StartOfControlHidesTheGameplayAndOpensTheMenuOnSplash) {
     Frames(31);
     EXPECT_EQ(base->graphicsLoaded, 1) << "0.5 s after Init";
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(FlowTest, TheGarageShowsTheCurrentCarAndTheCarPanelsShareOneSelection) {
+    PlayerCars::EnsureDefaultCarExists();
+    const std::string first = PlayerCars::GetCurrentCar();
+    Frames(1);
+    ASSERT_NE(shower->currentCar(), nullptr);
+    EXPECT_EQ(shower->currentCarId(), first);
+    Menu::PlayerCarHelper* helper = base->playerCarHelper.get();
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(base->ui_selectCar->helper, helper);
+    EXPECT_EQ(base->ui_customizeCar->helper, helper);
+    EXPECT_EQ(base->ui_bodyColor->helper, helper);
+    EXPECT_EQ(base->ui_windowColor->helper, helper);
+
+    // A second car bought elsewhere: opening the selection rebuilds the list.
+    const std::string second = PlayerCars::AddNewCar(CarEnum::Dyane);
+    base->SetState(MenuState::Main);
+    base->ui_main->OnSelectCarClick();
+    EXPECT_EQ(helper->playerCarIds, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(helper->currentPlayerCarIndex, 0);
+
+    // Buying in the store: the list is rebuilt and the now current car is shown.
+    const std::string third = PlayerCars::AddNewCar(CarEnum::Dyane);
+    PlayerCars::SelectCar(third);
+    base->SetState(MenuState::Store_Car);
+    base->ui_store_car->OnPurchaseCar.Raise();
+    EXPECT_EQ(helper->playerCarIds.size(), 3u);
+    EXPECT_EQ(helper->tempCarIndex, 2);
+    EXPECT_EQ(shower->currentCarId(), third);
+
+    // Leaving the store puts the current car back after a preview.
+    base->SetState(MenuState::Store_Car);
+    shower->ShowDatabaseCar(CarEnum::Peykan);
+    EXPECT_NE(shower->currentCarId(), third);
+    base->ui_store_console->OnBackClick();
+    EXPECT_EQ(shower->currentCarId(), third);
 }
 
 TEST_F(FlowTest, EveryStateShowsItsPanelsAndMovesTheCamera) {
@@ -312,6 +367,7 @@ TEST_F(FlowTest, PlayRunsTheOpeningSequenceOnceEvenWhenPressedTwice) {
     EXPECT_TRUE(raised[0].loadingUp) << "the overlay covers the cut";
     EXPECT_TRUE(core->_startGameParticle->isPlaying());
     EXPECT_EQ(Menu::Base::Instance(), nullptr) << "the menu is deleted";
+    EXPECT_EQ(shower->currentCar(), nullptr) << "and the garage cleared";
     Frames(30);
     EXPECT_FALSE(loading->activeSelf());
     EXPECT_TRUE(tutorial->_obj->activeSelf()) << "the passenger tutorial ends the sequence";
