@@ -1,6 +1,7 @@
 #include "core/Base.h"
 
 #include "core/GameCore.h"
+#include "core/PlayerSave.h"
 #include "core/UIGroup.h"
 #include "core/UIPanel.h"
 #include "menus/CarShower.h"
@@ -175,10 +176,25 @@ void Base::SetCamView(int index) {
 void Base::SetCamViewToCurrent() { SetCamView(static_cast<int>(_state)); }
 
 void Base::OnGiftCollected(int category, int item, const std::string& code) {
-    (void)category;
-    (void)item;
-    (void)code;
-    // TODO(wallet): coins, gems and the two bundles.
+    (void)code;  // the code itself grants nothing; the service has already checked it
+    switch (category) {
+        case kGiftCoins:
+            // TODO(wallet): CoinSystem::Instance()->AddCoin(item, false).
+            (void)item;
+            break;
+        case kGiftGems:
+            // TODO(wallet): CoinSystem::Instance()->AddGem(item).
+            break;
+        case kGiftSmallBundle:
+        case kGiftLargeBundle: {
+            const GiftBundle& bundle = category == kGiftSmallBundle ? smallGift : largeGift;
+            // TODO(wallet): AddCoin(bundle.coins, false) and AddGem(bundle.gems).
+            PlayerSave::SetFloat(kFuelKey, PlayerSave::GetFloat(kFuelKey, kFuelDefault) + bundle.fuel);
+            PlayerSave::SetFloat(kNitroKey, PlayerSave::GetFloat(kNitroKey, kNitroDefault) + bundle.nitro);
+            break;
+        }
+        default: break;
+    }
 }
 
 }  // namespace Menu

@@ -43,6 +43,11 @@ class Base : public engine::Component {
     static constexpr int kGiftSmallBundle = 1204;
     static constexpr int kGiftLargeBundle = 1205;
     static constexpr float kLoadGraphicDelay = 0.5f;
+    // The fuel reserve (litres) and the nitro store (seconds) that gift bundles top up.
+    static constexpr const char* kFuelKey = "FuelValue";
+    static constexpr float kFuelDefault = 0.0f;
+    static constexpr const char* kNitroKey = "NitroValue";
+    static constexpr float kNitroDefault = 65.0f;
 
     static Base* Instance() { return instance_; }
 

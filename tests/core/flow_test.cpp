@@ -600,3 +600,23 @@ TEST_F(LoaderTest, StoredTierWithoutAProfileStillLoadsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowTest, GiftBundlesTopUpTheFuelAndNitroReserves) {
+    Frames(1);
+    base->smallGift = {100, 1, 5.0f, 10.0f};
+    base->largeGift = {900, 9, 20.0f, 40.0f};
+    base->OnGiftCollected(Menu::Base::kGiftSmallBundle, 0, "A1");
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 5.0f);
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("NitroValue", -1), 75.0f) << "on top of the 65 s a new player has";
+    base->OnGiftCollected(Menu::Base::kGiftLargeBundle, 0, "B2");
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 25.0f);
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("NitroValue", -1), 115.0f);
+    for (int other : {0, 1199, 1202, 1203, 1206})
+        base->OnGiftCollected(other, 500, "C3");
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 25.0f);
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("NitroValue", -1), 115.0f);
+}
+
+}  // namespace
