@@ -13,18 +13,36 @@ constexpr const char* kDialogueKey = "AudioVolume_Dialogues";
 constexpr const char* kSfxKey = "AudioVolume_Sfxs";
 }  // namespace
 
-void AudioCore::Awake() { instance_ = this; }
+void AudioCore::Awake() {
+    instance_ = this;
+}
 
-void AudioCore::Start() { RefreshAudioMixer(); }
+void AudioCore::Start() {
+    RefreshAudioMixer();
+}
 
-void AudioCore::OnDestroy() { engine::ReleaseSingleton(instance_, this); }
+void AudioCore::OnDestroy() {
+    engine::ReleaseSingleton(instance_, this);
+}
 
-float AudioCore::AudioVolume_Musics() const { return PlayerSave::GetFloat(kMusicKey, MusicDefualt); }
-void AudioCore::SetAudioVolume_Musics(float v) { PlayerSave::SetFloat(kMusicKey, v); }
-float AudioCore::AudioVolume_Dialogues() const { return PlayerSave::GetFloat(kDialogueKey, DialogueDefualt); }
-void AudioCore::SetAudioVolume_Dialogues(float v) { PlayerSave::SetFloat(kDialogueKey, v); }
-float AudioCore::AudioVolume_Sfxs() const { return PlayerSave::GetFloat(kSfxKey, SfxDefualt); }
-void AudioCore::SetAudioVolume_Sfxs(float v) { PlayerSave::SetFloat(kSfxKey, v); }
+float AudioCore::AudioVolume_Musics() const {
+    return PlayerSave::GetFloat(kMusicKey, MusicDefualt);
+}
+void AudioCore::SetAudioVolume_Musics(float v) {
+    PlayerSave::SetFloat(kMusicKey, v);
+}
+float AudioCore::AudioVolume_Dialogues() const {
+    return PlayerSave::GetFloat(kDialogueKey, DialogueDefualt);
+}
+void AudioCore::SetAudioVolume_Dialogues(float v) {
+    PlayerSave::SetFloat(kDialogueKey, v);
+}
+float AudioCore::AudioVolume_Sfxs() const {
+    return PlayerSave::GetFloat(kSfxKey, SfxDefualt);
+}
+void AudioCore::SetAudioVolume_Sfxs(float v) {
+    PlayerSave::SetFloat(kSfxKey, v);
+}
 
 float AudioCore::VolumeToDb(float volume) {
     if (volume < 0.0f) return -80.0f;

@@ -43,7 +43,9 @@ void Base::HandHelperToPanels() {
     if (ui_windowColor) ui_windowColor->helper = helper;
 }
 
-void Base::OnDestroy() { engine::ReleaseSingleton(instance_, this); }
+void Base::OnDestroy() {
+    engine::ReleaseSingleton(instance_, this);
+}
 
 void Base::Update() {
     if (engine::Input::GetKeyDown("Q")) SetCamViewToCurrent();
@@ -51,16 +53,26 @@ void Base::Update() {
 
 UIPanel* Base::PanelOf(MenuState state) const {
     switch (state) {
-        case MenuState::Splash: return ui_splash;
-        case MenuState::Main: return ui_main;
-        case MenuState::CarSelect: return ui_selectCar;
-        case MenuState::CarSelect_Customize: return ui_customizeCar;
-        case MenuState::CarSelect_Customize_BodyColor: return ui_bodyColor;
-        case MenuState::CarSelect_Customize_WindowColor: return ui_windowColor;
-        case MenuState::Store_Car: return ui_store_car;
-        case MenuState::Store_Driver: return ui_store_driver;
-        case MenuState::Store_SpecialItem: return ui_store_specialItems;
-        case MenuState::Store_Musics: return ui_store_musics;
+        case MenuState::Splash:
+            return ui_splash;
+        case MenuState::Main:
+            return ui_main;
+        case MenuState::CarSelect:
+            return ui_selectCar;
+        case MenuState::CarSelect_Customize:
+            return ui_customizeCar;
+        case MenuState::CarSelect_Customize_BodyColor:
+            return ui_bodyColor;
+        case MenuState::CarSelect_Customize_WindowColor:
+            return ui_windowColor;
+        case MenuState::Store_Car:
+            return ui_store_car;
+        case MenuState::Store_Driver:
+            return ui_store_driver;
+        case MenuState::Store_SpecialItem:
+            return ui_store_specialItems;
+        case MenuState::Store_Musics:
+            return ui_store_musics;
     }
     return nullptr;
 }
@@ -133,17 +145,24 @@ void Base::WireEvents() {
     }
     if (ui_customizeCar) {
         subscriptions_.emplace_back(ui_customizeCar->OnBackClickEvent.Subscribe(go(MenuState::CarSelect)));
-        subscriptions_.emplace_back(ui_customizeCar->OnCustomizeTypeClickEvent.Subscribe([this](CarCustomizeType t) {
-            switch (t) {
-                case CarCustomizeType::BodyColor: SetState(MenuState::CarSelect_Customize_BodyColor); break;
-                case CarCustomizeType::WindowColor: SetState(MenuState::CarSelect_Customize_WindowColor); break;
-            }
-        }));
+        subscriptions_.emplace_back(
+            ui_customizeCar->OnCustomizeTypeClickEvent.Subscribe([this](CarCustomizeType t) {
+                switch (t) {
+                    case CarCustomizeType::BodyColor:
+                        SetState(MenuState::CarSelect_Customize_BodyColor);
+                        break;
+                    case CarCustomizeType::WindowColor:
+                        SetState(MenuState::CarSelect_Customize_WindowColor);
+                        break;
+                }
+            }));
     }
     if (ui_bodyColor)
-        subscriptions_.emplace_back(ui_bodyColor->OnBackClickEvent.Subscribe(go(MenuState::CarSelect_Customize)));
+        subscriptions_.emplace_back(
+            ui_bodyColor->OnBackClickEvent.Subscribe(go(MenuState::CarSelect_Customize)));
     if (ui_windowColor)
-        subscriptions_.emplace_back(ui_windowColor->OnBackClickEvent.Subscribe(go(MenuState::CarSelect_Customize)));
+        subscriptions_.emplace_back(
+            ui_windowColor->OnBackClickEvent.Subscribe(go(MenuState::CarSelect_Customize)));
     if (ui_store_console) {
         subscriptions_.emplace_back(ui_store_console->OnBackClickEvent.Subscribe([this] {
             if (_carShower) _carShower->ShowPlayerCurrentCar();
@@ -173,7 +192,9 @@ void Base::SetCamView(int index) {
     if (_camSys) _camSys(index);
 }
 
-void Base::SetCamViewToCurrent() { SetCamView(static_cast<int>(_state)); }
+void Base::SetCamViewToCurrent() {
+    SetCamView(static_cast<int>(_state));
+}
 
 void Base::OnGiftCollected(int category, int item, const std::string& code) {
     (void)code;  // the code itself grants nothing; the service has already checked it
@@ -193,7 +214,8 @@ void Base::OnGiftCollected(int category, int item, const std::string& code) {
             PlayerSave::SetFloat(kNitroKey, PlayerSave::GetFloat(kNitroKey, kNitroDefault) + bundle.nitro);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

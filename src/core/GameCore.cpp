@@ -11,9 +11,13 @@
 #include "platform/object/singleton.h"
 #include "platform/render/particle_system.h"
 
-void GameCore::Awake() { instance_ = this; }
+void GameCore::Awake() {
+    instance_ = this;
+}
 
-void GameCore::OnDestroy() { engine::ReleaseSingleton(instance_, this); }
+void GameCore::OnDestroy() {
+    engine::ReleaseSingleton(instance_, this);
+}
 
 void GameCore::Start() {
     if (LoadingObj) LoadingObj->SetActive(false);

@@ -23,7 +23,9 @@ void GamePlay_Pause::OnPauseClick() {
     if (pageObj) pageObj->SetActive(true);
 }
 
-void GamePlay_Pause::OnContinueClick() { Deactive(); }
+void GamePlay_Pause::OnContinueClick() {
+    Deactive();
+}
 
 void GamePlay_Pause::Deactive() {
     if (meFreezeTime && TimeService::Instance) TimeService::Instance->LerpTimeScale(1.0f);

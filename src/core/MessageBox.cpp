@@ -13,14 +13,18 @@ void SetShown(engine::GameObject* obj, bool shown) {
 }
 }  // namespace
 
-void MessageBox::Awake() { instance_ = this; }
+void MessageBox::Awake() {
+    instance_ = this;
+}
 
 void MessageBox::Start() {
     // A message asked for by another component's Start, before this one ran, stays up.
     if (!shownBeforeStart_) Deactive();
 }
 
-void MessageBox::OnDestroy() { engine::ReleaseSingleton(instance_, this); }
+void MessageBox::OnDestroy() {
+    engine::ReleaseSingleton(instance_, this);
+}
 
 void MessageBox::Show(const std::string& line1, const std::string& line2, bool ask) {
     if (!started()) shownBeforeStart_ = true;
@@ -39,7 +43,8 @@ void MessageBox::Show(const std::string& line1, const std::string& line2, bool a
     SetShown(NoButtonObj, ask);
 }
 
-void MessageBox::ShowMessage(const std::string& line1, const std::string& line2, std::function<void()> onEnd) {
+void MessageBox::ShowMessage(const std::string& line1, const std::string& line2,
+                             std::function<void()> onEnd) {
     _ShowMessageEnd = std::move(onEnd);
     Show(line1, line2, false);
 }
@@ -72,4 +77,6 @@ void MessageBox::OnNoClick() {
     if (end) end(false);
 }
 
-void MessageBox::Deactive() { gameObject()->SetActive(false); }
+void MessageBox::Deactive() {
+    gameObject()->SetActive(false);
+}

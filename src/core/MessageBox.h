@@ -27,7 +27,8 @@ class MessageBox : public engine::Component {
     void OnDestroy() override;
 
     // One line goes to the centre; two lines go above and below it.
-    void ShowMessage(const std::string& line1, const std::string& line2, std::function<void()> onEnd = nullptr);
+    void ShowMessage(const std::string& line1, const std::string& line2,
+                     std::function<void()> onEnd = nullptr);
     void AskMeessage(const std::string& line1, const std::string& line2,
                      std::function<void(bool)> onResult = nullptr);
     void OnOkClick();

@@ -2,6 +2,10 @@
 
 #include "platform/object/singleton.h"
 
-void NecessaryInfo::Awake() { instance_ = this; }
+void NecessaryInfo::Awake() {
+    instance_ = this;
+}
 
-void NecessaryInfo::OnDestroy() { engine::ReleaseSingleton(instance_, this); }
+void NecessaryInfo::OnDestroy() {
+    engine::ReleaseSingleton(instance_, this);
+}

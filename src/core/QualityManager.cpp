@@ -12,15 +12,20 @@
 namespace {
 const char* TierName(QualityTier t) {
     switch (t) {
-        case QualityTier::Low: return "Low";
-        case QualityTier::Medium: return "Medium";
-        case QualityTier::High: return "High";
+        case QualityTier::Low:
+            return "Low";
+        case QualityTier::Medium:
+            return "Medium";
+        case QualityTier::High:
+            return "High";
     }
     return "Unknown";
 }
 }  // namespace
 
-void QualityManager::Awake() { instance_ = this; }
+void QualityManager::Awake() {
+    instance_ = this;
+}
 
 void QualityManager::Start() {
     auto profile = GetDefaultProfile();
@@ -32,9 +37,13 @@ void QualityManager::Start() {
     HandTrafficOver(*profile);
 }
 
-void QualityManager::OnDestroy() { engine::ReleaseSingleton(instance_, this); }
+void QualityManager::OnDestroy() {
+    engine::ReleaseSingleton(instance_, this);
+}
 
-int QualityManager::Saved() { return engine::SettingsStore::Current().GetInt(kQualityKey, kDefaultQuality); }
+int QualityManager::Saved() {
+    return engine::SettingsStore::Current().GetInt(kQualityKey, kDefaultQuality);
+}
 
 void QualityManager::SetTier(QualityTier tier) {
     engine::SettingsStore::Current().SetInt(kQualityKey, static_cast<int>(tier));
@@ -44,14 +53,17 @@ void QualityManager::SetTier(QualityTier tier) {
 std::shared_ptr<const QualityProfile> QualityManager::GetDefaultProfile() const {
     const int saved = Saved();
     // The stored number comes from outside; a tier without a profile must not index past the list.
-    if (saved < 0 || saved >= static_cast<int>(profiles.size()) || !profiles[static_cast<std::size_t>(saved)]) {
+    if (saved < 0 || saved >= static_cast<int>(profiles.size()) ||
+        !profiles[static_cast<std::size_t>(saved)]) {
         engine::Log::Warning("QualityManager: no profile for tier ", saved);
         return nullptr;
     }
     return profiles[static_cast<std::size_t>(saved)];
 }
 
-void QualityManager::SetDefault() { ApplyProfile(GetDefaultProfile()); }
+void QualityManager::SetDefault() {
+    ApplyProfile(GetDefaultProfile());
+}
 
 void QualityManager::ApplyProfile(std::shared_ptr<const QualityProfile> profile) {
     if (!profile) {
@@ -84,5 +96,6 @@ engine::Routine QualityManager::ApplyRoutine(std::shared_ptr<const QualityProfil
     co_await engine::NextFrame();
     apply_ = {};
     OnChange.Raise(*profile);
-    engine::Log::Info("QualityManager: Applied ", TierName(profile->tier), " profile (", gameObject()->name(), ")");
+    engine::Log::Info("QualityManager: Applied ", TierName(profile->tier), " profile (", gameObject()->name(),
+                      ")");
 }

@@ -3,7 +3,9 @@
 #include "core/PlayerSave.h"
 #include "platform/object/game_object.h"
 
-void TutorialPage::Start() { Deactive(); }
+void TutorialPage::Start() {
+    Deactive();
+}
 
 void TutorialPage::Active() {
     const std::string key = SaveKey();

@@ -53,7 +53,9 @@ void UIPanel::Fade(float from, float to, float duration, std::function<void()> o
     fade_ = StartRoutine(FadeRoutine(from, to, duration, std::move(onComplete)));
 }
 
-void UIPanel::OnBackClick() { OnBackClickEvent.Raise(); }
+void UIPanel::OnBackClick() {
+    OnBackClickEvent.Raise();
+}
 
 engine::Routine UIPanel::FadeRoutine(float from, float to, float duration, std::function<void()> onComplete) {
     float elapsed = 0.0f;

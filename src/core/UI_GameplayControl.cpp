@@ -4,9 +4,13 @@
 #include "platform/object/singleton.h"
 #include "platform/ui/canvas_group.h"
 
-void UI_GameplayControl::Awake() { instance_ = this; }
+void UI_GameplayControl::Awake() {
+    instance_ = this;
+}
 
-void UI_GameplayControl::OnDestroy() { engine::ReleaseSingleton(instance_, this); }
+void UI_GameplayControl::OnDestroy() {
+    engine::ReleaseSingleton(instance_, this);
+}
 
 void UI_GameplayControl::SetState(bool hide) {
     if (canvasGroup) canvasGroup->blocksRaycasts = !hide;

@@ -12,7 +12,7 @@ class UI_GameplayControl : public engine::Component {
   public:
     static UI_GameplayControl* Instance() { return instance_; }
 
-    engine::Animator* animator = nullptr;        // bool parameter "Hide"
+    engine::Animator* animator = nullptr;  // bool parameter "Hide"
     engine::CanvasGroup* canvasGroup = nullptr;
 
     void Awake() override;

@@ -9,6 +9,8 @@ void UI_CustomizeCar::Activate() {
     ShowComingSoon();
 }
 
-void UI_CustomizeCar::OnCustomizeTypeClick(CarCustomizeType type) { OnCustomizeTypeClickEvent.Raise(type); }
+void UI_CustomizeCar::OnCustomizeTypeClick(CarCustomizeType type) {
+    OnCustomizeTypeClickEvent.Raise(type);
+}
 
 }  // namespace Menu

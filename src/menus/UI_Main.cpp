@@ -14,9 +14,13 @@ void UI_Main::Activate() {
     if (promotionButton) promotionButton->SetActive(false);
 }
 
-void UI_Main::Deactivate() { UIPanel::Deactivate(); }
+void UI_Main::Deactivate() {
+    UIPanel::Deactivate();
+}
 
-void UI_Main::OnPlayGameClick() { OnPlayClick_Event.Raise(); }
+void UI_Main::OnPlayGameClick() {
+    OnPlayClick_Event.Raise();
+}
 
 void UI_Main::OnStoryModeClick() {
     if (MessageBox* box = MessageBox::Instance()) box->ShowMessage(kStoryModeText, "");
@@ -27,13 +31,21 @@ void UI_Main::OnStoreClick() {
     engine::Log::Info("[UI_Main] currency shop not in this build yet");
 }
 
-void UI_Main::OnSelectCarClick() { OnSelectCarClick_Event.Raise(); }
+void UI_Main::OnSelectCarClick() {
+    OnSelectCarClick_Event.Raise();
+}
 
-void UI_Main::OnShopClick() { OnShopClick_Event.Raise(); }
+void UI_Main::OnShopClick() {
+    OnShopClick_Event.Raise();
+}
 
 // The nitro and fuel pages come later; until then the buttons say so.
-void UI_Main::OnNitroClick() { ShowComingSoon(); }
+void UI_Main::OnNitroClick() {
+    ShowComingSoon();
+}
 
-void UI_Main::OnFuelClick() { ShowComingSoon(); }
+void UI_Main::OnFuelClick() {
+    ShowComingSoon();
+}
 
 }  // namespace Menu

@@ -9,8 +9,12 @@ void UI_SelectCar::Activate() {
     ShowComingSoon();
 }
 
-void UI_SelectCar::OnSubmitClick() { OnSubmitClickEvent.Raise(); }
+void UI_SelectCar::OnSubmitClick() {
+    OnSubmitClickEvent.Raise();
+}
 
-void UI_SelectCar::OnCustomizeCarClick() { OnCustomizeClickEvent.Raise(); }
+void UI_SelectCar::OnCustomizeCarClick() {
+    OnCustomizeClickEvent.Raise();
+}
 
 }  // namespace Menu

@@ -7,7 +7,6 @@
 
 namespace Menu {
 
-
 class UI_Store_Car : public UIPanel {
   public:
     engine::Event<> OnPurchaseCar;  // a car was bought

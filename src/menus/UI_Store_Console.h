@@ -15,7 +15,7 @@ namespace Menu {
 
 class UI_Store_Console_Button : public engine::Component {
   public:
-    engine::Animator* _animator = nullptr;  // bool parameter "On"
+    engine::Animator* _animator = nullptr;   // bool parameter "On"
     MenuState State = MenuState::Store_Car;  // the state this tab opens
 
     // Asks the menu for State; the menu ignores it when State is already current.

@@ -7,10 +7,8 @@
 
 namespace Menu {
 
-
 class UI_Store_Musics : public UIPanel {
   public:
-
     void Activate() override;
 };
 

@@ -33,10 +33,10 @@
 #include "platform/anim/animator.h"
 #include "platform/application.h"
 #include "platform/assets/resources.h"
-#include "platform/object/templates.h"
 #include "platform/device/device_info.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_manager.h"
+#include "platform/object/templates.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
@@ -52,14 +52,21 @@ using Menu::MenuState;
 namespace {
 
 constexpr MenuState kAllStates[] = {
-    MenuState::Splash,           MenuState::Main,
-    MenuState::CarSelect,        MenuState::CarSelect_Customize,
-    MenuState::CarSelect_Customize_BodyColor, MenuState::CarSelect_Customize_WindowColor,
-    MenuState::Store_Car,        MenuState::Store_Driver,
-    MenuState::Store_SpecialItem, MenuState::Store_Musics,
+    MenuState::Splash,
+    MenuState::Main,
+    MenuState::CarSelect,
+    MenuState::CarSelect_Customize,
+    MenuState::CarSelect_Customize_BodyColor,
+    MenuState::CarSelect_Customize_WindowColor,
+    MenuState::Store_Car,
+    MenuState::Store_Driver,
+    MenuState::Store_SpecialItem,
+    MenuState::Store_Musics,
 };
 
-bool IsStore(MenuState s) { return static_cast<int>(s) >= 31; }
+bool IsStore(MenuState s) {
+    return static_cast<int>(s) >= 31;
+}
 
 // The menu finishes its set-up half a second after Init.
 class ProbeBase : public Menu::Base {
@@ -103,7 +110,8 @@ class FlowTest : public coretest::StoreTest {
         engine::Resources::SetRoot(TAXI_TEST_ASSET_DIR);
         PlayerCars::ReloadFromStore();
         for (const char* name : {"Peykan", "Dyane"})
-            engine::Templates::Register(std::string("Cars/") + name, [name] { return GameObject::Create(name); });
+            engine::Templates::Register(std::string("Cars/") + name,
+                                        [name] { return GameObject::Create(name); });
         onController->AddParameter("On", engine::AnimatorParameterType::Bool);
         timeService = GameObject::Create("TimeService")->AddComponent<TimeService>();
         GameObject* menu = GameObject::Create("Menu");
@@ -154,16 +162,26 @@ class FlowTest : public coretest::StoreTest {
 
     UIPanel* PanelOf(MenuState s) const {
         switch (s) {
-            case MenuState::Splash: return base->ui_splash;
-            case MenuState::Main: return base->ui_main;
-            case MenuState::CarSelect: return base->ui_selectCar;
-            case MenuState::CarSelect_Customize: return base->ui_customizeCar;
-            case MenuState::CarSelect_Customize_BodyColor: return base->ui_bodyColor;
-            case MenuState::CarSelect_Customize_WindowColor: return base->ui_windowColor;
-            case MenuState::Store_Car: return base->ui_store_car;
-            case MenuState::Store_Driver: return base->ui_store_driver;
-            case MenuState::Store_SpecialItem: return base->ui_store_specialItems;
-            case MenuState::Store_Musics: return base->ui_store_musics;
+            case MenuState::Splash:
+                return base->ui_splash;
+            case MenuState::Main:
+                return base->ui_main;
+            case MenuState::CarSelect:
+                return base->ui_selectCar;
+            case MenuState::CarSelect_Customize:
+                return base->ui_customizeCar;
+            case MenuState::CarSelect_Customize_BodyColor:
+                return base->ui_bodyColor;
+            case MenuState::CarSelect_Customize_WindowColor:
+                return base->ui_windowColor;
+            case MenuState::Store_Car:
+                return base->ui_store_car;
+            case MenuState::Store_Driver:
+                return base->ui_store_driver;
+            case MenuState::Store_SpecialItem:
+                return base->ui_store_specialItems;
+            case MenuState::Store_Musics:
+                return base->ui_store_musics;
         }
         return nullptr;
     }
@@ -178,17 +196,20 @@ class FlowTest : public coretest::StoreTest {
         EXPECT_EQ(group->currentPanel(), PanelOf(s));
         // The console is only told on entering a store state.
         if (IsStore(s)) {
-            for (auto* tab : tabs) EXPECT_EQ(tab->_animator->GetBool("On"), tab->State == s) << Menu::MenuStateName(s);
+            for (auto* tab : tabs)
+                EXPECT_EQ(tab->_animator->GetBool("On"), tab->State == s) << Menu::MenuStateName(s);
         }
     }
 };
 
 TEST(MenuStateName, NamesEveryMemberAndNothingElse) {
     EXPECT_STREQ(Menu::MenuStateName(MenuState::Splash), "Splash");
-    EXPECT_STREQ(Menu::MenuStateName(MenuState::CarSelect_Customize_WindowColor), "CarSelect_Customize_WindowColor");
+    EXPECT_STREQ(Menu::MenuStateName(MenuState::CarSelect_Customize_WindowColor),
+                 "CarSelect_Customize_WindowColor");
     EXPECT_STREQ(Menu::MenuStateName(MenuState::Store_Musics), "Store_Musics");
     for (MenuState s : kAllStates) EXPECT_STRNE(Menu::MenuStateName(s), "") << static_cast<int>(s);
-    for (int v : {-1, 3, 19, 23, 30, 35}) EXPECT_STREQ(Menu::MenuStateName(static_cast<MenuState>(v)), "") << v;
+    for (int v : {-1, 3, 19, 23, 30, 35})
+        EXPECT_STREQ(Menu::MenuStateName(static_cast<MenuState>(v)), "") << v;
 }
 
 TEST_F(FlowTest, StartOfControlHidesTheGameplayAndOpensTheMenuOnSplash) {
@@ -276,16 +297,20 @@ TEST_F(FlowTest, PanelEventsFollowTheTransitionTable) {
         MenuState to;
     };
     const Row rows[] = {
-        {"splash back", MenuState::Splash, [](Menu::Base& b) { b.ui_splash->OnBackClick(); }, MenuState::Main},
+        {"splash back", MenuState::Splash, [](Menu::Base& b) { b.ui_splash->OnBackClick(); },
+         MenuState::Main},
         {"main back", MenuState::Main, [](Menu::Base& b) { b.ui_main->OnBackClick(); }, MenuState::Splash},
-        {"main select car", MenuState::Main, [](Menu::Base& b) { b.ui_main->OnSelectCarClick(); }, MenuState::CarSelect},
-        {"main shop", MenuState::Main, [](Menu::Base& b) { b.ui_main->OnShopClick(); }, MenuState::Store_Car},
-        {"select back", MenuState::CarSelect, [](Menu::Base& b) { b.ui_selectCar->OnBackClick(); }, MenuState::Main},
-        {"select submit", MenuState::CarSelect, [](Menu::Base& b) { b.ui_selectCar->OnSubmitClick(); }, MenuState::Main},
-        {"select customise", MenuState::CarSelect, [](Menu::Base& b) { b.ui_selectCar->OnCustomizeCarClick(); },
-         MenuState::CarSelect_Customize},
-        {"customise back", MenuState::CarSelect_Customize, [](Menu::Base& b) { b.ui_customizeCar->OnBackClick(); },
+        {"main select car", MenuState::Main, [](Menu::Base& b) { b.ui_main->OnSelectCarClick(); },
          MenuState::CarSelect},
+        {"main shop", MenuState::Main, [](Menu::Base& b) { b.ui_main->OnShopClick(); }, MenuState::Store_Car},
+        {"select back", MenuState::CarSelect, [](Menu::Base& b) { b.ui_selectCar->OnBackClick(); },
+         MenuState::Main},
+        {"select submit", MenuState::CarSelect, [](Menu::Base& b) { b.ui_selectCar->OnSubmitClick(); },
+         MenuState::Main},
+        {"select customise", MenuState::CarSelect,
+         [](Menu::Base& b) { b.ui_selectCar->OnCustomizeCarClick(); }, MenuState::CarSelect_Customize},
+        {"customise back", MenuState::CarSelect_Customize,
+         [](Menu::Base& b) { b.ui_customizeCar->OnBackClick(); }, MenuState::CarSelect},
         {"customise body", MenuState::CarSelect_Customize,
          [](Menu::Base& b) { b.ui_customizeCar->OnCustomizeTypeClick(CarCustomizeType::BodyColor); },
          MenuState::CarSelect_Customize_BodyColor},
@@ -295,8 +320,8 @@ TEST_F(FlowTest, PanelEventsFollowTheTransitionTable) {
         {"customise unknown type", MenuState::CarSelect_Customize,
          [](Menu::Base& b) { b.ui_customizeCar->OnCustomizeTypeClick(static_cast<CarCustomizeType>(9)); },
          MenuState::CarSelect_Customize},
-        {"body back", MenuState::CarSelect_Customize_BodyColor, [](Menu::Base& b) { b.ui_bodyColor->OnBackClick(); },
-         MenuState::CarSelect_Customize},
+        {"body back", MenuState::CarSelect_Customize_BodyColor,
+         [](Menu::Base& b) { b.ui_bodyColor->OnBackClick(); }, MenuState::CarSelect_Customize},
         {"window back", MenuState::CarSelect_Customize_WindowColor,
          [](Menu::Base& b) { b.ui_windowColor->OnBackClick(); }, MenuState::CarSelect_Customize},
         {"console back", MenuState::Store_Musics, [](Menu::Base& b) { b.ui_store_console->OnBackClick(); },
@@ -465,7 +490,8 @@ TEST_F(FlowTest, TutorialPageShowsOncePerStoredFlagWithTheCloseButtonAfterThreeS
     EXPECT_TRUE(tutorial->_closeObj->activeSelf());
     EXPECT_TRUE(PlayerSave::GetBool("Tutorial-Passenger", false));
     const auto keys = PlayerSave::GetAllKeys();
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "Tutorial-Passenger"), keys.end()) << "through the registry";
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "Tutorial-Passenger"), keys.end())
+        << "through the registry";
 
     tutorial->Deactive();
     tutorial->Active();
@@ -613,8 +639,7 @@ TEST_F(FlowTest, GiftBundlesTopUpTheFuelAndNitroReserves) {
     base->OnGiftCollected(Menu::Base::kGiftLargeBundle, 0, "B2");
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 25.0f);
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("NitroValue", -1), 115.0f);
-    for (int other : {0, 1199, 1202, 1203, 1206})
-        base->OnGiftCollected(other, 500, "C3");
+    for (int other : {0, 1199, 1202, 1203, 1206}) base->OnGiftCollected(other, 500, "C3");
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 25.0f);
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("NitroValue", -1), 115.0f);
 }

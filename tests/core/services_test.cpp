@@ -47,7 +47,8 @@ TEST_F(AudioCoreTest, VolumesMapLinearlyOntoMinus80To0Db) {
     struct Case {
         float volume, db;
     };
-    for (Case c : {Case{0.5f, -40.0f}, {0.0f, -80.0f}, {1.0f, 0.0f}, {0.25f, -60.0f}, {-0.1f, -80.0f}, {3.0f, 0.0f}})
+    for (Case c :
+         {Case{0.5f, -40.0f}, {0.0f, -80.0f}, {1.0f, 0.0f}, {0.25f, -60.0f}, {-0.1f, -80.0f}, {3.0f, 0.0f}})
         EXPECT_FLOAT_EQ(AudioCore::VolumeToDb(c.volume), c.db) << c.volume;
 }
 

@@ -199,7 +199,9 @@ class MessageBoxTest : public EngineTest {
     void SetUp() override {
         GameObject* go = GameObject::Create("MessageBox");
         box = go->AddComponent<MessageBox>();
-        auto line = [&](const char* n) { return GameObject::Create(n, go->transform())->AddComponent<engine::Text>(); };
+        auto line = [&](const char* n) {
+            return GameObject::Create(n, go->transform())->AddComponent<engine::Text>();
+        };
         up = box->UpLineText = line("Up");
         center = box->CenterLineText = line("Center");
         down = box->DownLineText = line("Down");

@@ -31,7 +31,8 @@ class ScreensTest : public testsupport::EngineTest {
     void SetUp() override {
         GameObject* go = GameObject::Create("MessageBox");
         box = go->AddComponent<MessageBox>();
-        box->CenterLineText = center = GameObject::Create("Center", go->transform())->AddComponent<engine::Text>();
+        box->CenterLineText = center =
+            GameObject::Create("Center", go->transform())->AddComponent<engine::Text>();
         box->UpLineText = GameObject::Create("Up", go->transform())->AddComponent<engine::Text>();
         box->DownLineText = GameObject::Create("Down", go->transform())->AddComponent<engine::Text>();
         Frames(1);

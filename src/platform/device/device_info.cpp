@@ -35,7 +35,8 @@ std::optional<int> ReadOsMemory() {
 bool IsDeviceId(std::string_view id) {
     if (id.size() != 32) return false;
     for (char c : id)
-        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c)))
+            return false;
     return true;
 }
 
@@ -89,7 +90,9 @@ int DeviceInfo::systemMemorySize() {
     return *memoryCached;
 }
 
-void DeviceInfo::SetSystemMemorySizeOverride(std::optional<int> megabytes) { memoryOverride = megabytes; }
+void DeviceInfo::SetSystemMemorySizeOverride(std::optional<int> megabytes) {
+    memoryOverride = megabytes;
+}
 
 std::string DeviceInfo::deviceUniqueIdentifier() {
     SettingsStore& store = SettingsStore::Current();
@@ -101,6 +104,8 @@ std::string DeviceInfo::deviceUniqueIdentifier() {
     return id;
 }
 
-std::string DeviceInfo::appVersion() { return Application::version(); }
+std::string DeviceInfo::appVersion() {
+    return Application::version();
+}
 
 }  // namespace engine

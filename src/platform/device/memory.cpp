@@ -4,6 +4,8 @@
 
 namespace engine {
 
-int Memory::Collect() { return Resources::UnloadUnusedAssets(); }
+int Memory::Collect() {
+    return Resources::UnloadUnusedAssets();
+}
 
 }  // namespace engine
