@@ -34,6 +34,7 @@
 #include "platform/application.h"
 #include "platform/assets/resources.h"
 #include "platform/device/device_info.h"
+#include "platform/input/input_system.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_manager.h"
 #include "platform/object/templates.h"
@@ -89,6 +90,7 @@ class FlowTest : public coretest::StoreTest {
     std::vector<Menu::UI_Store_Console_Button*> tabs;
     TutorialPage* tutorial = nullptr;
     Menu::CarShower* shower = nullptr;
+    engine::InputSystem input;
     std::shared_ptr<engine::AnimatorController> onController = std::make_shared<engine::AnimatorController>();
 
     template <class T>
@@ -107,6 +109,7 @@ class FlowTest : public coretest::StoreTest {
     }
 
     void SetUp() override {
+        engine.AddSystem(&input);
         engine::Resources::SetRoot(TAXI_TEST_ASSET_DIR);
         PlayerCars::ReloadFromStore();
         for (const char* name : {"Peykan", "Dyane"})
@@ -156,8 +159,20 @@ class FlowTest : public coretest::StoreTest {
     }
 
     void TearDown() override {
+        engine.RemoveSystem(&input);
+        input.Shutdown();
         engine::Resources::SetRoot({});
         PlayerCars::ReloadFromStore();
+    }
+    void PressKey(const std::string& name) {
+        engine::InputEvent e;
+        e.type = engine::InputEvent::Type::KeyDown;
+        e.key = name;
+        input.Feed(e);
+        Frames(1);
+        e.type = engine::InputEvent::Type::KeyUp;
+        input.Feed(e);
+        Frames(1);
     }
 
     UIPanel* PanelOf(MenuState s) const {
@@ -362,9 +377,20 @@ TEST_F(FlowTest, KeyQPutsTheCameraBackOnTheCurrentState) {
     Frames(1);
     base->SetState(MenuState::CarSelect);
     base->SetCamView(5);
-    base->SetCamViewToCurrent();
+    PressKey("Q");
     EXPECT_EQ(camViews.back(), 2);
 }
+
+#ifndef NDEBUG
+TEST_F(FlowTest, EscapeStartsTheDriveInDebugBuilds) {
+    int starts = 0;
+    auto sub = core->OnStartGame.Subscribe([&] { ++starts; });
+    Frames(1);
+    PressKey("Escape");
+    Frames(10);
+    EXPECT_EQ(starts, 1);
+}
+#endif
 
 TEST_F(FlowTest, PlayRunsTheOpeningSequenceOnceEvenWhenPressedTwice) {
     Frames(1);
