@@ -4,6 +4,7 @@
 #include "core/PlayerSave.h"
 #include "core/UIGroup.h"
 #include "core/UIPanel.h"
+#include "economy/CoinSystem.h"
 #include "menus/CarShower.h"
 #include "menus/PlayerCarHelper.h"
 #include "menus/UI_BodyColor.h"
@@ -114,7 +115,11 @@ void Base::Init(MenuState startState) {
     }
     SetState(startState);
     WireEvents();
-    // TODO(wallet): CoinSystem::Instance()->SetState(VisibilityState::IsShowen).
+    if (CoinSystem* wallet = CoinSystem::Instance()) {
+        wallet->SetState(VisibilityState::IsShowen);
+    } else {
+        engine::Log::Warning("[Base] No wallet to show.");
+    }
     Invoke([this] { LoadGraphic(); }, kLoadGraphicDelay);
 }
 
@@ -198,18 +203,27 @@ void Base::SetCamViewToCurrent() {
 
 void Base::OnGiftCollected(int category, int item, const std::string& code) {
     (void)code;  // the code itself grants nothing; the service has already checked it
+    const bool known = category == kGiftCoins || category == kGiftGems || category == kGiftSmallBundle ||
+                       category == kGiftLargeBundle;
+    if (!known) return;
+    CoinSystem* wallet = CoinSystem::Instance();
+    // Without the wallet a gift would be lost in part; refuse it whole and say so.
+    if (!wallet) {
+        engine::Log::Error("[Base] No wallet; gift ", category, " not granted.");
+        return;
+    }
     switch (category) {
         case kGiftCoins:
-            // TODO(wallet): CoinSystem::Instance()->AddCoin(item, false).
-            (void)item;
+            wallet->AddCoin(item, false);
             break;
         case kGiftGems:
-            // TODO(wallet): CoinSystem::Instance()->AddGem(item).
+            wallet->AddGem(item);
             break;
         case kGiftSmallBundle:
         case kGiftLargeBundle: {
             const GiftBundle& bundle = category == kGiftSmallBundle ? smallGift : largeGift;
-            // TODO(wallet): AddCoin(bundle.coins, false) and AddGem(bundle.gems).
+            wallet->AddCoin(bundle.coins, false);
+            wallet->AddGem(bundle.gems);
             PlayerSave::SetFloat(kFuelKey, PlayerSave::GetFloat(kFuelKey, kFuelDefault) + bundle.fuel);
             PlayerSave::SetFloat(kNitroKey, PlayerSave::GetFloat(kNitroKey, kNitroDefault) + bundle.nitro);
             break;

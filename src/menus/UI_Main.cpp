@@ -1,6 +1,7 @@
 #include "menus/UI_Main.h"
 
 #include "core/MessageBox.h"
+#include "economy/CurrencyShop.h"
 #include "menus/ComingSoon.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
@@ -27,8 +28,11 @@ void UI_Main::OnStoryModeClick() {
 }
 
 void UI_Main::OnStoreClick() {
-    // TODO(wallet): CurrencyShop::Instance()->ShowTab(CurrencyShop::Tab::Coin).
-    engine::Log::Info("[UI_Main] currency shop not in this build yet");
+    if (CurrencyShop* shop = CurrencyShop::Instance()) {
+        shop->ShowTab(CurrencyShop::Tab::Coin);
+    } else {
+        engine::Log::Warning("[UI_Main] No currency shop.");
+    }
 }
 
 void UI_Main::OnSelectCarClick() {

@@ -17,6 +17,7 @@
 #include "core/UIGroup.h"
 #include "core/UI_GameplayControl.h"
 #include "core_fixture.h"
+#include "economy/CoinSystem.h"
 #include "economy/PlayerCars.h"
 #include "menus/CarShower.h"
 #include "menus/PlayerCarHelper.h"
@@ -655,19 +656,44 @@ TEST_F(LoaderTest, StoredTierWithoutAProfileStillLoadsTheGame) {
 
 namespace {
 
-TEST_F(FlowTest, GiftBundlesTopUpTheFuelAndNitroReserves) {
+TEST_F(FlowTest, GiftsGoToTheWalletAndTheReserves) {
+    CoinSystem* wallet = GameObject::Create("Wallet")->AddComponent<CoinSystem>();
     Frames(1);
+    base->OnGiftCollected(Menu::Base::kGiftCoins, 250, "C");
+    EXPECT_EQ(CoinSystem::Coin(), 3250);
+    base->OnGiftCollected(Menu::Base::kGiftGems, 4, "G");
+    EXPECT_EQ(CoinSystem::Gem(), 10);
     base->smallGift = {100, 1, 5.0f, 10.0f};
     base->largeGift = {900, 9, 20.0f, 40.0f};
     base->OnGiftCollected(Menu::Base::kGiftSmallBundle, 0, "A1");
+    EXPECT_EQ(CoinSystem::Coin(), 3350);
+    EXPECT_EQ(CoinSystem::Gem(), 11);
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 5.0f);
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("NitroValue", -1), 75.0f) << "on top of the 65 s a new player has";
     base->OnGiftCollected(Menu::Base::kGiftLargeBundle, 0, "B2");
+    EXPECT_EQ(CoinSystem::Coin(), 4250);
+    EXPECT_EQ(CoinSystem::Gem(), 20);
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 25.0f);
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("NitroValue", -1), 115.0f);
     for (int other : {0, 1199, 1202, 1203, 1206}) base->OnGiftCollected(other, 500, "C3");
+    EXPECT_EQ(CoinSystem::Coin(), 4250);
+    EXPECT_EQ(CoinSystem::Gem(), 20);
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 25.0f);
     EXPECT_FLOAT_EQ(PlayerSave::GetFloat("NitroValue", -1), 115.0f);
+
+    // No wallet: the gift is refused whole rather than granted in part.
+    engine::Object::DestroyImmediate(wallet->gameObject());
+    engine::LogCapture log;
+    base->OnGiftCollected(Menu::Base::kGiftLargeBundle, 0, "D4");
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("FuelValue", -1), 25.0f);
+    EXPECT_TRUE(log.ContainsSubstring("not granted"));
+}
+
+TEST_F(FlowTest, InitShowsTheWalletCounters) {
+    CoinSystem* wallet = GameObject::Create("Wallet")->AddComponent<CoinSystem>();
+    wallet->SetState(VisibilityState::IsHidden);
+    Frames(1);
+    EXPECT_EQ(wallet->CurrentState(), VisibilityState::IsShowen);
 }
 
 }  // namespace

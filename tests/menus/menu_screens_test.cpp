@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/MessageBox.h"
+#include "economy/EconomyTestSupport.h"
+#include "economy/WalletTestScene.h"
 #include "menus/ComingSoon.h"
 #include "menus/UI_BodyColor.h"
 #include "menus/UI_CustomizeCar.h"
@@ -102,6 +104,18 @@ TEST_F(ScreensTest, PlaceholderScreensSayComingSoonWhenShownAndStillGoBack) {
     check(Screen<Menu::UI_Store_Driver>("StoreDriver"));
     check(Screen<Menu::UI_Store_SpecialItems>("StoreItems"));
     check(Screen<Menu::UI_Store_Musics>("StoreMusics"));
+}
+
+TEST_F(ScreensTest, StoreOpensTheCurrencyShopOnItsCoinPage) {
+    econtest::StoreScope scope;
+    econtest::WalletScene wallet;
+    wallet.shop->ShowTab(CurrencyShop::Tab::Chest);
+    wallet.shop->OnCloseClick();
+    auto* main = Screen<Menu::UI_Main>("Main");
+    main->OnStoreClick();
+    EXPECT_EQ(wallet.shop->CurrentTab(), CurrencyShop::Tab::Coin);
+    EXPECT_TRUE(wallet.shop->CoinTab->activeSelf());
+    EXPECT_FALSE(wallet.shop->ChestTab->activeSelf());
 }
 
 TEST(ScreensWithoutMessageBox, ShowQuietly) {
