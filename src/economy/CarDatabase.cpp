@@ -139,8 +139,9 @@ std::vector<std::string> CarDatabase::Validate() const {
         for (int k = 0; k < nBody; ++k) {
             const BodyColorPreset& p = car.bodyColorPresets[static_cast<std::size_t>(k)];
             const std::string name = BodyPresetName(car.carName, k);
-            if (p.name != name) out.push_back(who + ": body preset " + std::to_string(k) + " is named \"" +
-                                              p.name + "\", expected \"" + name + "\"");
+            if (p.name != name)
+                out.push_back(who + ": body preset " + std::to_string(k) + " is named \"" + p.name +
+                              "\", expected \"" + name + "\"");
             const PurchasePrice price = BodyPresetPrice(k, nBody);
             if (!(p.Price == price))
                 out.push_back(who + ": body preset " + std::to_string(k) + " costs " + PriceText(p.Price) +
@@ -150,8 +151,9 @@ std::vector<std::string> CarDatabase::Validate() const {
         for (int k = 0; k < nWindow; ++k) {
             const WindowColorPreset& p = car.windowColorPresets[static_cast<std::size_t>(k)];
             const std::string name = WindowPresetName(car.carName, k);
-            if (p.name != name) out.push_back(who + ": window preset " + std::to_string(k) + " is named \"" +
-                                              p.name + "\", expected \"" + name + "\"");
+            if (p.name != name)
+                out.push_back(who + ": window preset " + std::to_string(k) + " is named \"" + p.name +
+                              "\", expected \"" + name + "\"");
             const PurchasePrice price = WindowPresetPrice(k);
             if (!(p.Price == price))
                 out.push_back(who + ": window preset " + std::to_string(k) + " costs " + PriceText(p.Price) +

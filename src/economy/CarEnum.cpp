@@ -4,8 +4,8 @@
 
 namespace {
 constexpr std::array<const char*, kCarEnumCount> kNames = {
-    "Dyane", "Peugeot_504", "BMW",    "Dodge",    "Volks",            "Peykan",
-    "Buyuk", "Blazer",      "Vanet",  "FireBird", "FireBird_Special", "Peykan_Fly"};
+    "Dyane",    "Peugeot_504",      "BMW",       "Dodge", "Volks", "Peykan", "Buyuk", "Blazer", "Vanet",
+    "FireBird", "FireBird_Special", "Peykan_Fly"};
 }
 
 const char* CarEnumName(CarEnum e) {

@@ -4,7 +4,9 @@
 
 namespace {
 
-engine::SettingsStore& Store() { return engine::SettingsStore::Current(); }
+engine::SettingsStore& Store() {
+    return engine::SettingsStore::Current();
+}
 
 std::string UnlockKey(const std::string& carId, const char* kind, int index) {
     return "Car_" + carId + "_" + kind + "ColorUnlocked_" + std::to_string(index);

@@ -34,7 +34,8 @@ bool ReadBool(const nlohmann::json& object, std::string_view field, bool& out, c
 // returns true; a field that is not an array, or an element that readOne refuses, returns false.
 template <class T>
 bool ReadList(const nlohmann::json& object, std::string_view field, std::vector<T>& out,
-              const std::string& owner, const std::function<std::optional<T>(const nlohmann::json&)>& readOne);
+              const std::string& owner,
+              const std::function<std::optional<T>(const nlohmann::json&)>& readOne);
 
 // Logs a warning for every field of `object` that is not in `known` (a misspelt field would
 // otherwise silently keep its default).
@@ -45,7 +46,8 @@ void LogBadList(const std::string& owner, std::string_view field, const std::str
 
 template <class T>
 bool ReadList(const nlohmann::json& object, std::string_view field, std::vector<T>& out,
-              const std::string& owner, const std::function<std::optional<T>(const nlohmann::json&)>& readOne) {
+              const std::string& owner,
+              const std::function<std::optional<T>(const nlohmann::json&)>& readOne) {
     out.clear();
     const auto it = object.find(field);
     if (it == object.end()) return true;

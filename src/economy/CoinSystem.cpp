@@ -36,10 +36,18 @@ int SaturatingAdd(int a, int b) {
 
 }  // namespace
 
-int CoinSystem::Coin() { return PlayerSave::GetInt("Coin", kDefaultCoin); }
-void CoinSystem::SetCoin(int v) { PlayerSave::SetInt("Coin", v); }
-int CoinSystem::Gem() { return PlayerSave::GetInt("Gem", kDefaultGem); }
-void CoinSystem::SetGem(int v) { PlayerSave::SetInt("Gem", v); }
+int CoinSystem::Coin() {
+    return PlayerSave::GetInt("Coin", kDefaultCoin);
+}
+void CoinSystem::SetCoin(int v) {
+    PlayerSave::SetInt("Coin", v);
+}
+int CoinSystem::Gem() {
+    return PlayerSave::GetInt("Gem", kDefaultGem);
+}
+void CoinSystem::SetGem(int v) {
+    PlayerSave::SetInt("Gem", v);
+}
 
 void CoinSystem::Awake() {
     if (!engine::ClaimSingleton(_refrence, this)) return;
@@ -47,7 +55,9 @@ void CoinSystem::Awake() {
     RefreshSizes();
 }
 
-void CoinSystem::OnDestroy() { engine::ReleaseSingleton(_refrence, this); }
+void CoinSystem::OnDestroy() {
+    engine::ReleaseSingleton(_refrence, this);
+}
 
 void CoinSystem::AddCoin(int value, bool mute) {
     const int old = Coin();
@@ -163,9 +173,8 @@ void CoinSystem::Update() {
         ShowOnBoard(static_cast<Board>(l.index), l.lerpCurrent);
     }
     for (lerpClass& l : running)
-        if (!l.isDone && std::none_of(Lerps.begin(), Lerps.end(), [&](const lerpClass& n) {
-                return n.index == l.index;
-            }))
+        if (!l.isDone &&
+            std::none_of(Lerps.begin(), Lerps.end(), [&](const lerpClass& n) { return n.index == l.index; }))
             Lerps.push_back(std::move(l));
 
 #ifndef NDEBUG

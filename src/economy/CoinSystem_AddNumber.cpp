@@ -9,7 +9,7 @@
 #include "platform/ui/text.h"
 
 void CoinSystem_AddNumber::Active(int num, engine::RectTransform* pos, std::function<void()> end) {
-    const bool showing = gameObject()->activeInHierarchy();
+    const bool showing = gameObject()->activeSelf();
     _number = showing ? _number + num : num;
     if (!showing) shownFor_ = 0.0f;
     _aend = std::move(end);

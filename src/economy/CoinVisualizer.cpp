@@ -8,12 +8,17 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
-void CoinVisualizer::Awake() { engine::ClaimSingleton(_refrence, this); }
+void CoinVisualizer::Awake() {
+    engine::ClaimSingleton(_refrence, this);
+}
 
-void CoinVisualizer::OnDestroy() { engine::ReleaseSingleton(_refrence, this); }
+void CoinVisualizer::OnDestroy() {
+    engine::ReleaseSingleton(_refrence, this);
+}
 
-void CoinVisualizer::ShowCoin(const std::string& id, glm::vec3 startWorldPos, engine::RectTransform* targetWorldPos,
-                              int count, std::function<void()> onArrived) {
+void CoinVisualizer::ShowCoin(const std::string& id, glm::vec3 startWorldPos,
+                              engine::RectTransform* targetWorldPos, int count,
+                              std::function<void()> onArrived) {
     if (_showCoinDic.count(id)) return;
     engine::Camera* cam = engine::Camera::main();
     if (!cam) {
@@ -35,7 +40,8 @@ void CoinVisualizer::ShowCoin(const std::string& id, glm::vec3 startWorldPos, en
     StartRoutine(Spawn(id, start, targetWorldPos, count));
 }
 
-engine::Routine CoinVisualizer::Spawn(std::string id, glm::vec3 start, engine::RectTransform* target, int count) {
+engine::Routine CoinVisualizer::Spawn(std::string id, glm::vec3 start, engine::RectTransform* target,
+                                      int count) {
     for (int i = 0; i < count; ++i) {
         co_await engine::Seconds(SpawnDelay);
         CoinVisualizer_Coin* coin = nullptr;

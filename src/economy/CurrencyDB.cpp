@@ -26,7 +26,8 @@ void CurrencyDB::Buy(int type, int index, std::function<void(bool)> result) cons
     if (type != kCoinPackType && type != kChestType) return;
     const std::vector<CurrencyBuyPack>& table = type == kCoinPackType ? CoinPacks : Chests;
     if (index < 0 || index >= static_cast<int>(table.size())) {
-        engine::Log::Warning("[CurrencyDB] no row ", index, " in the ", type == kCoinPackType ? "coin packs" : "chests");
+        engine::Log::Warning("[CurrencyDB] no row ", index, " in the ",
+                             type == kCoinPackType ? "coin packs" : "chests");
         return;
     }
     CoinSystem* wallet = CoinSystem::Instance();
@@ -51,8 +52,10 @@ std::optional<CurrencyDB> CurrencyDB::FromJson(const nlohmann::json& json) {
     }
     CurrencyDB db;
     auto read = [](const nlohmann::json& j) { return CurrencyBuyPack::FromJson(j, kOwner); };
-    if (!catalogue_json::ReadList<CurrencyBuyPack>(json, "CoinPacks", db.CoinPacks, kOwner, read)) return std::nullopt;
-    if (!catalogue_json::ReadList<CurrencyBuyPack>(json, "Chests", db.Chests, kOwner, read)) return std::nullopt;
+    if (!catalogue_json::ReadList<CurrencyBuyPack>(json, "CoinPacks", db.CoinPacks, kOwner, read))
+        return std::nullopt;
+    if (!catalogue_json::ReadList<CurrencyBuyPack>(json, "Chests", db.Chests, kOwner, read))
+        return std::nullopt;
     catalogue_json::WarnUnknownFields(json, kOwner, {"CoinPacks", "Chests"});
     return db;
 }

@@ -7,18 +7,26 @@
 #include "platform/object/game_object.h"
 #include "platform/object/singleton.h"
 
-void CurrencyShop::Awake() { engine::ClaimSingleton(_refrence, this); }
+void CurrencyShop::Awake() {
+    engine::ClaimSingleton(_refrence, this);
+}
 
 void CurrencyShop::Start() {
     // A page asked for in the first frame (a purchase at start-up) must stay open.
     if (!openedBeforeStart_) WindowObject()->SetActive(false);
 }
 
-void CurrencyShop::OnDestroy() { engine::ReleaseSingleton(_refrence, this); }
+void CurrencyShop::OnDestroy() {
+    engine::ReleaseSingleton(_refrence, this);
+}
 
-engine::GameObject* CurrencyShop::WindowObject() const { return Window ? Window : gameObject(); }
+engine::GameObject* CurrencyShop::WindowObject() const {
+    return Window ? Window : gameObject();
+}
 
-bool CurrencyShop::IsOpen() const { return WindowObject()->activeInHierarchy(); }
+bool CurrencyShop::IsOpen() const {
+    return WindowObject()->activeInHierarchy();
+}
 
 void CurrencyShop::ShowTab(Tab t) {
     openedBeforeStart_ = true;
@@ -33,7 +41,9 @@ void CurrencyShop::ShowTab(Tab t) {
     if (t == Tab::Chest) Fill(ChestTab_ItemButtons, CurrencyDB::kChestType);
 }
 
-void CurrencyShop::OnCloseClick() { WindowObject()->SetActive(false); }
+void CurrencyShop::OnCloseClick() {
+    WindowObject()->SetActive(false);
+}
 
 void CurrencyShop::Fill(const std::vector<UI_CurrencyShop_Item*>& items, int type) {
     const CurrencyDB* db = CurrencyDB::Instance();

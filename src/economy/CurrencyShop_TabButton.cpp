@@ -11,7 +11,8 @@
 #include "platform/ui/ui_image.h"
 
 void CurrencyShop_TabButton::Awake() {
-    if (engine::Button* b = GetComponent<engine::Button>()) click_ = b->onClick.Subscribe([this] { OnClick(); });
+    if (engine::Button* b = GetComponent<engine::Button>())
+        click_ = b->onClick.Subscribe([this] { OnClick(); });
 }
 
 void CurrencyShop_TabButton::Refresh(CurrencyShop::Tab current) {

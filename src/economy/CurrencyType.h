@@ -5,8 +5,10 @@ enum class CurrencyType { Coin = 0, Gem = 1 };
 
 inline const char* CurrencyTypeName(CurrencyType t) {
     switch (t) {
-        case CurrencyType::Coin: return "Coin";
-        case CurrencyType::Gem: return "Gem";
+        case CurrencyType::Coin:
+            return "Coin";
+        case CurrencyType::Gem:
+            return "Gem";
     }
     return "";
 }

@@ -70,22 +70,44 @@ std::optional<DataBase_Car> DataBase_Car::FromJson(const nlohmann::json& j, cons
     f.Float("Brake_BrakeTime_Rate", c.Brake_BrakeTime_Rate, 0, 1);
     f.Float("Oil_UseRate_PerMeter", c.Oil_UseRate_PerMeter, 0, 1);
     f.Float("Oil_MaxSpeed_Rate", c.Oil_MaxSpeed_Rate, 0, 1);
-    if (!catalogue_json::ReadList<BodyColorPreset>(j, "bodyColorPresets", c.bodyColorPresets, owner,
-                                                   [&](const nlohmann::json& p) { return ReadBody(p, owner); }))
+    if (!catalogue_json::ReadList<BodyColorPreset>(
+            j, "bodyColorPresets", c.bodyColorPresets, owner,
+            [&](const nlohmann::json& p) { return ReadBody(p, owner); }))
         return std::nullopt;
     if (!catalogue_json::ReadList<WindowColorPreset>(
             j, "windowColorPresets", c.windowColorPresets, owner,
             [&](const nlohmann::json& p) { return ReadWindow(p, owner); }))
         return std::nullopt;
     catalogue_json::ReadBool(j, "IsFlyingCar", c.IsFlyingCar, owner);
-    catalogue_json::WarnUnknownFields(
-        j, owner,
-        {"carName", "persianName", "carModelPrefab", "carEnum", "sortOrder", "Price", "accSpeed", "revSpeed",
-         "turnSpeed", "maxSpeed", "nitroMultiplier", "maxNitro", "nitroUseRate", "minNitroToActivate",
-         "crashTriggerLayers", "crashProximityRadius", "crashJumpForce", "Wire_UseRate_PerMeter",
-         "Wire_MaxSpeed_Rate", "Tire_UseRate_PerMeter", "Tire_MaxSpeed_Rate", "Brake_UseRate_PerMeter",
-         "Brake_BrakeTime_Rate", "Oil_UseRate_PerMeter", "Oil_MaxSpeed_Rate", "bodyColorPresets",
-         "windowColorPresets", "IsFlyingCar"});
+    catalogue_json::WarnUnknownFields(j, owner,
+                                      {"carName",
+                                       "persianName",
+                                       "carModelPrefab",
+                                       "carEnum",
+                                       "sortOrder",
+                                       "Price",
+                                       "accSpeed",
+                                       "revSpeed",
+                                       "turnSpeed",
+                                       "maxSpeed",
+                                       "nitroMultiplier",
+                                       "maxNitro",
+                                       "nitroUseRate",
+                                       "minNitroToActivate",
+                                       "crashTriggerLayers",
+                                       "crashProximityRadius",
+                                       "crashJumpForce",
+                                       "Wire_UseRate_PerMeter",
+                                       "Wire_MaxSpeed_Rate",
+                                       "Tire_UseRate_PerMeter",
+                                       "Tire_MaxSpeed_Rate",
+                                       "Brake_UseRate_PerMeter",
+                                       "Brake_BrakeTime_Rate",
+                                       "Oil_UseRate_PerMeter",
+                                       "Oil_MaxSpeed_Rate",
+                                       "bodyColorPresets",
+                                       "windowColorPresets",
+                                       "IsFlyingCar"});
     return c;
 }
 
@@ -101,7 +123,8 @@ nlohmann::ordered_json DataBase_Car::ToJson() const {
                         {"Price", PriceToJson(p.Price)}});
     nlohmann::ordered_json window = nlohmann::ordered_json::array();
     for (const auto& p : windowColorPresets)
-        window.push_back({{"name", p.name}, {"color", ColorToJson(p.color)}, {"Price", PriceToJson(p.Price)}});
+        window.push_back(
+            {{"name", p.name}, {"color", ColorToJson(p.color)}, {"Price", PriceToJson(p.Price)}});
     return {{"carName", carName},
             {"persianName", persianName},
             {"carModelPrefab", carModelPrefab},

@@ -26,8 +26,8 @@ struct WindowColorPreset {
 
 class DataBase_Car {
   public:
-    std::string carName;      // internal name; prefixes the colour preset names
-    std::string persianName;  // shown to the player, stored already shaped for display
+    std::string carName;         // internal name; prefixes the colour preset names
+    std::string persianName;     // shown to the player, stored already shaped for display
     std::string carModelPrefab;  // name of a registered engine::Templates factory, e.g. "Cars/Peykan"
     CarEnum carEnum = CarEnum::Dyane;
     int sortOrder = 0;

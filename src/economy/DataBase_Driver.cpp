@@ -4,11 +4,17 @@
 #include "economy/CatalogueJson.h"
 #include "platform/assets/json_fields.h"
 
-bool DataBase_Driver::IsPurchased() const { return PlayerSave::GetBool("Driver-" + name, false); }
+bool DataBase_Driver::IsPurchased() const {
+    return PlayerSave::GetBool("Driver-" + name, false);
+}
 
-void DataBase_Driver::SetIsPurchased(bool value) const { PlayerSave::SetBool("Driver-" + name, value); }
+void DataBase_Driver::SetIsPurchased(bool value) const {
+    PlayerSave::SetBool("Driver-" + name, value);
+}
 
-bool DataBase_Driver::IsAvailble() const { return Price.amount == 0 || IsPurchased(); }
+bool DataBase_Driver::IsAvailble() const {
+    return Price.amount == 0 || IsPurchased();
+}
 
 std::optional<DataBase_Driver> DataBase_Driver::FromJson(const nlohmann::json& j, const std::string& owner) {
     engine::JsonFields f(j, owner);
@@ -20,7 +26,7 @@ std::optional<DataBase_Driver> DataBase_Driver::FromJson(const nlohmann::json& j
     f.String("carModelPrefab", d.carModelPrefab);
     f.String("voice", d.voice);
     catalogue_json::ReadPrice(j, "Price", d.Price, owner);
-    catalogue_json::WarnUnknownFields(j, owner,
-                                      {"name", "description", "farsiName", "carModelPrefab", "voice", "Price"});
+    catalogue_json::WarnUnknownFields(
+        j, owner, {"name", "description", "farsiName", "carModelPrefab", "voice", "Price"});
     return d;
 }

@@ -9,7 +9,7 @@
 
 class DataBase_Driver {
   public:
-    std::string name;         // internal name; key of the ownership flag
+    std::string name;  // internal name; key of the ownership flag
     std::string description;
     std::string farsiName;       // shown to the player, stored already shaped
     std::string carModelPrefab;  // template of the driver's figure, e.g. "Drivers/Reza"

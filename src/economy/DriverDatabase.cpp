@@ -22,9 +22,13 @@ const DriverDatabase* DriverDatabase::Instance() {
     return held.get();
 }
 
-int DriverDatabase::Current() { return PlayerSave::GetInt("CurrentDriver", 0); }
+int DriverDatabase::Current() {
+    return PlayerSave::GetInt("CurrentDriver", 0);
+}
 
-void DriverDatabase::SetCurrent(int index) { PlayerSave::SetInt("CurrentDriver", index); }
+void DriverDatabase::SetCurrent(int index) {
+    PlayerSave::SetInt("CurrentDriver", index);
+}
 
 const DataBase_Driver* DriverDatabase::GetCurrent() const {
     if (drivers.empty()) {

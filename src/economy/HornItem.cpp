@@ -2,8 +2,14 @@
 
 #include "core/PlayerSave.h"
 
-bool HornItem::IsPurchased() const { return PlayerSave::GetBool("HornItem-" + name, false); }
+bool HornItem::IsPurchased() const {
+    return PlayerSave::GetBool("HornItem-" + name, false);
+}
 
-void HornItem::SetIsPurchased(bool value) const { PlayerSave::SetBool("HornItem-" + name, value); }
+void HornItem::SetIsPurchased(bool value) const {
+    PlayerSave::SetBool("HornItem-" + name, value);
+}
 
-bool HornItem::IsAvailable() const { return price.amount == 0 || IsPurchased(); }
+bool HornItem::IsAvailable() const {
+    return price.amount == 0 || IsPurchased();
+}

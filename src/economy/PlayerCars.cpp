@@ -17,17 +17,19 @@ constexpr const char* kCurrent = "PlayerCar_Current";
 constexpr const char* kCarPrefix = "PlayerCar_";
 
 struct CarSet {
-    std::vector<std::string> ids;  // insertion order, no duplicates
+    std::vector<std::string> ids;   // insertion order, no duplicates
+    std::string text;               // the stored list the ids were read from
     std::uint64_t storeSerial = 0;  // 0: not loaded
 };
 
 CarSet& Set() {
     static CarSet set;
-    // A different store (a test, a new profile) holds a different garage.
+    // Read again when the store is another one (a test, a new profile) or its list was changed
+    // behind our back (progress deleted), so the garage never disagrees with the store.
     const std::uint64_t serial = engine::SettingsStore::Current().Serial();
-    if (set.storeSerial != serial) {
+    std::string text = PlayerSave::GetString(kAllKeys, "");
+    if (set.storeSerial != serial || set.text != text) {
         set.ids.clear();
-        const std::string text = PlayerSave::GetString(kAllKeys, "");
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t end = std::min(text.find(';', start), text.size());
@@ -36,15 +38,17 @@ CarSet& Set() {
                 set.ids.push_back(std::move(piece));
             start = end + 1;
         }
+        set.text = std::move(text);
         set.storeSerial = serial;
     }
     return set;
 }
 
-void SaveSet(const CarSet& set) {
+void SaveSet(CarSet& set) {
     std::string text;
     for (std::size_t i = 0; i < set.ids.size(); ++i) text += (i ? ";" : "") + set.ids[i];
     PlayerSave::SetString(kAllKeys, text);
+    set.text = std::move(text);
 }
 
 }  // namespace
@@ -53,8 +57,8 @@ std::string PlayerCars::NewCarId(CarEnum e) {
     // Ids must stay unique across runs and devices' restores, so they come from the system's
     // entropy rather than the game's seedable stream.
     static std::random_device device;
-    static std::mt19937_64 gen(
-        (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device()));
+    static std::mt19937_64 gen((static_cast<std::uint64_t>(device()) << 32) ^
+                               static_cast<std::uint64_t>(device()));
     static constexpr char kHex[] = "0123456789abcdef";
     std::string id = std::string(CarEnumName(e)) + "_";
     for (int half = 0; half < 2; ++half) {
@@ -71,6 +75,11 @@ bool PlayerCars::IsOwned(const std::string& carId) {
 }
 
 std::string PlayerCars::AddNewCar(CarEnum e) {
+    if (!CarEnumFromInt(static_cast<int>(e))) {
+        // Stored under no model name, the car would be skipped everywhere yet fill a garage slot.
+        engine::Log::Error("[PlayerCars] ", static_cast<int>(e), " is no car model; nothing added");
+        return "";
+    }
     const std::string id = NewCarId(e);
     PlayerSave::SetString(kCarPrefix + id, CarEnumName(e));
     CarSet& set = Set();
@@ -140,4 +149,6 @@ void PlayerCars::DeleteCar(const std::string& carId) {
     SaveSet(set);
 }
 
-void PlayerCars::ReloadFromStore() { Set().storeSerial = 0; }
+void PlayerCars::ReloadFromStore() {
+    Set().storeSerial = 0;
+}

@@ -17,7 +17,7 @@ class PlayerCars {
   public:
     PlayerCars() = delete;
 
-    // A new owned car of that model; not selected.
+    // A new owned car of that model; not selected. "" (logged) for a value outside CarEnum.
     static std::string AddNewCar(CarEnum e);
     // Only an owned id is selected; anything else is ignored.
     static void SelectCar(const std::string& carId);

@@ -7,10 +7,14 @@ enum class SpecialItemType { GetOutOfCar = 0, HandBrake = 1, ExtraPassenger = 2,
 
 inline const char* SpecialItemTypeName(SpecialItemType t) {
     switch (t) {
-        case SpecialItemType::GetOutOfCar: return "GetOutOfCar";
-        case SpecialItemType::HandBrake: return "HandBrake";
-        case SpecialItemType::ExtraPassenger: return "ExtraPassenger";
-        case SpecialItemType::All: return "All";
+        case SpecialItemType::GetOutOfCar:
+            return "GetOutOfCar";
+        case SpecialItemType::HandBrake:
+            return "HandBrake";
+        case SpecialItemType::ExtraPassenger:
+            return "ExtraPassenger";
+        case SpecialItemType::All:
+            return "All";
     }
     return "";
 }

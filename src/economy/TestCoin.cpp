@@ -3,6 +3,7 @@
 #include "economy/CoinSystem.h"
 #include "economy/CoinVisualizer.h"
 #include "platform/input/input.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 
 void TestCoin::FireBurst() {

@@ -7,7 +7,8 @@
 #include "platform/ui/text.h"
 
 void UI_CurrencyShop_Item::Awake() {
-    if (engine::Button* b = GetComponent<engine::Button>()) click_ = b->onClick.Subscribe([this] { OnClick(); });
+    if (engine::Button* b = GetComponent<engine::Button>())
+        click_ = b->onClick.Subscribe([this] { OnClick(); });
 }
 
 void UI_CurrencyShop_Item::Init(int type, int index, const CurrencyBuyPack& pack) {

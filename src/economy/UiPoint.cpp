@@ -11,7 +11,8 @@ glm::vec2 PivotOnScreen(const engine::RectTransform& rt) {
 
 bool PlaceAtScreenPoint(engine::RectTransform& rt, glm::vec2 screen) {
     const engine::Transform* p = rt.transform()->parent();
-    const engine::RectTransform* parent = p ? p->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    const engine::RectTransform* parent =
+        p ? p->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
     if (!parent) return false;
     glm::vec2 local;
     if (!parent->ScreenToLocal(screen, local)) return false;

@@ -68,7 +68,9 @@ const SpecialItem* UtilityDatabase::GetSpecialItem(SpecialItemType type) const {
     return nullptr;
 }
 
-bool UtilityDatabase::HasSpecialItem(SpecialItemType type) const { return GetSpecialItem(type) != nullptr; }
+bool UtilityDatabase::HasSpecialItem(SpecialItemType type) const {
+    return GetSpecialItem(type) != nullptr;
+}
 
 void UtilityDatabase::PurchaseSpecialItem(SpecialItemType type) const {
     if (!HasSpecialItem(type)) return;
@@ -87,7 +89,8 @@ const MusicItem* UtilityDatabase::GetRandomUnlockedMusic() const {
     for (const MusicItem* m : available)
         if (m->name != last) fresh.push_back(m);
     const std::vector<const MusicItem*>& pool = fresh.empty() ? available : fresh;
-    const MusicItem* pick = pool[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
+    const MusicItem* pick =
+        pool[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
     PlayerSave::SetString("LastPlayedMusic", pick->name);
     return pick;
 }
@@ -125,15 +128,13 @@ std::optional<UtilityDatabase> UtilityDatabase::FromJson(const nlohmann::json& j
     UtilityDatabase db;
     if (!catalogue_json::ReadList<SpecialItem>(json, "specialItems", db.specialItems, kOwner, ReadSpecial))
         return std::nullopt;
-    if (!catalogue_json::ReadList<MusicItem>(json, "musicItems", db.musicItems, kOwner,
-                                             [](const nlohmann::json& j) {
-                                                 return ReadSound<MusicItem>(j, "clip", &MusicItem::clip);
-                                             }))
+    if (!catalogue_json::ReadList<MusicItem>(
+            json, "musicItems", db.musicItems, kOwner,
+            [](const nlohmann::json& j) { return ReadSound<MusicItem>(j, "clip", &MusicItem::clip); }))
         return std::nullopt;
-    if (!catalogue_json::ReadList<HornItem>(json, "hornItems", db.hornItems, kOwner,
-                                            [](const nlohmann::json& j) {
-                                                return ReadSound<HornItem>(j, "sound", &HornItem::sound);
-                                            }))
+    if (!catalogue_json::ReadList<HornItem>(
+            json, "hornItems", db.hornItems, kOwner,
+            [](const nlohmann::json& j) { return ReadSound<HornItem>(j, "sound", &HornItem::sound); }))
         return std::nullopt;
     catalogue_json::WarnUnknownFields(json, kOwner, {"specialItems", "musicItems", "hornItems"});
     return db;

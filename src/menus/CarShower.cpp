@@ -28,7 +28,9 @@ const Preset* PresetAt(const std::vector<Preset>& presets, int index, const char
 
 }  // namespace
 
-std::string CarShower::PreviewId(CarEnum e) { return std::string(CarEnumName(e)) + "_Preview"; }
+std::string CarShower::PreviewId(CarEnum e) {
+    return std::string(CarEnumName(e)) + "_Preview";
+}
 
 void CarShower::ShowPlayerCurrentCar() {
     const std::string id = PlayerCars::GetCurrentCar();
@@ -54,7 +56,9 @@ void CarShower::ShowPlayerCarByIndex(int index) {
     SpawnCarModel(model, id);
 }
 
-void CarShower::ShowDatabaseCar(CarEnum e) { SpawnCarModel(e, PreviewId(e)); }
+void CarShower::ShowDatabaseCar(CarEnum e) {
+    SpawnCarModel(e, PreviewId(e));
+}
 
 void CarShower::SpawnCarModel(CarEnum e, std::string carId) {
     if (carId.empty()) carId = PreviewId(e);
@@ -78,9 +82,8 @@ void CarShower::SpawnCarModel(CarEnum e, std::string carId) {
         engine::Log::Error("[CarShower] no spawn point set; nothing to show");
         return;
     }
-    engine::GameObject* car =
-        engine::Templates::Instantiate(record->carModelPrefab, spawnPoint->position(), spawnPoint->rotation(),
-                                       spawnPoint);
+    engine::GameObject* car = engine::Templates::Instantiate(record->carModelPrefab, spawnPoint->position(),
+                                                             spawnPoint->rotation(), spawnPoint);
     if (!car) return;  // the template logged why
     car->transform()->SetLocalPosition(glm::vec3(0.0f));
     car->transform()->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -118,8 +121,8 @@ const BodyColorPreset* CarShower::PaintEquipped(CarEnum e) {
     const DataBase_Car* record = db ? db->GetCarByEnum(e) : nullptr;
     if (!record) return nullptr;
     // A preview id has nothing stored, so it reads the factory presets.
-    const BodyColorPreset* body = PresetAt(record->bodyColorPresets,
-                                           CarUnlockHelper::GetEquippedBodyColorIndex(currentCarId_), "body");
+    const BodyColorPreset* body =
+        PresetAt(record->bodyColorPresets, CarUnlockHelper::GetEquippedBodyColorIndex(currentCarId_), "body");
     const WindowColorPreset* glass = PresetAt(
         record->windowColorPresets, CarUnlockHelper::GetEquippedWindowColorIndex(currentCarId_), "window");
     if (!body || !glass) return nullptr;

@@ -7,8 +7,8 @@
 
 #include "economy/CarDatabase.h"
 #include "economy/CatalogueJson.h"
-#include "platform/log.h"
 #include "economy/EconomyTestSupport.h"
+#include "platform/log.h"
 #include "text/PersianChar.h"
 
 using engine::LogCapture;
@@ -23,7 +23,8 @@ class CarDatabaseTest : public ::testing::Test {
 
 // What the player reads, in plain (logical-order) Persian; the asset keeps the display forms.
 constexpr std::array<const char*, kCarEnumCount> kPlainPersianNames = {
-    "دیان", "پژو ۵۰۴", "ب‌ام‌و", "دوج", "فولکس", "پیکان", "بیوک", "بلیزر", "وانت", "فایربرد", "فایربرد ویژه", "پیکان پرنده"};
+    "دیان", "پژو ۵۰۴", "ب‌ام‌و", "دوج",     "فولکس",        "پیکان",
+    "بیوک", "بلیزر",   "وانت",           "فایربرد", "فایربرد ویژه", "پیکان پرنده"};
 
 TEST_F(CarDatabaseTest, TheShippedCatalogueLoadsCleanAndKeepsTheRule) {
     LogCapture log;
@@ -109,7 +110,9 @@ TEST_F(CarDatabaseTest, ValidateReportsEachBrokenRule) {
         {"renamed body preset", [](CarDatabase& d) { d.cars[0].bodyColorPresets[1].name = "Blue"; },
          "body preset 1 is named \"Blue\""},
         {"cheap gem preset",
-         [](CarDatabase& d) { d.cars[0].bodyColorPresets[4].Price = {40, CurrencyType::Gem}; },
+         [](CarDatabase& d) {
+             d.cars[0].bodyColorPresets[4].Price = {40, CurrencyType::Gem};
+         },
          "body preset 4 costs 40 Gem, expected 50 Gem"},
         {"coin preset in gems",
          [](CarDatabase& d) { d.cars[0].bodyColorPresets[2].Price.currencyType = CurrencyType::Gem; },
@@ -118,7 +121,8 @@ TEST_F(CarDatabaseTest, ValidateReportsEachBrokenRule) {
          "window preset 1 costs 5 Coin"},
         {"window name", [](CarDatabase& d) { d.cars[0].windowColorPresets[0].name = ""; },
          "window preset 0 is named \"\""},
-        {"no body presets", [](CarDatabase& d) { d.cars[0].bodyColorPresets.clear(); }, "no body colour preset"},
+        {"no body presets", [](CarDatabase& d) { d.cars[0].bodyColorPresets.clear(); },
+         "no body colour preset"},
         {"no window presets", [](CarDatabase& d) { d.cars[0].windowColorPresets.clear(); },
          "no window colour preset"},
         {"out of order", [](CarDatabase& d) { d.cars[0].carEnum = CarEnum::BMW; }, "carEnum is BMW"},
@@ -153,7 +157,8 @@ TEST_F(CarDatabaseTest, WrittenCatalogueReadsBackTheSame) {
     const CarDatabase* shipped = CarDatabase::Instance();
     ASSERT_NE(shipped, nullptr);
     LogCapture log;
-    const std::optional<CarDatabase> back = CarDatabase::FromJson(nlohmann::json::parse(shipped->ToJson().dump()));
+    const std::optional<CarDatabase> back =
+        CarDatabase::FromJson(nlohmann::json::parse(shipped->ToJson().dump()));
     ASSERT_TRUE(back);
     EXPECT_EQ(log.Lines().size(), 0u);
     EXPECT_EQ(back->ToJson(), shipped->ToJson());

@@ -7,8 +7,9 @@
 #include "economy/CoinSystem.h"
 #include "economy/EconomyTestSupport.h"
 #include "economy/UiPoint.h"
-#include "platform/anim/animation_clip.h"
 #include "economy/WalletTestScene.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/input/input_system.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"
 
@@ -219,6 +220,27 @@ TEST_F(CoinSystemTest, TheWalletStartsHidden) {
     EXPECT_EQ(second->CurrentState(), VisibilityState::IsHidden);
     Frames(1);
     EXPECT_EQ(CoinSystem::Instance(), wallet) << "a second wallet does not take over";
+}
+
+TEST_F(CoinSystemTest, DevelopmentKeysAddMoneyOnlyInDebugBuilds) {
+    engine::InputSystem input;
+    engine.AddSystem(&input);
+    for (const char* key : {"Left Alt", "Right Ctrl"}) {
+        engine::InputEvent e;
+        e.type = engine::InputEvent::Type::KeyDown;
+        e.key = key;
+        input.Feed(e);
+    }
+    Frames(1);
+#ifndef NDEBUG
+    EXPECT_EQ(CoinSystem::Coin(), 4000);
+    EXPECT_EQ(CoinSystem::Gem(), 1006);
+#else
+    EXPECT_EQ(CoinSystem::Coin(), 3000);
+    EXPECT_EQ(CoinSystem::Gem(), 6);
+#endif
+    engine.RemoveSystem(&input);
+    input.Shutdown();
 }
 
 }  // namespace

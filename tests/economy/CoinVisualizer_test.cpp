@@ -74,8 +74,9 @@ TEST_F(CoinVisualizerTest, FirstArrivalCallsBackOnceAndCoinsLandOnTheTarget) {
     Frames(60);
     EXPECT_EQ(arrivals, 1);
     EXPECT_EQ(Flying(), 0);
-    EXPECT_NEAR(glm::distance(uipoint::PivotOnScreen(*coins[0]->MyRectTransform), uipoint::PivotOnScreen(*target)),
-                0.0f, 1e-3f);
+    EXPECT_NEAR(
+        glm::distance(uipoint::PivotOnScreen(*coins[0]->MyRectTransform), uipoint::PivotOnScreen(*target)),
+        0.0f, 1e-3f);
     EXPECT_TRUE(fx->_showCoinDic.empty());
 
     // Once arrived, the id can be used again.

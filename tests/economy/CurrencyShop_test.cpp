@@ -3,10 +3,10 @@
 #include <cmath>
 #include <optional>
 
+#include "core/MathHelper.h"
 #include "economy/CoinSystem.h"
 #include "economy/CurrencyDB.h"
 #include "economy/EconomyTestSupport.h"
-#include "core/MathHelper.h"
 #include "economy/WalletTestScene.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
@@ -58,8 +58,9 @@ TEST_F(CurrencyShopTest, StartsHiddenAndShowsExactlyOnePage) {
         CurrencyShop::Tab tab;
         engine::GameObject* page;
     };
-    for (const Case& c : {Case{CurrencyShop::Tab::Chest, shop->ChestTab}, Case{CurrencyShop::Tab::Free, shop->FreeTab},
-                          Case{CurrencyShop::Tab::Coin, shop->CoinTab}}) {
+    for (const Case& c :
+         {Case{CurrencyShop::Tab::Chest, shop->ChestTab}, Case{CurrencyShop::Tab::Free, shop->FreeTab},
+          Case{CurrencyShop::Tab::Coin, shop->CoinTab}}) {
         shop->ShowTab(c.tab);
         EXPECT_TRUE(shop->IsOpen());
         EXPECT_EQ(shop->CurrentTab(), c.tab);
@@ -153,8 +154,9 @@ TEST_F(CurrencyShopTest, SelectedTabIsTintedTiltedEnlargedAndOnTop) {
 
     Frames(120);
     EXPECT_NEAR(chest->transform()->localScale().x, 1.3f, 0.051f);
-    EXPECT_NEAR(MathHelper::GetNearestDegreeDiffrence(chest->transform()->localEulerAngles().z, chest->TargetAngle),
-                0.0f, 0.2f);
+    EXPECT_NEAR(
+        MathHelper::GetNearestDegreeDiffrence(chest->transform()->localEulerAngles().z, chest->TargetAngle),
+        0.0f, 0.2f);
     EXPECT_FLOAT_EQ(coin->transform()->localScale().x, 1.0f);
 
     // A tab button's click selects its page.
@@ -168,7 +170,8 @@ TEST_F(CurrencyShopTest, UnusableCurrencyAssetIsRefused) {
         EXPECT_FALSE(CurrencyDB::FromJson(nlohmann::json::parse(json))) << json;
     }
     engine::LogCapture log;
-    const auto db2 = CurrencyDB::FromJson(nlohmann::json::parse(R"({"CoinPacks": [{"Price": -3, "Amount": 5}]})"));
+    const auto db2 =
+        CurrencyDB::FromJson(nlohmann::json::parse(R"({"CoinPacks": [{"Price": -3, "Amount": 5}]})"));
     ASSERT_TRUE(db2);
     EXPECT_EQ(db2->CoinPacks[0].Price, 0) << "a negative price would pay the player for buying";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -8,6 +11,7 @@
 #include "economy/CarUnlockHelper.h"
 #include "economy/EconomyTestSupport.h"
 #include "economy/PlayerCars.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -99,6 +103,39 @@ TEST_F(PlayerCarsTest, DeletingACarForgetsItsModelAndSavesTheSet) {
     const auto cars = PlayerCars::GetAllCars();
     ASSERT_EQ(cars.size(), 1u);
     EXPECT_EQ(cars[0].second, CarEnum::Peykan);
+}
+
+TEST_F(PlayerCarsTest, AValueOutsideTheEnumAddsNoCar) {
+    engine::LogCapture log;
+    EXPECT_EQ(PlayerCars::AddNewCar(static_cast<CarEnum>(kCarEnumCount)), "");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_FALSE(store.HasKey("PlayerCars_AllKeys"));
+}
+
+TEST_F(PlayerCarsTest, AnUnknownFirstDefaultCarStillGivesTheNewPlayerACar) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("taxi-firstcar-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "GlobalData.json")
+        << R"({"Car_Prefa_HoodSmokeb": "HoodSmoke", "FirstDefaultCar": 40})";
+    engine::Resources::SetRoot(root);
+    engine::Resources::ClearCache();
+    engine::LogCapture log;
+    const auto cars = PlayerCars::GetAllCars();
+    ASSERT_EQ(cars.size(), 1u);
+    EXPECT_EQ(cars[0].second, CarEnum::Dyane);
+    EXPECT_TRUE(log.ContainsSubstring("FirstDefaultCar 40 is no car"));
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(PlayerCarsTest, DeletedProgressGivesAFreshGarage) {
+    PlayerCars::AddNewCar(CarEnum::Blazer);
+    PlayerCars::AddNewCar(CarEnum::BMW);
+    PlayerSave::DeleteAll();
+    const auto cars = PlayerCars::GetAllCars();
+    ASSERT_EQ(cars.size(), 1u);
+    EXPECT_EQ(cars[0].second, CarEnum::Peykan);
+    EXPECT_EQ(store.GetString("PlayerCars_AllKeys", ""), cars[0].first);
 }
 
 TEST_F(PlayerCarsTest, ANewStoreIsANewGarage) {

@@ -134,9 +134,9 @@ TEST_F(UtilityDatabaseTest, DriversAreAvailableWhenFreeOrBought) {
 }
 
 TEST_F(UtilityDatabaseTest, UnusableAssetsAreRefused) {
-    for (const char* json : {R"([])", R"({"specialItems": [{"name": "x"}]})",
-                             R"({"specialItems": [{"type": "Jetpack"}]})", R"({"musicItems": 5})",
-                             R"({"hornItems": ["Classic"]})"}) {
+    for (const char* json :
+         {R"([])", R"({"specialItems": [{"name": "x"}]})", R"({"specialItems": [{"type": "Jetpack"}]})",
+          R"({"musicItems": 5})", R"({"hornItems": ["Classic"]})"}) {
         SCOPED_TRACE(json);
         LogCapture log;
         EXPECT_FALSE(UtilityDatabase::FromJson(nlohmann::json::parse(json)));

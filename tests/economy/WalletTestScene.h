@@ -40,8 +40,10 @@ struct WalletScene {
         engine::GameObject* bar = UiObject("TopBar", root);
         auto* coinText = UiObject("CoinText", bar->transform())->AddComponent<engine::Text>();
         auto* gemText = UiObject("GemText", bar->transform())->AddComponent<engine::Text>();
-        auto* coinEnd = UiObject("CoinEnd", bar->transform(), {-300, 320})->GetComponent<engine::RectTransform>();
-        auto* gemEnd = UiObject("GemEnd", bar->transform(), {300, 320})->GetComponent<engine::RectTransform>();
+        auto* coinEnd =
+            UiObject("CoinEnd", bar->transform(), {-300, 320})->GetComponent<engine::RectTransform>();
+        auto* gemEnd =
+            UiObject("GemEnd", bar->transform(), {300, 320})->GetComponent<engine::RectTransform>();
         for (int i = 0; i < popUpCount; ++i) {
             engine::GameObject* o = UiObject("PopUp", bar->transform());
             auto* n = o->AddComponent<CoinSystem_AddNumber>();
@@ -65,7 +67,8 @@ struct WalletScene {
         shop->ChestTab = UiObject("ChestTab", window->transform());
         shop->FreeTab = UiObject("FreeTab", window->transform());
         engine::GameObject* tabRow = UiObject("Tabs", window->transform());
-        for (CurrencyShop::Tab t : {CurrencyShop::Tab::Coin, CurrencyShop::Tab::Chest, CurrencyShop::Tab::Free}) {
+        for (CurrencyShop::Tab t :
+             {CurrencyShop::Tab::Coin, CurrencyShop::Tab::Chest, CurrencyShop::Tab::Free}) {
             engine::GameObject* o = UiObject("Tab", tabRow->transform());
             auto* b = o->AddComponent<CurrencyShop_TabButton>();
             b->MyTab = t;

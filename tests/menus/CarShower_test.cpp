@@ -84,7 +84,8 @@ TEST_F(CarShowerTest, CurrentCarStandsOnTheStageDetachedAndInItsPaint) {
     EXPECT_EQ(car->transform()->parent(), nullptr) << "detached from the spawn point";
     const glm::vec3 p = car->transform()->position();
     EXPECT_NEAR(glm::distance(p, shower->spawnPoint->position()), 0.0f, 1e-5f);
-    EXPECT_NEAR(std::abs(glm::dot(car->transform()->rotation(), shower->spawnPoint->rotation())), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(car->transform()->rotation(), shower->spawnPoint->rotation())), 1.0f,
+                1e-5f);
     ExpectPaint(Car(CarEnum::Peykan).bodyColorPresets[2], Car(CarEnum::Peykan).windowColorPresets[1]);
 }
 
