@@ -1,5 +1,7 @@
 #include "content/game_content.h"
 
+#include "content/cars/car_lineup_scene.h"
+#include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
@@ -22,6 +24,8 @@ void RegisterGameContent(const ContentOptions& options) {
     engine::SceneManager::Register(kControlScene, [control](engine::SceneBuilder& b) { BuildControlScene(b, control); });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
     RegisterCityViewScene();
+    RegisterCarTemplates();
+    RegisterCarLineupScene();
 }
 
 nlohmann::json ReportGameState() {

@@ -25,7 +25,7 @@ TEST(GlobalData, TheShippedAssetLoads) {
     const GlobalData* g = GlobalData::Instance();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Car_Prefa_HoodSmokeb, "HoodSmoke");
-    EXPECT_EQ(g->FirstDefaultCar, 0);
+    EXPECT_EQ(g->FirstDefaultCar, 5);  // the classic taxi
     EXPECT_EQ(g->Car_Body_Crash_Health_Count, 50);
     EXPECT_EQ(g->Car_Consumables_Price, 80);
     EXPECT_EQ(log.Lines().size(), 0u) << "the shipped asset should be clean";

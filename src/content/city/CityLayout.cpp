@@ -166,7 +166,8 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
     ReadCell(json, "garage", c.garage);
     inGrid(c.garage, "garage");
     if (c.garage && ((c.square && *c.square == *c.garage) || (c.mosque && *c.mosque == *c.garage))) {
-        engine::Log::Warning("[CityLayout] the garage shares a block with the square or the mosque; left out");
+        engine::Log::Warning(
+            "[CityLayout] the garage shares a block with the square or the mosque; left out");
         c.garage.reset();
     }
     c.squareIslandRadius = std::min(c.squareIslandRadius, c.blockSize * 0.5f - 2.0f * c.laneWidth);

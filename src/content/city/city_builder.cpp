@@ -650,8 +650,8 @@ engine::Transform* GarageStageOf(const engine::GameObject* root) {
     const CityLayout* plan = CityLayoutOf(root);
     const CityBlock* b = plan ? plan->GarageBlock() : nullptr;
     if (!b) return nullptr;
-    return root->transform()->Find("Blocks/Block " + std::to_string(b->ix) + "," + std::to_string(b->iz) + "/" +
-                                   kGarageStageName);
+    return root->transform()->Find("Blocks/Block " + std::to_string(b->ix) + "," + std::to_string(b->iz) +
+                                   "/" + kGarageStageName);
 }
 
 const CityLayout* CityLayoutOf(const engine::GameObject* root) {

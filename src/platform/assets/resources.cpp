@@ -194,6 +194,20 @@ void Resources::LogRejected(const std::string& key) {
     Log::Error("[Resources] ", key, " holds no usable asset; it will be read again on next use");
 }
 
+int Resources::UnloadUnusedAssets() {
+    std::lock_guard lock(S().mutex);
+    int dropped = 0;
+    for (auto it = S().cache.begin(); it != S().cache.end();) {
+        if (it->second.use_count() == 1) {
+            it = S().cache.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 void Resources::ClearCache() {
     std::lock_guard lock(S().mutex);
     S().cache.clear();

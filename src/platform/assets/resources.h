@@ -48,6 +48,9 @@ class Resources {
     }
 
     static void ClearCache();  // for tests; pointers handed out stay valid while held
+    // Drops the cached assets that no one outside the cache still holds; the next Load reads them
+    // again. Returns how many were dropped.
+    static int UnloadUnusedAssets();
 
   private:
     // Root plus the relative file a name stands for, or nullopt (logged) when the name is refused.

@@ -58,11 +58,32 @@ class CityBuilderTest : public testsupport::EngineTest {
     const CityLayout* L = nullptr;
 };
 
+// The garage stage needs a clear forecourt that a camera on the boulevard can see into: no building
+// stands on it or between it and the street.
+TEST_F(CityBuilderTest, TheGarageForecourtIsOpenToTheBoulevard) {
+    engine::Transform* stage = content::GarageStageOf(root);
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(L->GarageBlock(), nullptr);
+    const glm::vec3 p = stage->position();
+    const float southKerb = L->GarageBlock()->rect.min.y;
+    const glm::vec3 centre{p.x, 3.0f, (p.z + southKerb) * 0.5f};
+    const glm::vec3 half{4.0f, 2.5f, (p.z - southKerb) * 0.5f + 3.0f};
+    for (Collider* c : Physics::OverlapBox(centre, half))
+        EXPECT_EQ(c->gameObject()->GetComponentInParent<content::CityBuilding>(), nullptr)
+            << c->gameObject()->name();
+    // Facing the street: the stage's forward points south, out of the block.
+    EXPECT_LT(stage->forward().z, -0.99f);
+}
+
 TEST_F(CityBuilderTest, EveryBuildingBlockIsFilledWithTwoToFiveStoreyBuildingsWithColliders) {
     int filled = 0;
     for (BuildingSpawnerV2* s : root->GetComponentsInChildren<BuildingSpawnerV2>()) {
-        // Four rows round a 32 m building line: three or more on each long side.
-        EXPECT_GE(s->spawnedBuildings.size(), 8u) << s->gameObject()->name();
+        // Four rows round a 32 m building line: three or more on each long side. The garage block
+        // has three shorter rows round its forecourt.
+        const bool garage =
+            L->GarageBlock() && s->gameObject()->name() == "Block " + std::to_string(L->GarageBlock()->ix) +
+                                                               "," + std::to_string(L->GarageBlock()->iz);
+        EXPECT_GE(s->spawnedBuildings.size(), garage ? 4u : 8u) << s->gameObject()->name();
         if (!s->spawnedBuildings.empty()) ++filled;
     }
     EXPECT_GE(filled, 36);

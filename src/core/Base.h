@@ -1,0 +1,106 @@
+#pragma once
+// The garage menu: its state machine, the panels of each state and the menu's reactions to them.
+// It lives until the drive starts, when the opening sequence deletes it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/MenuState.h"
+#include "platform/event.h"
+#include "platform/object/component.h"
+
+class UIGroup;
+class UIPanel;
+
+namespace Menu {
+
+class CarShower;
+class PlayerCarHelper;
+class UI_Main;
+class UI_SelectCar;
+class UI_CustomizeCar;
+class UI_BodyColor;
+class UI_WindowColor;
+class UI_Store_Console;
+class UI_Store_Car;
+class UI_Store_Driver;
+class UI_Store_SpecialItems;
+class UI_Store_Musics;
+
+// What a gift code may grant besides plain coins or gems.
+struct GiftBundle {
+    int coins = 0;
+    int gems = 0;
+    float fuel = 0.0f;   // litres
+    float nitro = 0.0f;  // seconds
+};
+
+class Base : public engine::Component {
+  public:
+    static constexpr int kGiftCoins = 1200;
+    static constexpr int kGiftGems = 1201;
+    static constexpr int kGiftSmallBundle = 1204;
+    static constexpr int kGiftLargeBundle = 1205;
+    static constexpr float kLoadGraphicDelay = 0.5f;
+    // The fuel reserve (litres) and the nitro store (seconds) that gift bundles top up.
+    static constexpr const char* kFuelKey = "FuelValue";
+    static constexpr float kFuelDefault = 0.0f;
+    static constexpr const char* kNitroKey = "NitroValue";
+    static constexpr float kNitroDefault = 65.0f;
+
+    static Base* Instance() { return instance_; }
+
+    // The menu camera; told the view index on every state change. Empty until the camera exists.
+    std::function<void(int)> _camSys;
+    CarShower* _carShower = nullptr;
+    UIGroup* uiGroup = nullptr;
+    UIPanel* ui_splash = nullptr;
+    UI_Main* ui_main = nullptr;
+    UI_SelectCar* ui_selectCar = nullptr;
+    UI_CustomizeCar* ui_customizeCar = nullptr;
+    UI_BodyColor* ui_bodyColor = nullptr;
+    UI_WindowColor* ui_windowColor = nullptr;
+    UI_Store_Console* ui_store_console = nullptr;
+    UI_Store_Car* ui_store_car = nullptr;
+    UI_Store_Driver* ui_store_driver = nullptr;
+    UI_Store_SpecialItems* ui_store_specialItems = nullptr;
+    UI_Store_Musics* ui_store_musics = nullptr;
+    // The selection the four car panels share; made when the menu is created.
+    std::unique_ptr<PlayerCarHelper> playerCarHelper;
+    GiftBundle smallGift{500, 2, 10.0f, 20.0f};
+    GiftBundle largeGift{2000, 10, 30.0f, 60.0f};
+
+    Base();
+    ~Base() override;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    CarShower* GetCarShower() const { return _carShower; }
+    MenuState State() const { return _state; }
+    void SetState(MenuState value);
+    MenuState PreviousState() const { return _previusState; }
+
+    void Init(MenuState startState);
+    // Clears the garage preview and destroys the menu object.
+    void Delete();
+    void Store_Console_Button_OnClick(MenuState ms);
+    void SetCamView(int index);
+    void SetCamViewToCurrent();
+    virtual void LoadGraphic() {}
+    void OnGiftCollected(int category, int item, const std::string& code);
+
+  private:
+    void WireEvents();
+    void HandHelperToPanels();
+    UIPanel* PanelOf(MenuState state) const;
+
+    static inline Base* instance_ = nullptr;
+    MenuState _previusState = MenuState::Splash;
+    MenuState _state = MenuState::Splash;
+    std::vector<engine::ScopedSubscription> subscriptions_;
+};
+
+}  // namespace Menu

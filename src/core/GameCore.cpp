@@ -1,0 +1,94 @@
+#include "core/GameCore.h"
+
+#include "core/Base.h"
+#include "core/MenuState.h"
+#include "core/TutorialPage.h"
+#include "platform/assets/resources.h"
+#include "platform/device/memory.h"
+#include "platform/input/input.h"
+#include "platform/log.h"
+#include "platform/object/game_object.h"
+#include "platform/object/singleton.h"
+#include "platform/render/particle_system.h"
+
+void GameCore::Awake() {
+    instance_ = this;
+}
+
+void GameCore::OnDestroy() {
+    engine::ReleaseSingleton(instance_, this);
+}
+
+void GameCore::Start() {
+    if (LoadingObj) LoadingObj->SetActive(false);
+    if (AutoPlay) {
+        Invoke([this] { StartGame(); }, kAutoPlayDelay);
+        return;
+    }
+    SetCanvasesShown(false);
+    if (Menu::Base* base = Menu::Base::Instance()) {
+        base->Init(Menu::MenuState::Splash);
+    } else {
+        engine::Log::Warning("[GameCore] No menu in the scene.");
+    }
+}
+
+void GameCore::Update() {
+#ifndef NDEBUG
+    if (engine::Input::GetKeyDown("Escape")) StartGame();
+#endif
+}
+
+void GameCore::SetCanvasesShown(bool shown) {
+    for (engine::GameObject* canvas : _gamePlayCanvases)
+        if (canvas) canvas->SetActive(shown);
+}
+
+void GameCore::StartGame() {
+    // The flag alone would let a second press inside the first 0.1 s start a second sequence.
+    if (isGameStarted || starting_) return;
+    starting_ = true;
+    if (LoadingObj) LoadingObj->SetActive(true);
+    StartRoutine(OpeningSequence());
+}
+
+void GameCore::OnSelectGameplayMode(bool _isNormal) {
+    isNormal = _isNormal;
+    StartGame();
+}
+
+engine::Routine GameCore::OpeningSequence() {
+    co_await engine::Seconds(0.1f);
+
+    SetCanvasesShown(true);
+    if (Menu::Base* base = Menu::Base::Instance()) base->Delete();
+    if (_startGameParticle) _startGameParticle->Play();
+    isGameStarted = true;
+    starting_ = false;
+    // TODO(passengers): CarPassengerSystem.Instance.RefreshCapacity() goes here, before OnStartGame.
+    OnStartGame.Raise();
+    co_await engine::EndOfFrame();
+
+    // TODO(cameras): the cinematic camera's ToggleCinematic() goes here, so the camera director
+    // adopts the follow camera as its default view.
+    co_await engine::EndOfFrame();
+
+    // TODO(cameras): the cinematic camera's SetActive(false).
+    co_await engine::EndOfFrame();
+
+    engine::Memory::Collect();
+    co_await engine::NextFrame();
+
+    engine::Resources::UnloadUnusedAssets();
+    co_await engine::Seconds(0.1f);
+
+    if (LoadingObj) LoadingObj->SetActive(false);
+    // TODO(vehicle): CarController's SetTurnSpeed() goes here; it picks the steering constants by isNormal.
+    if (PassengerTutorial) PassengerTutorial->Active();
+    co_await engine::Seconds(0.05f);
+
+    // TODO(cameras): the cinematic camera on again, repeating the cut once the car is built.
+    co_await engine::Seconds(0.05f);
+
+    // TODO(cameras): the cinematic camera off; the sequence ends here.
+}

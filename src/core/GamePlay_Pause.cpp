@@ -1,0 +1,45 @@
+#include "core/GamePlay_Pause.h"
+
+#include "core/TimeService.h"
+#include "platform/log.h"
+#include "platform/object/game_object.h"
+#include "platform/object/scene_manager.h"
+
+void GamePlay_Pause::Start() {
+    if (pageObj) pageObj->SetActive(false);
+}
+
+void GamePlay_Pause::OnPauseClick() {
+    TimeService* time = TimeService::Instance;
+    if (!time) {
+        engine::Log::Warning("[GamePlay_Pause] No TimeService.");
+        meFreezeTime = false;
+    } else if (time->IsFreeze) {
+        meFreezeTime = false;
+    } else {
+        meFreezeTime = true;
+        time->LerpTimeScale(0.0f);
+    }
+    if (pageObj) pageObj->SetActive(true);
+}
+
+void GamePlay_Pause::OnContinueClick() {
+    Deactive();
+}
+
+void GamePlay_Pause::Deactive() {
+    if (meFreezeTime && TimeService::Instance) TimeService::Instance->LerpTimeScale(1.0f);
+    meFreezeTime = false;
+    if (pageObj) pageObj->SetActive(false);
+}
+
+void GamePlay_Pause::OnMenuClick() {
+    // One drive per load of "Control": the way back is a fresh start through the loader.
+    if (TimeService::Instance) TimeService::Instance->ResetTimeScale();
+    engine::SceneManager::LoadScene("Loading");
+}
+
+void GamePlay_Pause::OnChangeMusicClick() {
+    // TODO(radio): RadioPlayer.Instance.FindNewMusic() skips the track; the radio does not exist yet.
+    engine::Log::Info("[GamePlay_Pause] change music: no radio yet");
+}
