@@ -173,7 +173,7 @@ void BuildCurrencyShop() {
         tb->MyImage = b->gameObject()->GetComponent<engine::UiImage>();
         tb->NormalColor = palette::kCreamDark;
         tb->SelectedColor = palette::kOrange;
-        OnClick(b, tb, [](CurrencyShop_TabButton& button) { button.OnClick(); });
+        // The tab listens to its own button.
         shop->TabButtons.push_back(tb);
         x -= 230;
     }
@@ -187,7 +187,7 @@ void BuildCurrencyShop() {
     shop->ChestTab = chestPage;
     shop->FreeTab = freePage;
 
-    const std::shared_ptr<const CurrencyDB> db = CurrencyDB::Instance();
+    const CurrencyDB* db = CurrencyDB::Instance();
     const std::size_t coinCount = db ? db->CoinPacks.size() : 0;
     const std::size_t chestCount = db ? db->Chests.size() : 0;
     for (std::size_t i = 0; i < coinCount; ++i) {
