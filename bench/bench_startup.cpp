@@ -45,8 +45,12 @@ void Startup(benchmark::State& state, bool firstStart) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_StartupFirstRun(benchmark::State& state) { Startup(state, true); }
-void BM_StartupLaterRun(benchmark::State& state) { Startup(state, false); }
+void BM_StartupFirstRun(benchmark::State& state) {
+    Startup(state, true);
+}
+void BM_StartupLaterRun(benchmark::State& state) {
+    Startup(state, false);
+}
 
 }  // namespace
 

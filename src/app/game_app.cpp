@@ -1,14 +1,14 @@
 #include "app/game_app.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <unistd.h>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -16,10 +16,10 @@
 #include "content/game_content.h"
 #include "platform/application.h"
 #include "platform/audio/audio_system.h"
+#include "platform/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_script_player.h"
 #include "platform/input/input_system.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object/scene.h"
 #include "platform/random.h"
@@ -36,7 +36,9 @@ namespace {
 
 using engine::Log;
 
-extern "C" void OnSignal(int) { engine::Application::Quit(); }
+extern "C" void OnSignal(int) {
+    engine::Application::Quit();
+}
 
 // A start-up measurement gives up after this many frames (a minute of game time).
 constexpr int kBenchFrameLimit = 3600;
@@ -58,7 +60,8 @@ double MsSinceProcessStart() {
         unsigned long long startTicks = 0;
         const long hz = sysconf(_SC_CLK_TCK);
         if (rest >> startTicks && hz > 0) {
-            const double nowMs = static_cast<double>(boot.tv_sec) * 1000.0 + static_cast<double>(boot.tv_nsec) / 1.0e6;
+            const double nowMs =
+                static_cast<double>(boot.tv_sec) * 1000.0 + static_cast<double>(boot.tv_nsec) / 1.0e6;
             return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hz);
         }
     }
@@ -73,7 +76,7 @@ double ThreadCpuMs() {
 
 // Commits the store once per frame and whenever the app is paused, so a crash loses one frame at most.
 class StoreCommitSystem final : public engine::EngineSystem {
-public:
+  public:
     explicit StoreCommitSystem(engine::SettingsStore& store) : store_(store) {}
     void EndFrame() override { store_.Commit(); }
     void ApplicationPause(bool paused) override {
@@ -81,7 +84,7 @@ public:
     }
     void Shutdown() override { store_.Commit(); }
 
-private:
+  private:
     engine::SettingsStore& store_;
 };
 
@@ -128,7 +131,8 @@ int RunGame(const Options& options) {
     // Headless runs make no sound; the null device still keeps clip time.
     if (options.headless) engine::AudioSystem::SetPreferredDevice(engine::AudioDevice::Null);
 
-    if (options.quality) engine::QualitySettings::SetQualityLevel(*options.quality);
+    // A level given on the command line holds even when the game applies its quality profile.
+    engine::QualitySettings::ForceQualityLevel(options.quality);
     const std::uint32_t seed = options.seed ? *options.seed : std::random_device{}();
     engine::Random::InitState(seed);
 
@@ -139,7 +143,8 @@ int RunGame(const Options& options) {
 
     // A screenshot run ends by itself after a second of game time unless told otherwise.
     std::optional<std::int64_t> frameLimit = options.frames;
-    if (!options.screenshotPath.empty() && !options.frames && !options.seconds && !scriptPlayer) frameLimit = 60;
+    if (!options.screenshotPath.empty() && !options.frames && !options.seconds && !scriptPlayer)
+        frameLimit = 60;
 
     std::unique_ptr<engine::RenderDevice> device =
         OpenRenderDevice(options, !options.screenshotPath.empty() || scriptShoots);
@@ -176,7 +181,9 @@ int RunGame(const Options& options) {
         engine.AddSystem(&input);
         std::vector<std::string> scriptShots;
         if (scriptPlayer) {
-            scriptPlayer->onScreenshot = [&scriptShots](const std::string& path) { scriptShots.push_back(path); };
+            scriptPlayer->onScreenshot = [&scriptShots](const std::string& path) {
+                scriptShots.push_back(path);
+            };
             input.AddSource(&*scriptPlayer);
         }
 
@@ -205,12 +212,23 @@ int RunGame(const Options& options) {
             for (const engine::InputEvent& e : events) {
                 // Keys, pointers and touches are the input system's; the app handles the window's life.
                 switch (e.type) {
-                    case engine::InputEvent::Type::Quit: engine::Application::Quit(); break;
-                    case engine::InputEvent::Type::Background: engine.SetApplicationPaused(true); break;
-                    case engine::InputEvent::Type::Foreground: engine.SetApplicationPaused(false); break;
-                    case engine::InputEvent::Type::FocusLost: engine.SetApplicationFocus(false); break;
-                    case engine::InputEvent::Type::FocusGained: engine.SetApplicationFocus(true); break;
-                    default: break;
+                    case engine::InputEvent::Type::Quit:
+                        engine::Application::Quit();
+                        break;
+                    case engine::InputEvent::Type::Background:
+                        engine.SetApplicationPaused(true);
+                        break;
+                    case engine::InputEvent::Type::Foreground:
+                        engine.SetApplicationPaused(false);
+                        break;
+                    case engine::InputEvent::Type::FocusLost:
+                        engine.SetApplicationFocus(false);
+                        break;
+                    case engine::InputEvent::Type::FocusGained:
+                        engine.SetApplicationFocus(true);
+                        break;
+                    default:
+                        break;
                 }
                 input.Feed(e);
             }
@@ -226,7 +244,8 @@ int RunGame(const Options& options) {
             const double cpu0 = ThreadCpuMs();
             engine.Frame(dt);
             frameMs.push_back(ThreadCpuMs() - cpu0);
-            // A script's screenshot shows the frame its line fell in, so it is taken once that frame is drawn.
+            // A script's screenshot shows the frame its line fell in, so it is taken once that frame is
+            // drawn.
             for (const std::string& path : scriptShots) {
                 std::string why;
                 if (device->system().SaveScreenshot(path, &why)) {
@@ -239,13 +258,14 @@ int RunGame(const Options& options) {
             scriptShots.clear();
             if (measuring && content::MenuIsInteractive()) {
                 const double ms = MsSinceProcessStart();
-                std::printf("startup: %.1f ms from process start to an interactive main menu (%lld frames)\n", ms,
-                            static_cast<long long>(engine::Time::frameCount()));
+                std::printf("startup: %.1f ms from process start to an interactive main menu (%lld frames)\n",
+                            ms, static_cast<long long>(engine::Time::frameCount()));
                 Log::Info("[App] main menu interactive after ", ms, " ms");
                 break;
             }
             if (measuring && engine::Time::frameCount() >= kBenchFrameLimit) {
-                std::fprintf(stderr, "taxi: the main menu did not become interactive in %d frames\n", kBenchFrameLimit);
+                std::fprintf(stderr, "taxi: the main menu did not become interactive in %d frames\n",
+                             kBenchFrameLimit);
                 status = 1;
                 break;
             }
@@ -321,7 +341,8 @@ int RunGame(const Options& options) {
     }
     engine::SettingsStore::SetCurrent(nullptr);
     if (scriptPlayer && scriptPlayer->failed()) {
-        std::fprintf(stderr, "taxi: input script %s: %s\n", options.inputScript.c_str(), scriptPlayer->error().c_str());
+        std::fprintf(stderr, "taxi: input script %s: %s\n", options.inputScript.c_str(),
+                     scriptPlayer->error().c_str());
         return 2;
     }
     return status;

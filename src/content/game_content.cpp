@@ -11,17 +11,19 @@
 #include "core/MenuState.h"
 #include "core/UIGroup.h"
 #include "core/UIPanel.h"
-#include "platform/ui/canvas_group.h"
 #include "economy/CoinSystem.h"
+#include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
 #include "platform/time.h"
+#include "platform/ui/canvas_group.h"
 
 namespace content {
 
 void RegisterGameContent(const ContentOptions& options) {
     engine::SceneManager::Register(kLoadingScene, BuildLoadingScene);
     const ControlOptions control{options.autoPlay};
-    engine::SceneManager::Register(kControlScene, [control](engine::SceneBuilder& b) { BuildControlScene(b, control); });
+    engine::SceneManager::Register(kControlScene,
+                                   [control](engine::SceneBuilder& b) { BuildControlScene(b, control); });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
     RegisterCityViewScene();
     RegisterCarTemplates();

@@ -90,7 +90,7 @@ TEST_F(GameRunTest, SceneOptionPicksTheFirstSceneAndRefusesUnknownOnes) {
     auto j = nlohmann::json::parse(Slurp(report));
     EXPECT_EQ(j["scene"], "Loading");
     EXPECT_EQ(j["render"]["backend"], "null");  // no pixels needed: no GL
-    EXPECT_EQ(j["render"]["draw_calls"], 0);
+    EXPECT_GT(j["render"]["draw_calls"], 0);     // though the loader's screen is still counted
 
     auto bad = Run("--headless --frames 2 --scene Nowhere --data-dir '" + (dir / "data").string() + "'");
     EXPECT_EQ(bad.status, 2);

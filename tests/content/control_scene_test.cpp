@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "content/control/control_scene.h"
 #include "content/game_content.h"
@@ -56,6 +57,21 @@ class ControlSceneTest : public testsupport::EngineTest {
         }
         return false;
     }
+    // Like GameObject::Find, but also finds inactive objects.
+    static GameObject* Any(std::string_view path) {
+        const std::size_t slash = path.find('/');
+        for (GameObject* root : SceneManager::GetActiveScene()->GetRootGameObjects()) {
+            if (root->name() != path.substr(0, slash)) continue;
+            if (slash == std::string_view::npos) return root;
+            if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+        }
+        return nullptr;
+    }
+    static bool Shown(std::string_view path) {
+        GameObject* go = Any(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go && go->activeInHierarchy();
+    }
     void Tap(const char* path) {
         GameObject* go = GameObject::Find(path);
         ASSERT_NE(go, nullptr) << path;
@@ -74,15 +90,15 @@ TEST_F(ControlSceneTest, TheLoaderBringsUpTheCityWithTheMenuOnItsSplash) {
     EXPECT_TRUE(content::MenuIsInteractive());
     ASSERT_NE(GameCore::Instance(), nullptr);
     EXPECT_FALSE(GameCore::Instance()->IsGameStarted());
-    EXPECT_FALSE(GameObject::Find("GameplayCanvas")->activeSelf());
-    EXPECT_FALSE(GameObject::Find("LoadingObj")->activeSelf());
+    EXPECT_FALSE(Shown("GameplayCanvas"));
+    EXPECT_FALSE(Shown("LoadingObj"));
 
     // The wallet's boards are up with the starting balances; the shop waits hidden.
     ASSERT_NE(CoinSystem::Instance(), nullptr);
     EXPECT_TRUE(CoinSystem::Instance()->IsVisible());
     EXPECT_EQ(CoinSystem::Instance()->CoinText->text(), "3,000");
     EXPECT_EQ(CoinSystem::Instance()->GemText->text(), "6");
-    EXPECT_FALSE(GameObject::Find("CurrencyShopCanvas/CurrencyShop")->activeSelf());
+    EXPECT_FALSE(Shown("CurrencyShopCanvas/CurrencyShop"));
 
     // The one car of a new player stands on the stage.
     Menu::CarShower* shower = Menu::Base::Instance()->GetCarShower();
@@ -102,14 +118,14 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     Tap("MenuCanvas/Main/StoreButton");
     Frames(2);
     ASSERT_NE(CurrencyShop::Instance(), nullptr);
-    EXPECT_TRUE(GameObject::Find("CurrencyShopCanvas/CurrencyShop")->activeSelf());
+    EXPECT_TRUE(Shown("CurrencyShopCanvas/CurrencyShop"));
     EXPECT_EQ(CurrencyShop::Instance()->CurrentTab(), CurrencyShop::Tab::Coin);
     Tap("CurrencyShopCanvas/CurrencyShop/Frame/ChestTabButton");
     Frames(2);
     EXPECT_EQ(CurrencyShop::Instance()->CurrentTab(), CurrencyShop::Tab::Chest);
     Tap("CurrencyShopCanvas/CurrencyShop/Frame/CloseButton");
     Frames(2);
-    EXPECT_FALSE(GameObject::Find("CurrencyShopCanvas/CurrencyShop")->activeSelf());
+    EXPECT_FALSE(Shown("CurrencyShopCanvas/CurrencyShop"));
 
     // Screens still to come answer with a message instead of doing nothing.
     Tap("MenuCanvas/Main/FuelButton");
@@ -124,15 +140,15 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     Tap("MenuCanvas/Main/ShopButton");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);
-    EXPECT_TRUE(GameObject::Find("MenuCanvas/StoreConsole")->activeSelf());
+    EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
     Tap("MenuCanvas/StoreConsole/DriverTab");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Driver);
-    EXPECT_TRUE(GameObject::Find("MenuCanvas/StoreConsole")->activeSelf());
+    EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
     Tap("MenuCanvas/StoreConsole/BackButton");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Main);
-    EXPECT_FALSE(GameObject::Find("MenuCanvas/StoreConsole")->activeSelf());
+    EXPECT_FALSE(Shown("MenuCanvas/StoreConsole"));
 }
 
 // Persian drawn without shaping shows as disconnected letters in the wrong order: every label with

@@ -29,6 +29,10 @@ class MenuFlowTest : public GameRunTest {
 
 // The loader hands over to the city within a second or two of game time; taps wait well past that.
 constexpr const char* kToMenu = "4 click MenuCanvas/Splash/StartButton\n";
+// Play, then the first drive's passenger tutorial, whose close button shows after three seconds.
+constexpr const char* kToDrive =
+    "5 click MenuCanvas/Main/PlayButton\n"
+    "9 click TutorialCanvas/PassengerTutorial/Card/CloseButton\n";
 
 TEST_F(MenuFlowTest, FirstStartShowsTheMenuWithTheStartingWalletAndOneCar) {
     nlohmann::json j = RunScript("5 quit\n");
@@ -49,33 +53,30 @@ TEST_F(MenuFlowTest, FirstStartShowsTheMenuWithTheStartingWalletAndOneCar) {
 }
 
 TEST_F(MenuFlowTest, PlayThenPauseFreezesTheDrive) {
-    nlohmann::json j = RunScript(std::string(kToMenu) +
-                                 "5 click MenuCanvas/Main/PlayButton\n"
-                                 "7 click GameplayCanvas/PauseButton\n"
-                                 "9 quit\n");
+    nlohmann::json j = RunScript(std::string(kToMenu) + kToDrive +
+                                 "10 click GameplayCanvas/PauseButton\n"
+                                 "12 quit\n");
     EXPECT_EQ(j["is_game_started"], true);
     EXPECT_TRUE(j["menu_state"].is_null()) << j["menu_state"];  // the menu is gone once a drive runs
     EXPECT_NEAR(j["time_scale"].get<double>(), 0.0, 1e-6);
 }
 
 TEST_F(MenuFlowTest, ContinueEasesTimeBackAndTheDriveGoesOn) {
-    nlohmann::json j = RunScript(std::string(kToMenu) +
-                                 "5 click MenuCanvas/Main/PlayButton\n"
-                                 "7 click GameplayCanvas/PauseButton\n"
-                                 "9 click GameplayCanvas/PausePage/Panel/ContinueButton\n"
-                                 "11 quit\n");
+    nlohmann::json j = RunScript(std::string(kToMenu) + kToDrive +
+                                 "10 click GameplayCanvas/PauseButton\n"
+                                 "12 click GameplayCanvas/PausePage/Panel/ContinueButton\n"
+                                 "14 quit\n");
     EXPECT_EQ(j["is_game_started"], true);
     EXPECT_NEAR(j["time_scale"].get<double>(), 1.0, 1e-6);
 }
 
 TEST_F(MenuFlowTest, PauseContinueAndBackToTheMenuReloadsTheLoader) {
-    nlohmann::json j = RunScript(std::string(kToMenu) +
-                                 "5 click MenuCanvas/Main/PlayButton\n"
-                                 "7 click GameplayCanvas/PauseButton\n"
-                                 "9 click GameplayCanvas/PausePage/Panel/ContinueButton\n"
-                                 "11 click GameplayCanvas/PauseButton\n"
-                                 "13 click GameplayCanvas/PausePage/Panel/MenuButton\n"
-                                 "19 quit\n");
+    nlohmann::json j = RunScript(std::string(kToMenu) + kToDrive +
+                                 "10 click GameplayCanvas/PauseButton\n"
+                                 "12 click GameplayCanvas/PausePage/Panel/ContinueButton\n"
+                                 "14 click GameplayCanvas/PauseButton\n"
+                                 "16 click GameplayCanvas/PausePage/Panel/MenuButton\n"
+                                 "22 quit\n");
     EXPECT_EQ(j["scene"], "Control");
     EXPECT_EQ(j["menu_state"], "Splash");
     EXPECT_EQ(j["is_game_started"], false);

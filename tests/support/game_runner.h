@@ -12,7 +12,6 @@
 
 namespace fs = std::filesystem;
 
-
 struct RunResult {
     int status = -1;
     std::string out;
@@ -20,7 +19,7 @@ struct RunResult {
 };
 
 class GameRunTest : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() / ("taxi_run_" + std::to_string(::getpid()) + "_" +

@@ -44,11 +44,16 @@ std::shared_ptr<engine::AudioMixer> GameMixer() {
     static const std::shared_ptr<engine::AudioMixer> mixer = engine::AudioMixer::CreateDefault();
     return mixer;
 }
-std::shared_ptr<engine::AudioMixerGroup> SfxGroup() { return GameMixer()->FindGroup("Sfx"); }
-std::shared_ptr<engine::AudioMixerGroup> MusicGroup() { return GameMixer()->FindGroup("Music"); }
+std::shared_ptr<engine::AudioMixerGroup> SfxGroup() {
+    return GameMixer()->FindGroup("Sfx");
+}
+std::shared_ptr<engine::AudioMixerGroup> MusicGroup() {
+    return GameMixer()->FindGroup("Music");
+}
 
 std::shared_ptr<const engine::AudioClip> CoinClip() {
-    static const auto clip = Chime("ui/coin", 0.45f, {{1976.0f, 0.30f, 9.0f}, {2637.0f, 0.22f, 12.0f}, {3951.0f, 0.08f, 20.0f}}, 0.07f);
+    static const auto clip = Chime(
+        "ui/coin", 0.45f, {{1976.0f, 0.30f, 9.0f}, {2637.0f, 0.22f, 12.0f}, {3951.0f, 0.08f, 20.0f}}, 0.07f);
     return clip;
 }
 

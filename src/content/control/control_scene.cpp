@@ -59,11 +59,11 @@ void BuildServices() {
 
 void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     // Held by the steps below: each runs in its own frame of an asynchronous load.
-    auto city = std::make_shared<CityBuild>();
+    auto city = std::make_shared<GameObject*>(nullptr);
     auto garage = std::make_shared<control::Garage>();
     b.Step("light", BuildLight);
     AddCityBuildSteps(b, CityOptions{}, city.get());
-    b.Step("garage", [city, garage] { *garage = control::BuildGarage(city->garageStage); });
+    b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", control::BuildWalletScreens);
     b.Step("menu", [garage] { control::BuildMenuScreens(garage->shower); });
     b.Step("core", [city, garage, options] {
@@ -76,7 +76,9 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
         core->LoadingObj = play.loadingObj;
         core->PassengerTutorial = play.passengerTutorial;
         core->_startGameParticle = garage->startParticle;
-        core->Ground = city->ground;
+        if (*city)
+            if (engine::Transform* streets = (*city)->transform()->Find(kCityStreetsName))
+                core->Ground = streets;
     });
 }
 

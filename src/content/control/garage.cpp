@@ -5,12 +5,13 @@
 
 #include "content/control/control_parts.h"
 #include "menus/CarShower.h"
+#include "platform/log.h"
+#include "platform/mesh.h"
 #include "platform/object/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/mesh.h"
 
 namespace content::control {
 
@@ -50,7 +51,8 @@ std::shared_ptr<engine::Mesh> CylinderMesh(int sides) {
     return mesh;
 }
 
-GameObject* Disc(const char* name, engine::Transform* parent, glm::vec3 pos, glm::vec3 size, engine::Color c) {
+GameObject* Disc(const char* name, engine::Transform* parent, glm::vec3 pos, glm::vec3 size,
+                 engine::Color c) {
     static const std::shared_ptr<engine::Mesh> cylinder = CylinderMesh(40);
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(pos);
@@ -68,7 +70,10 @@ GameObject* Disc(const char* name, engine::Transform* parent, glm::vec3 pos, glm
 Garage BuildGarage(engine::Transform* stagePoint) {
     Garage out;
     GameObject* stage = GameObject::Create("GarageStage");
-    stage->transform()->SetPositionAndRotation(stagePoint->position(), stagePoint->rotation());
+    if (stagePoint)
+        stage->transform()->SetPositionAndRotation(stagePoint->position(), stagePoint->rotation());
+    else
+        engine::Log::Warning("[Control] the city has no garage block; the garage stage stands at the origin");
     Disc("Plinth", stage->transform(), {0, 0.06f, 0}, {6.4f, 0.12f, 6.4f}, {0.42f, 0.40f, 0.38f, 1});
     Disc("PlinthTop", stage->transform(), {0, 0.13f, 0}, {6.0f, 0.02f, 6.0f}, {0.86f, 0.80f, 0.70f, 1});
 

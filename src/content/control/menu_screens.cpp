@@ -76,7 +76,8 @@ UIPanel* BuildSplash(GameObject* canvas) {
     ButtonStyle s;
     s.face = palette::kOrange;
     s.fontSize = 44;
-    Button* start = MakeButton(go, "StartButton", Fa("برای شروع بزنید"), {0.5f, 0.0f}, {0, 110}, {560, 110}, s);
+    Button* start =
+        MakeButton(go, "StartButton", Fa("برای شروع بزنید"), {0.5f, 0.0f}, {0, 110}, {560, 110}, s);
     OnClick(start, p, [](UIPanel& panel) { panel.OnBackClick(); });
     return p;
 }
@@ -189,14 +190,16 @@ void BuildMenuScreens(Menu::CarShower* shower) {
 
     base->ui_splash = BuildSplash(canvas);
     base->ui_main = BuildMain(canvas);
-    base->ui_selectCar = BuildPlaceholder<Menu::UI_SelectCar>(canvas, "SelectCar", "ماشین‌های من");
+    base->ui_selectCar =
+        BuildPlaceholder<Menu::UI_SelectCar>(canvas, "SelectCar", "ماشین‌های من");
     base->ui_customizeCar = BuildPlaceholder<Menu::UI_CustomizeCar>(canvas, "CustomizeCar", "تزیین ماشین");
     base->ui_bodyColor = BuildPlaceholder<Menu::UI_BodyColor>(canvas, "BodyColor", "رنگ بدنه");
     base->ui_windowColor = BuildPlaceholder<Menu::UI_WindowColor>(canvas, "WindowColor", "رنگ شیشه");
     // The console comes before the store pages so a page shown after it is drawn over the free middle.
     base->ui_store_console = BuildStoreConsole(canvas);
     base->ui_store_car = BuildPlaceholder<Menu::UI_Store_Car>(canvas, "StoreCar", "نمایشگاه ماشین");
-    base->ui_store_driver = BuildPlaceholder<Menu::UI_Store_Driver>(canvas, "StoreDriver", "راننده‌ها");
+    base->ui_store_driver =
+        BuildPlaceholder<Menu::UI_Store_Driver>(canvas, "StoreDriver", "راننده‌ها");
     base->ui_store_specialItems =
         BuildPlaceholder<Menu::UI_Store_SpecialItems>(canvas, "StoreSpecialItems", "ابزار ویژه");
     base->ui_store_musics = BuildPlaceholder<Menu::UI_Store_Musics>(canvas, "StoreMusics", "آهنگ و بوق");
@@ -204,13 +207,14 @@ void BuildMenuScreens(Menu::CarShower* shower) {
     // The console stands beside whichever store page is shown: it is left out of the group, so a page
     // closing the others leaves it up, and the pages do not push it on the back stack either. The menu
     // hides it itself when it leaves the stores.
-    for (UIPanel* page : {static_cast<UIPanel*>(base->ui_store_car), static_cast<UIPanel*>(base->ui_store_driver),
-                          static_cast<UIPanel*>(base->ui_store_specialItems),
-                          static_cast<UIPanel*>(base->ui_store_musics)})
+    for (UIPanel* page :
+         {static_cast<UIPanel*>(base->ui_store_car), static_cast<UIPanel*>(base->ui_store_driver),
+          static_cast<UIPanel*>(base->ui_store_specialItems), static_cast<UIPanel*>(base->ui_store_musics)})
         page->closeCurrentGroup = false;
-    group->panels = {base->ui_splash,      base->ui_main,        base->ui_selectCar,          base->ui_customizeCar,
-                     base->ui_bodyColor,   base->ui_windowColor, base->ui_store_car,          base->ui_store_driver,
-                     base->ui_store_specialItems, base->ui_store_musics};
+    group->panels = {base->ui_splash,       base->ui_main,         base->ui_selectCar,
+                     base->ui_customizeCar, base->ui_bodyColor,    base->ui_windowColor,
+                     base->ui_store_car,    base->ui_store_driver, base->ui_store_specialItems,
+                     base->ui_store_musics};
 }
 
 }  // namespace content::control

@@ -61,8 +61,8 @@ GameObject* BuildGameplayCanvas() {
     plain.fontSize = 34;
     OnClick(MakeButton(panel, "ContinueButton", Fa("ادامه"), {0.5f, 1.0f}, {0, -140}, {380, 92}, big), pause,
             [](GamePlay_Pause& p) { p.OnContinueClick(); });
-    OnClick(MakeButton(panel, "MusicButton", Fa("آهنگ بعدی"), {0.5f, 1.0f}, {0, -250}, {380, 84}, plain), pause,
-            [](GamePlay_Pause& p) { p.OnChangeMusicClick(); });
+    OnClick(MakeButton(panel, "MusicButton", Fa("آهنگ بعدی"), {0.5f, 1.0f}, {0, -250}, {380, 84}, plain),
+            pause, [](GamePlay_Pause& p) { p.OnChangeMusicClick(); });
     OnClick(MakeButton(panel, "MenuButton", Fa("بازگشت به گاراژ"), {0.5f, 1.0f}, {0, -350}, {380, 84}, plain),
             pause, [](GamePlay_Pause& p) { p.OnMenuClick(); });
     return canvas;
@@ -115,12 +115,12 @@ void BuildMessageBox() {
     GameObject* card = Rect(box, "Card", {0.5f, 0.5f}, {0, 0}, {760, 360});
     RoundedImage(card, palette::kCream);
     auto* mb = box->AddComponent<MessageBox>();
-    mb->UpLineText =
-        Label(card, "UpLine", "", 38, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 1.0f}, {0, -70}, {700, 60});
-    mb->CenterLineText =
-        Label(card, "CenterLine", "", 40, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 40}, {700, 70});
-    mb->DownLineText =
-        Label(card, "DownLine", "", 34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {700, 60});
+    mb->UpLineText = Label(card, "UpLine", "", 38, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 1.0f},
+                           {0, -70}, {700, 60});
+    mb->CenterLineText = Label(card, "CenterLine", "", 40, palette::kInk, TextAnchor::MiddleCenter,
+                               {0.5f, 0.5f}, {0, 40}, {700, 70});
+    mb->DownLineText = Label(card, "DownLine", "", 34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f},
+                             {0, 0}, {700, 60});
     ButtonStyle ok;
     ok.face = palette::kOrange;
     ok.fontSize = 38;

@@ -46,7 +46,8 @@ GameObject* GemIcon(GameObject* parent, const char* name, glm::vec2 anchor, glm:
     GameObject* gem = Rect(parent, name, anchor, pos, {size * 0.72f, size * 0.72f});
     gem->transform()->SetLocalEulerAngles({0, 0, 45});
     FlatImage(gem, {0.10f, 0.55f, 0.75f, 1.0f});
-    GameObject* facet = Rect(gem, "Facet", {0.5f, 0.5f}, {-size * 0.08f, size * 0.08f}, {size * 0.4f, size * 0.4f});
+    GameObject* facet =
+        Rect(gem, "Facet", {0.5f, 0.5f}, {-size * 0.08f, size * 0.08f}, {size * 0.4f, size * 0.4f});
     FlatImage(facet, palette::kGem);
     return gem;
 }
@@ -61,8 +62,8 @@ engine::Text* Board(GameObject* bar, const char* name, float x, bool gem, Button
         GemIcon(board, "Icon", {1.0f, 0.5f}, {-34, 0}, 60);
     else
         CoinIcon(board, "Icon", {1.0f, 0.5f}, {-34, 0}, 56);
-    engine::Text* value =
-        Label(board, "Value", "0", 36, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {-24, 0}, {170, 60});
+    engine::Text* value = Label(board, "Value", "0", 36, palette::kInk, TextAnchor::MiddleCenter,
+                                {0.5f, 0.5f}, {-24, 0}, {170, 60});
     *endRect = Rect(board, "PopupPoint", {0.5f, 0.0f}, {0, -30}, {10, 10})->GetComponent<RectTransform>();
     return value;
 }
@@ -96,7 +97,8 @@ void BuildTopBar() {
 
     // Four pop-ups: one each for coins in, coins out, gems in, gems out can show at once.
     for (int i = 0; i < 4; ++i) {
-        GameObject* pop = Rect(bar, ("AddNumber" + std::to_string(i)).c_str(), {0.5f, 1.0f}, {0, -110}, {220, 52});
+        GameObject* pop =
+            Rect(bar, ("AddNumber" + std::to_string(i)).c_str(), {0.5f, 1.0f}, {0, -110}, {220, 52});
         auto* n = pop->AddComponent<CoinSystem_AddNumber>();
         n->MyRect = pop->GetComponent<RectTransform>();
         n->MyText = FillLabel(pop, "", 38, {0, 1, 0, 1});
@@ -118,17 +120,17 @@ UI_CurrencyShop_Item* ShopItem(GameObject* page, int index, glm::vec2 pos, bool 
     } else {
         const int coinsShown = 1 + index;  // bigger packs show bigger heaps
         for (int c = 0; c < coinsShown && c < 5; ++c)
-            CoinIcon(art, "Coin", {0.5f, 0.0f}, {static_cast<float>((c % 3) - 1) * 30.0f, 28.0f + (c / 3) * 26.0f}, 50);
+            CoinIcon(art, "Coin", {0.5f, 0.0f},
+                     {static_cast<float>((c % 3) - 1) * 30.0f, 28.0f + (c / 3) * 26.0f}, 50);
     }
-    item->AmountText =
-        Label(card, "Amount", "", 32, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, -20}, {190, 48});
+    item->AmountText = Label(card, "Amount", "", 32, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f},
+                             {0, -20}, {190, 48});
     ButtonStyle s;
     s.face = palette::kTeal;
     s.fontSize = 32;
     Button* buy = MakeButton(card, "BuyButton", "", {0.5f, 0.0f}, {0, 46}, {170, 64}, s);
-    item->PriceText =
-        Label(buy->gameObject(), "Price", "", 32, palette::kWhite, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {-18, 0},
-              {110, 56});
+    item->PriceText = Label(buy->gameObject(), "Price", "", 32, palette::kWhite, TextAnchor::MiddleCenter,
+                            {0.5f, 0.5f}, {-18, 0}, {110, 56});
     item->CoinValueObj = CoinIcon(buy->gameObject(), "CoinIcon", {1.0f, 0.5f}, {-28, 0}, 36);
     item->GemValueObj = GemIcon(buy->gameObject(), "GemIcon", {1.0f, 0.5f}, {-28, 0}, 40);
     OnClick(buy, item, [](UI_CurrencyShop_Item& i) { i.OnClick(); });
@@ -199,8 +201,8 @@ void BuildCurrencyShop() {
         shop->ChestTab_ItemButtons.push_back(ShopItem(chestPage, static_cast<int>(i), {px, 0}, true));
     }
     // The free rewards (videos, channel follows) arrive with the ad back-end; the page says so.
-    Label(freePage, "Soon", Fa("جایزه‌های رایگان به‌زودی"), 44, palette::kInk, TextAnchor::MiddleCenter,
-          {0.5f, 0.5f}, {0, 0}, {900, 80});
+    Label(freePage, "Soon", Fa("جایزه‌های رایگان به‌زودی"), 44, palette::kInk,
+          TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {900, 80});
 }
 
 void BuildFlyingCoins() {

@@ -23,7 +23,6 @@ using engine::GameObject;
 using engine::TextAnchor;
 using namespace content::ui;
 
-
 void BuildLoader() {
     GameObject* time = GameObject::Create("TimeService");
     time->AddComponent<TimeService>();
@@ -43,8 +42,8 @@ void BuildLoader() {
     GameObject* sign = Rect(canvas, "TaxiSign", {0.5f, 0.5f}, {0, 90}, {520, 170});
     RoundedImage(sign, palette::kGold);
     FillLabel(sign, Fa("تاکسی تهران"), 96, palette::kInk);
-    Label(canvas, "Subtitle", Fa("مسافر منتظر است"), 40, palette::kWhite, TextAnchor::MiddleCenter, {0.5f, 0.5f},
-          {0, -20}, {900, 60});
+    Label(canvas, "Subtitle", Fa("مسافر منتظر است"), 40, palette::kWhite, TextAnchor::MiddleCenter,
+          {0.5f, 0.5f}, {0, -20}, {900, 60});
 
     GameObject* barGo = Rect(canvas, "LoadingSlider", {0.5f, 0.0f}, {0, 110}, {760, 34});
     RoundedImage(barGo, palette::kCreamDark);
@@ -76,6 +75,8 @@ void BuildLoader() {
 
 }  // namespace
 
-void BuildLoadingScene(engine::SceneBuilder& b) { b.Step("loader", BuildLoader); }
+void BuildLoadingScene(engine::SceneBuilder& b) {
+    b.Step("loader", BuildLoader);
+}
 
 }  // namespace content

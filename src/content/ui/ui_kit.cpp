@@ -23,10 +23,10 @@ std::shared_ptr<engine::Texture> RoundedTexture(bool outlined) {
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             // Distance outside the inner square of the corner circles.
-            const float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(r),
-                                        static_cast<float>(n - r));
-            const float cy = std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(r),
-                                        static_cast<float>(n - r));
+            const float cx =
+                std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(r), static_cast<float>(n - r));
+            const float cy =
+                std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(r), static_cast<float>(n - r));
             const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
             const float edge = static_cast<float>(r) - d;  // > 0 inside
             if (edge <= 0.0f) continue;
@@ -35,9 +35,10 @@ std::shared_ptr<engine::Texture> RoundedTexture(bool outlined) {
             const bool band = outlined && edge < 3.5f;
             const float shade = band ? 0.45f : 1.0f;
             const auto v = static_cast<std::uint8_t>(255.0f * shade);
-            img.Set(x, y, {v, static_cast<std::uint8_t>(v * (band ? 0.9f : 1.0f)),
-                           static_cast<std::uint8_t>(v * (band ? 0.8f : 1.0f)),
-                           static_cast<std::uint8_t>(255.0f * a)});
+            img.Set(
+                x, y,
+                {v, static_cast<std::uint8_t>(v * (band ? 0.9f : 1.0f)),
+                 static_cast<std::uint8_t>(v * (band ? 0.8f : 1.0f)), static_cast<std::uint8_t>(255.0f * a)});
         }
     }
     auto t = engine::Texture::Create(std::move(img), outlined ? "ui/rounded_outlined" : "ui/rounded");
@@ -49,7 +50,8 @@ std::shared_ptr<engine::Texture> CircleTexture() {
     engine::Image img(n, n, {0, 0, 0, 0});
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - 32.0f, static_cast<float>(y) + 0.5f - 32.0f);
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - 32.0f, static_cast<float>(y) + 0.5f - 32.0f);
             const float a = std::clamp(31.0f - d, 0.0f, 1.0f);
             if (a > 0) img.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(255.0f * a)});
         }

@@ -49,7 +49,8 @@ engine::UiImage* FlatImage(engine::GameObject* go, glm::vec4 color);
 engine::UiImage* CircleImage(engine::GameObject* go, glm::vec4 color);
 
 engine::Text* Label(engine::GameObject* parent, const char* name, const std::string& text, int size,
-                    glm::vec4 color, engine::TextAnchor align, glm::vec2 anchor, glm::vec2 pos, glm::vec2 box);
+                    glm::vec4 color, engine::TextAnchor align, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 box);
 // A label that fills its parent.
 engine::Text* FillLabel(engine::GameObject* parent, const std::string& text, int size, glm::vec4 color,
                         engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
@@ -60,7 +61,7 @@ struct ButtonStyle {
     int fontSize = 34;
 };
 // A rounded button with a centred label (its child "Label").
-engine::Button* MakeButton(engine::GameObject* parent, const char* name, const std::string& label, glm::vec2 anchor,
-                           glm::vec2 pos, glm::vec2 size, const ButtonStyle& style = {});
+engine::Button* MakeButton(engine::GameObject* parent, const char* name, const std::string& label,
+                           glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const ButtonStyle& style = {});
 
 }  // namespace content::ui
