@@ -79,7 +79,9 @@ Garage BuildGarage(engine::Transform* stagePoint) {
 
     GameObject* spawn = GameObject::Create("SpawnPoint", stage->transform());
     spawn->transform()->SetLocalPosition({0, 0.14f, 0});
-    spawn->transform()->SetLocalEulerAngles({0, -35, 0});  // three-quarter view from the camera
+    // The stage faces the street and car templates face -z, so the car looks back into the yard, at the
+    // camera, turned a little aside for a three-quarter view.
+    spawn->transform()->SetLocalEulerAngles({0, -35, 0});
 
     GameObject* burstGo = GameObject::Create("PaintBurst", stage->transform());
     burstGo->transform()->SetLocalPosition({0, 1.0f, 0});
@@ -102,15 +104,17 @@ Garage BuildGarage(engine::Transform* stagePoint) {
     out.shower = shower;
     out.startParticle = burst;
 
-    // The menu camera: low, to the front left of the car, looking slightly down at it.
+    // The menu camera stands at the back of the yard, a little above head height, looking out past the
+    // car at the boulevard; it aims to one side of the car so the menu's buttons on the right leave
+    // it clear.
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->SetTag("MainCamera");
     auto* cam = camGo->AddComponent<engine::Camera>();
-    cam->fieldOfView = 42.0f;
+    cam->fieldOfView = 40.0f;
     cam->farClipPlane = 600.0f;
     cam->backgroundColor = {0.62f, 0.78f, 0.92f, 1.0f};
-    const glm::vec3 target = stage->transform()->TransformPoint({0, 0.9f, 0});
-    camGo->transform()->SetPosition(stage->transform()->TransformPoint({0.0f, 2.2f, 8.5f}));
+    const glm::vec3 target = stage->transform()->TransformPoint({1.8f, 1.6f, 0});
+    camGo->transform()->SetPosition(stage->transform()->TransformPoint({0.6f, 3.2f, -10.5f}));
     camGo->transform()->LookAt(target);
     return out;
 }

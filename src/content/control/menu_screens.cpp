@@ -46,13 +46,14 @@ void BackButton(GameObject* panel, UIPanel* target) {
     s.face = palette::kCream;
     s.textColor = palette::kInk;
     s.fontSize = 44;
-    Button* b = MakeButton(panel, "BackButton", "\xE2\x97\x80", {0.0f, 1.0f}, {70, -64}, {96, 84}, s);
+    // Persian reads from the right, so "back" points right.
+    Button* b = MakeButton(panel, "BackButton", "\xE2\x80\xBA", {0.0f, 1.0f}, {24, -24}, {96, 84}, s);
     OnClick(b, target, [](UIPanel& p) { p.OnBackClick(); });
 }
 
 // A title plate along the top of a screen.
 void TitlePlate(GameObject* panel, const std::string& title) {
-    GameObject* plate = Rect(panel, "Title", {0.5f, 1.0f}, {0, -150}, {520, 76});
+    GameObject* plate = Rect(panel, "Title", {0.5f, 1.0f}, {0, -130}, {520, 76});
     RoundedImage(plate, palette::kCream);
     FillLabel(plate, title, 42, palette::kInk);
 }
@@ -68,16 +69,18 @@ ButtonStyle MenuButtonStyle() {
 UIPanel* BuildSplash(GameObject* canvas) {
     auto* p = MakePanel<UIPanel>(canvas, "Splash");
     GameObject* go = p->gameObject();
-    FlatImage(Rect(go, "Shade", {0.5f, 0.0f}, {0, 110}, {1800, 220}), palette::kShade);
-    GameObject* sign = Rect(go, "TaxiSign", {0.5f, 1.0f}, {0, -150}, {560, 170});
+    GameObject* sign = Rect(go, "TaxiSign", {1.0f, 1.0f}, {-40, -130}, {420, 130});
     RoundedImage(sign, palette::kGold);
-    FillLabel(sign, Fa("تاکسی تهران"), 100, palette::kInk);
+    FillLabel(sign, Fa("تاکسی تهران"), 76, palette::kInk);
+    GameObject* tagline = Rect(go, "Tagline", {1.0f, 1.0f}, {-70, -262}, {360, 54});
+    RoundedImage(tagline, palette::kCream);
+    FillLabel(tagline, Fa("تهران، تابستان ۱۳۵۴"), 32, palette::kInk);
     // The whole lower band is the button: any tap there goes on to the main menu.
     ButtonStyle s;
     s.face = palette::kOrange;
     s.fontSize = 44;
     Button* start =
-        MakeButton(go, "StartButton", Fa("برای شروع بزنید"), {0.5f, 0.0f}, {0, 110}, {560, 110}, s);
+        MakeButton(go, "StartButton", Fa("برای شروع بزنید"), {0.5f, 0.0f}, {0, 40}, {520, 100}, s);
     OnClick(start, p, [](UIPanel& panel) { panel.OnBackClick(); });
     return p;
 }
@@ -91,7 +94,7 @@ Menu::UI_Main* BuildMain(GameObject* canvas) {
     ButtonStyle play;
     play.face = palette::kOrange;
     play.fontSize = 64;
-    OnClick(MakeButton(go, "PlayButton", Fa("رانندگی"), {1.0f, 0.0f}, {-210, 110}, {340, 150}, play), m,
+    OnClick(MakeButton(go, "PlayButton", Fa("رانندگی"), {1.0f, 0.0f}, {-40, 40}, {340, 150}, play), m,
             [](Menu::UI_Main& p) { p.OnPlayGameClick(); });
 
     // The garage column on the right, above Play.
@@ -106,9 +109,9 @@ Menu::UI_Main* BuildMain(GameObject* canvas) {
         {"ShopButton", "نمایشگاه ماشین", [](Menu::UI_Main& p) { p.OnShopClick(); }},
         {"StoryButton", "داستان", [](Menu::UI_Main& p) { p.OnStoryModeClick(); }},
     };
-    float y = 290;
+    float y = 214;
     for (const Entry& e : column) {
-        OnClick(MakeButton(go, e.name, Fa(e.text), {1.0f, 0.0f}, {-210, y}, {300, 84}, s), m, e.fn);
+        OnClick(MakeButton(go, e.name, Fa(e.text), {1.0f, 0.0f}, {-60, y}, {300, 84}, s), m, e.fn);
         y += 100;
     }
 
@@ -118,14 +121,14 @@ Menu::UI_Main* BuildMain(GameObject* canvas) {
         {"FuelButton", "بنزین", [](Menu::UI_Main& p) { p.OnFuelClick(); }},
         {"NitroButton", "نیترو", [](Menu::UI_Main& p) { p.OnNitroClick(); }},
     };
-    float x = 130;
+    float x = 40;
     for (const Entry& e : left) {
-        OnClick(MakeButton(go, e.name, Fa(e.text), {0.0f, 0.0f}, {x, 80}, {200, 84}, s), m, e.fn);
-        x += 220;
+        OnClick(MakeButton(go, e.name, Fa(e.text), {0.0f, 0.0f}, {x, 40}, {190, 84}, s), m, e.fn);
+        x += 210;
     }
 
     // The promotion button appears only when there is something to promote.
-    GameObject* promo = Rect(go, "PromotionButton", {0.0f, 0.5f}, {110, 40}, {160, 160});
+    GameObject* promo = Rect(go, "PromotionButton", {0.0f, 0.5f}, {40, 0}, {160, 160});
     RoundedImage(promo, palette::kTeal);
     promo->AddComponent<Button>();
     FillLabel(promo, Fa("بازی‌های ما"), 28, palette::kWhite);
@@ -166,7 +169,7 @@ Menu::UI_Store_Console* BuildStoreConsole(GameObject* canvas) {
         ButtonStyle s;
         s.face = palette::kOrange;
         s.fontSize = 30;
-        Button* b = MakeButton(go, t.name, Fa(t.text), {0.5f, 1.0f}, {x, -64}, {200, 72}, s);
+        Button* b = MakeButton(go, t.name, Fa(t.text), {0.5f, 1.0f}, {x, -130}, {200, 72}, s);
         auto* tab = b->gameObject()->AddComponent<Menu::UI_Store_Console_Button>();
         auto* anim = b->gameObject()->AddComponent<engine::Animator>();
         if (tabAnim) anim->SetController(tabAnim);

@@ -30,26 +30,29 @@ using engine::RectTransform;
 using engine::TextAnchor;
 using namespace content::ui;
 
-// A gold coin: a rim and a face with a stamped star.
+// A gold coin: a rim, a face and a stamped inner ring.
 GameObject* CoinIcon(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, float size) {
     GameObject* coin = Rect(parent, name, anchor, pos, {size, size});
     CircleImage(coin, {0.80f, 0.55f, 0.10f, 1.0f});
-    GameObject* face = Rect(coin, "Face", {0.5f, 0.5f}, {0, 0}, {size * 0.78f, size * 0.78f});
+    GameObject* face = Rect(coin, "Face", {0.5f, 0.5f}, {0, 0}, {size * 0.80f, size * 0.80f});
     CircleImage(face, palette::kGold);
-    Label(face, "Mark", "\xE2\x98\x85", static_cast<int>(size * 0.5f), {0.80f, 0.55f, 0.10f, 1.0f},
-          TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {size, size});
+    GameObject* ring = Rect(face, "Ring", {0.5f, 0.5f}, {0, 0}, {size * 0.46f, size * 0.46f});
+    CircleImage(ring, {0.88f, 0.64f, 0.14f, 1.0f});
+    GameObject* shine = Rect(ring, "Shine", {0.5f, 0.5f}, {0, 0}, {size * 0.30f, size * 0.30f});
+    CircleImage(shine, palette::kGold);
     return coin;
 }
 
-// A cut gem: a turned square with a lighter facet.
+// A cut gem: a turned square with a lighter facet, turned about its own centre.
 GameObject* GemIcon(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, float size) {
-    GameObject* gem = Rect(parent, name, anchor, pos, {size * 0.72f, size * 0.72f});
+    GameObject* holder = Rect(parent, name, anchor, pos, {size, size});
+    GameObject* gem = Rect(holder, "Cut", {0.5f, 0.5f}, {0, 0}, {size * 0.68f, size * 0.68f});
     gem->transform()->SetLocalEulerAngles({0, 0, 45});
     FlatImage(gem, {0.10f, 0.55f, 0.75f, 1.0f});
     GameObject* facet =
-        Rect(gem, "Facet", {0.5f, 0.5f}, {-size * 0.08f, size * 0.08f}, {size * 0.4f, size * 0.4f});
+        Rect(gem, "Facet", {0.5f, 0.5f}, {-size * 0.07f, size * 0.07f}, {size * 0.36f, size * 0.36f});
     FlatImage(facet, palette::kGem);
-    return gem;
+    return holder;
 }
 
 engine::Text* Board(GameObject* bar, const char* name, float x, bool gem, Button** button,
@@ -111,8 +114,8 @@ UI_CurrencyShop_Item* ShopItem(GameObject* page, int index, glm::vec2 pos, bool 
     GameObject* card = Rect(page, ("Item" + std::to_string(index)).c_str(), {0.5f, 0.5f}, pos, {200, 250});
     RoundedImage(card, palette::kWhite);
     auto* item = card->AddComponent<UI_CurrencyShop_Item>();
-    // The picture of what is bought: a heap of coins or a chest.
-    GameObject* art = Rect(card, "Art", {0.5f, 1.0f}, {0, -70}, {120, 100});
+    // Top to bottom: the picture of what is bought (a heap of coins or a chest), what it is, the price.
+    GameObject* art = Rect(card, "Art", {0.5f, 1.0f}, {0, -18}, {130, 104});
     if (chest) {
         RoundedImage(art, {0.55f, 0.32f, 0.14f, 1.0f});
         FlatImage(Rect(art, "Band", {0.5f, 0.5f}, {0, 8}, {120, 12}), palette::kGold);
@@ -124,11 +127,11 @@ UI_CurrencyShop_Item* ShopItem(GameObject* page, int index, glm::vec2 pos, bool 
                      {static_cast<float>((c % 3) - 1) * 30.0f, 28.0f + (c / 3) * 26.0f}, 50);
     }
     item->AmountText = Label(card, "Amount", "", 32, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f},
-                             {0, -20}, {190, 48});
+                             {0, -22}, {190, 46});
     ButtonStyle s;
     s.face = palette::kTeal;
     s.fontSize = 32;
-    Button* buy = MakeButton(card, "BuyButton", "", {0.5f, 0.0f}, {0, 46}, {170, 64}, s);
+    Button* buy = MakeButton(card, "BuyButton", "", {0.5f, 0.0f}, {0, 14}, {170, 60}, s);
     item->PriceText = Label(buy->gameObject(), "Price", "", 32, palette::kWhite, TextAnchor::MiddleCenter,
                             {0.5f, 0.5f}, {-18, 0}, {110, 56});
     item->CoinValueObj = CoinIcon(buy->gameObject(), "CoinIcon", {1.0f, 0.5f}, {-28, 0}, 36);
@@ -143,7 +146,7 @@ void BuildCurrencyShop() {
     auto* shop = window->AddComponent<CurrencyShop>();
     FlatImage(Fill(window, "Shade"), palette::kShade);  // also catches taps meant for what is behind
 
-    GameObject* frame = Rect(window, "Frame", {0.5f, 0.5f}, {0, -10}, {1120, 600});
+    GameObject* frame = Rect(window, "Frame", {0.5f, 0.5f}, {0, -20}, {1120, 500});
     RoundedImage(frame, palette::kCream);
     GameObject* title = Rect(frame, "Title", {0.5f, 1.0f}, {0, 0}, {360, 76});
     RoundedImage(title, palette::kOrange);
@@ -151,7 +154,7 @@ void BuildCurrencyShop() {
     ButtonStyle close;
     close.face = {0.75f, 0.20f, 0.15f, 1.0f};
     close.fontSize = 40;
-    OnClick(MakeButton(frame, "CloseButton", "\xE2\x9C\x95", {0.0f, 1.0f}, {20, -20}, {76, 76}, close), shop,
+    OnClick(MakeButton(frame, "CloseButton", "\xC3\x97", {0.0f, 1.0f}, {20, -20}, {76, 76}, close), shop,
             [](CurrencyShop& s) { s.OnCloseClick(); });
 
     struct TabDef {
@@ -168,7 +171,7 @@ void BuildCurrencyShop() {
         s.face = palette::kWhite;
         s.textColor = palette::kInk;
         s.fontSize = 32;
-        Button* b = MakeButton(frame, t.name, Fa(t.text), {0.5f, 1.0f}, {x, -100}, {200, 66}, s);
+        Button* b = MakeButton(frame, t.name, Fa(t.text), {0.5f, 1.0f}, {x, -96}, {200, 66}, s);
         auto* tb = b->gameObject()->AddComponent<CurrencyShop_TabButton>();
         tb->MyRect = b->gameObject()->GetComponent<RectTransform>();
         tb->MyTab = t.tab;
@@ -181,7 +184,7 @@ void BuildCurrencyShop() {
     }
 
     // Pages fill the frame under the tabs; items run right to left in table order.
-    auto page = [&](const char* name) { return Rect(frame, name, {0.5f, 0.5f}, {0, -50}, {1080, 420}); };
+    auto page = [&](const char* name) { return Rect(frame, name, {0.5f, 0.0f}, {0, 24}, {1080, 300}); };
     GameObject* coinPage = page("CoinTab");
     GameObject* chestPage = page("ChestTab");
     GameObject* freePage = page("FreeTab");
