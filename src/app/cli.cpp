@@ -46,6 +46,9 @@ std::string Usage(const std::string& program) {
         << "  --input-script F   play the timed actions in F (click, down, up, key_down, key_up,\n"
         << "                     touch_down, touch_move, touch_up, screenshot, quit); headless, the\n"
         << "                     run ends when the script has played out\n"
+        << "  --autoplay         skip the garage menu and start a drive once the city is up\n"
+        << "  --bench startup    measure the time from process start to an interactive main menu,\n"
+        << "                     print it and exit (headless, frames as fast as possible)\n"
         << "  --help             show this help\n"
         << "  --version          show the version\n";
     return out.str();
@@ -104,6 +107,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.quality = q;
+        } else if (a == "--bench") {
+            if (!value(v)) return r;
+            if (v != "startup") {
+                r.error = "--bench knows only 'startup', not '" + v + "'";
+                return r;
+            }
+            o.bench = v;
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoPlay = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--screenshot" || a == "--scene" || a == "--input-script") {

@@ -9,16 +9,18 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::optional<std::int64_t> frames;   // stop after this many frames
-    std::optional<double> seconds;        // stop after this much game time
+    std::optional<std::int64_t> frames;  // stop after this many frames
+    std::optional<double> seconds;       // stop after this much game time
     std::optional<std::uint32_t> seed;
-    std::string dataDir;                  // empty: the user's data folder
-    std::string reportPath;               // empty: no report
-    std::string screenshotPath;           // empty: no screenshot
+    std::string dataDir;         // empty: the user's data folder
+    std::string reportPath;      // empty: no report
+    std::string screenshotPath;  // empty: no screenshot
     bool fullscreen = false;
-    std::string scene;                    // empty: the game's first scene
-    std::string inputScript;              // empty: no scripted input
-    std::optional<int> quality;           // the engine's quality level; none: its default
+    std::string scene;           // empty: the game's first scene
+    std::string inputScript;     // empty: no scripted input
+    std::optional<int> quality;  // the engine's quality level; none: its default
+    bool autoPlay = false;       // start a drive as soon as the city is up, skipping the menu
+    std::string bench;           // a measuring run: "startup" (empty: a normal run)
     bool help = false;
     bool version = false;
 };

@@ -1,10 +1,14 @@
 #include "app/game_app.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -12,10 +16,10 @@
 #include "content/game_content.h"
 #include "platform/application.h"
 #include "platform/audio/audio_system.h"
+#include "platform/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_script_player.h"
 #include "platform/input/input_system.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object/scene.h"
 #include "platform/random.h"
@@ -32,7 +36,37 @@ namespace {
 
 using engine::Log;
 
-extern "C" void OnSignal(int) { engine::Application::Quit(); }
+extern "C" void OnSignal(int) {
+    engine::Application::Quit();
+}
+
+// A start-up measurement gives up after this many frames (a minute of game time).
+constexpr int kBenchFrameLimit = 3600;
+
+// Time since the kernel started this process (in its clock ticks, usually 10 ms), so the figure
+// includes loading the program and its libraries; since the first call when /proc cannot say.
+double MsSinceProcessStart() {
+    static const auto firstCall = std::chrono::steady_clock::now();
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Field 22 (starttime) counts from after the command name, which is in parentheses and may hold spaces.
+    const std::size_t close = text.rfind(')');
+    timespec boot{};
+    if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &boot) == 0) {
+        std::istringstream rest(text.substr(close + 2));
+        std::string field;
+        for (int i = 3; i < 22 && rest >> field; ++i) {
+        }
+        unsigned long long startTicks = 0;
+        const long hz = sysconf(_SC_CLK_TCK);
+        if (rest >> startTicks && hz > 0) {
+            const double nowMs =
+                static_cast<double>(boot.tv_sec) * 1000.0 + static_cast<double>(boot.tv_nsec) / 1.0e6;
+            return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hz);
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstCall).count();
+}
 
 double ThreadCpuMs() {
     timespec ts{};
@@ -42,7 +76,7 @@ double ThreadCpuMs() {
 
 // Commits the store once per frame and whenever the app is paused, so a crash loses one frame at most.
 class StoreCommitSystem final : public engine::EngineSystem {
-public:
+  public:
     explicit StoreCommitSystem(engine::SettingsStore& store) : store_(store) {}
     void EndFrame() override { store_.Commit(); }
     void ApplicationPause(bool paused) override {
@@ -50,7 +84,7 @@ public:
     }
     void Shutdown() override { store_.Commit(); }
 
-private:
+  private:
     engine::SettingsStore& store_;
 };
 
@@ -76,6 +110,7 @@ std::unique_ptr<engine::RenderDevice> OpenRenderDevice(const Options& options, b
 int RunGame(const Options& options) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    MsSinceProcessStart();  // starts the fallback clock
     Log::ResetCounts();
     engine::Application::ClearQuitRequest();
 
@@ -96,7 +131,8 @@ int RunGame(const Options& options) {
     // Headless runs make no sound; the null device still keeps clip time.
     if (options.headless) engine::AudioSystem::SetPreferredDevice(engine::AudioDevice::Null);
 
-    if (options.quality) engine::QualitySettings::SetQualityLevel(*options.quality);
+    // A level given on the command line holds even when the game applies its quality profile.
+    engine::QualitySettings::ForceQualityLevel(options.quality);
     const std::uint32_t seed = options.seed ? *options.seed : std::random_device{}();
     engine::Random::InitState(seed);
 
@@ -107,7 +143,8 @@ int RunGame(const Options& options) {
 
     // A screenshot run ends by itself after a second of game time unless told otherwise.
     std::optional<std::int64_t> frameLimit = options.frames;
-    if (!options.screenshotPath.empty() && !options.frames && !options.seconds && !scriptPlayer) frameLimit = 60;
+    if (!options.screenshotPath.empty() && !options.frames && !options.seconds && !scriptPlayer)
+        frameLimit = 60;
 
     std::unique_ptr<engine::RenderDevice> device =
         OpenRenderDevice(options, !options.screenshotPath.empty() || scriptShoots);
@@ -115,7 +152,8 @@ int RunGame(const Options& options) {
     // A window or an open-ended run is paced to real time; bounded headless runs go flat out. A
     // script bounds a headless run: it ends when the script has played out.
     const bool scriptEnds = scriptPlayer && !windowed;
-    const bool bounded = frameLimit.has_value() || options.seconds.has_value() || scriptEnds;
+    const bool measuring = !options.bench.empty();
+    const bool bounded = frameLimit.has_value() || options.seconds.has_value() || scriptEnds || measuring;
     const bool paced = windowed || !bounded;
     // With vsync at a refresh no faster than the target, the swap is the pacing; sleeping as well
     // would miss refreshes. Otherwise (no vsync, or a 120 Hz screen and a 60 fps target) we sleep.
@@ -132,6 +170,7 @@ int RunGame(const Options& options) {
 
     std::vector<double> frameMs;
     std::string sceneName;
+    nlohmann::json gameState = nlohmann::json::object();
     int status = 0;
     {
         engine::Engine engine;
@@ -142,11 +181,13 @@ int RunGame(const Options& options) {
         engine.AddSystem(&input);
         std::vector<std::string> scriptShots;
         if (scriptPlayer) {
-            scriptPlayer->onScreenshot = [&scriptShots](const std::string& path) { scriptShots.push_back(path); };
+            scriptPlayer->onScreenshot = [&scriptShots](const std::string& path) {
+                scriptShots.push_back(path);
+            };
             input.AddSource(&*scriptPlayer);
         }
 
-        content::RegisterGameContent();
+        content::RegisterGameContent({options.autoPlay});
         const std::string first = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
         if (!engine::SceneManager::IsRegistered(first)) {
             std::fprintf(stderr, "taxi: unknown scene '%s'\n", first.c_str());
@@ -171,12 +212,23 @@ int RunGame(const Options& options) {
             for (const engine::InputEvent& e : events) {
                 // Keys, pointers and touches are the input system's; the app handles the window's life.
                 switch (e.type) {
-                    case engine::InputEvent::Type::Quit: engine::Application::Quit(); break;
-                    case engine::InputEvent::Type::Background: engine.SetApplicationPaused(true); break;
-                    case engine::InputEvent::Type::Foreground: engine.SetApplicationPaused(false); break;
-                    case engine::InputEvent::Type::FocusLost: engine.SetApplicationFocus(false); break;
-                    case engine::InputEvent::Type::FocusGained: engine.SetApplicationFocus(true); break;
-                    default: break;
+                    case engine::InputEvent::Type::Quit:
+                        engine::Application::Quit();
+                        break;
+                    case engine::InputEvent::Type::Background:
+                        engine.SetApplicationPaused(true);
+                        break;
+                    case engine::InputEvent::Type::Foreground:
+                        engine.SetApplicationPaused(false);
+                        break;
+                    case engine::InputEvent::Type::FocusLost:
+                        engine.SetApplicationFocus(false);
+                        break;
+                    case engine::InputEvent::Type::FocusGained:
+                        engine.SetApplicationFocus(true);
+                        break;
+                    default:
+                        break;
                 }
                 input.Feed(e);
             }
@@ -192,7 +244,8 @@ int RunGame(const Options& options) {
             const double cpu0 = ThreadCpuMs();
             engine.Frame(dt);
             frameMs.push_back(ThreadCpuMs() - cpu0);
-            // A script's screenshot shows the frame its line fell in, so it is taken once that frame is drawn.
+            // A script's screenshot shows the frame its line fell in, so it is taken once that frame is
+            // drawn.
             for (const std::string& path : scriptShots) {
                 std::string why;
                 if (device->system().SaveScreenshot(path, &why)) {
@@ -203,6 +256,19 @@ int RunGame(const Options& options) {
                 }
             }
             scriptShots.clear();
+            if (measuring && content::MenuIsInteractive()) {
+                const double ms = MsSinceProcessStart();
+                std::printf("startup: %.1f ms from process start to an interactive main menu (%lld frames)\n",
+                            ms, static_cast<long long>(engine::Time::frameCount()));
+                Log::Info("[App] main menu interactive after ", ms, " ms");
+                break;
+            }
+            if (measuring && engine::Time::frameCount() >= kBenchFrameLimit) {
+                std::fprintf(stderr, "taxi: the main menu did not become interactive in %d frames\n",
+                             kBenchFrameLimit);
+                status = 1;
+                break;
+            }
             if (scriptEnds && scriptPlayer->finished() && !frameLimit && !options.seconds) {
                 if (!scriptPlayer->failed() && !engine::Application::IsQuitRequested())
                     Log::Info("[App] input script played out");
@@ -218,6 +284,7 @@ int RunGame(const Options& options) {
             }
         }
         if (engine::Scene* s = engine.activeScene()) sceneName = s->name();
+        gameState = content::ReportGameState();  // before shutdown takes the scene down
         if (!options.screenshotPath.empty()) {
             std::string why;
             if (device->system().SaveScreenshot(options.screenshotPath, &why)) {
@@ -249,6 +316,11 @@ int RunGame(const Options& options) {
             {"frame_ms", {{"median", ft.median}, {"p99", ft.p99}, {"max", ft.max}}},
             {"store", store->IsInMemory() ? std::string(":memory:") : store->Path().string()},
             {"scene", sceneName},
+            {"menu_state", gameState["menu_state"]},
+            {"is_game_started", gameState["is_game_started"]},
+            {"coins", gameState["coins"]},
+            {"gems", gameState["gems"]},
+            {"time_scale", gameState["time_scale"]},
             {"render",
              {{"backend", backend},
               {"window", windowed},
@@ -269,7 +341,8 @@ int RunGame(const Options& options) {
     }
     engine::SettingsStore::SetCurrent(nullptr);
     if (scriptPlayer && scriptPlayer->failed()) {
-        std::fprintf(stderr, "taxi: input script %s: %s\n", options.inputScript.c_str(), scriptPlayer->error().c_str());
+        std::fprintf(stderr, "taxi: input script %s: %s\n", options.inputScript.c_str(),
+                     scriptPlayer->error().c_str());
         return 2;
     }
     return status;

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(), app::Usage(program).c_str());
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
+                     app::Usage(program).c_str());
         return 2;
     }
     if (parsed.options.help) {

@@ -59,8 +59,17 @@ TEST(RunReportTest, FrameTimePercentilesUseNearestRank) {
 }
 
 TEST(CommandLineTest, RenderOptions) {
-    auto r = ParseCommandLine({"--screenshot", "shot.png", "--fullscreen", "--scene", "Demo", "--input-script", "s.txt"});
+    auto r = ParseCommandLine(
+        {"--screenshot", "shot.png", "--fullscreen", "--scene", "Demo", "--input-script", "s.txt", "--autoplay"});
     ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.options.autoPlay);
+    EXPECT_FALSE(ParseCommandLine({}).options.autoPlay);
+    auto bench = ParseCommandLine({"--bench", "startup"});
+    ASSERT_TRUE(bench.ok()) << bench.error;
+    EXPECT_EQ(bench.options.bench, "startup");
+    EXPECT_TRUE(bench.options.headless);
+    EXPECT_FALSE(ParseCommandLine({"--bench", "drive"}).ok());
+    EXPECT_FALSE(ParseCommandLine({"--bench"}).ok());
     EXPECT_EQ(r.options.inputScript, "s.txt");
     EXPECT_EQ(r.options.screenshotPath, "shot.png");
     EXPECT_TRUE(r.options.fullscreen);

@@ -1,55 +1,9 @@
 // Runs the built game as a player's shell would and checks what it leaves behind.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-namespace fs = std::filesystem;
+#include "support/game_runner.h"
 
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class GameRunTest : public ::testing::Test {
-protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("taxi_run_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    RunResult Run(const std::string& args, const std::string& env = "") {
-        return RunCommand(env + std::string(" '") + TAXI_BINARY + "' " + args);
-    }
-    RunResult RunCommand(const std::string& command) {
-        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string cmd = command + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
-        const int raw = std::system(cmd.c_str());
-        RunResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
-};
 
 TEST_F(GameRunTest, HeadlessRunWritesTheReport) {
     const fs::path report = dir / "r.json";
@@ -136,7 +90,7 @@ TEST_F(GameRunTest, SceneOptionPicksTheFirstSceneAndRefusesUnknownOnes) {
     auto j = nlohmann::json::parse(Slurp(report));
     EXPECT_EQ(j["scene"], "Loading");
     EXPECT_EQ(j["render"]["backend"], "null");  // no pixels needed: no GL
-    EXPECT_EQ(j["render"]["draw_calls"], 0);
+    EXPECT_GT(j["render"]["draw_calls"], 0);     // though the loader's screen is still counted
 
     auto bad = Run("--headless --frames 2 --scene Nowhere --data-dir '" + (dir / "data").string() + "'");
     EXPECT_EQ(bad.status, 2);
@@ -145,7 +99,7 @@ TEST_F(GameRunTest, SceneOptionPicksTheFirstSceneAndRefusesUnknownOnes) {
 
 TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
     const fs::path report = dir / "r.json", shot = dir / "demo.png";
-    auto r = Run("--headless --screenshot '" + shot.string() + "' --seed 3 --data-dir '" + (dir / "data").string() +
+    auto r = Run("--headless --scene Demo --screenshot '" + shot.string() + "' --seed 3 --data-dir '" + (dir / "data").string() +
                  "' --report '" + report.string() + "'");
     auto j = nlohmann::json::parse(Slurp(report));
     if (j["render"]["backend"] == "null") {
@@ -172,7 +126,7 @@ TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
 
 TEST_F(GameRunTest, WindowedRunDrawsThroughTheWindowAndFallsBackWithoutADisplay) {
     const fs::path report = dir / "r.json", shot = dir / "w.png";
-    const std::string args = "--frames 3 --data-dir '" + (dir / "data").string() + "' --report '" + report.string() + "'";
+    const std::string args = "--frames 3 --scene Demo --data-dir '" + (dir / "data").string() + "' --report '" + report.string() + "'";
     // SDL's offscreen video driver stands in for a display: the window code path, nothing on screen.
     auto r = Run(args + " --screenshot '" + shot.string() + "'", "SDL_VIDEODRIVER=offscreen");
     auto j = nlohmann::json::parse(Slurp(report));
@@ -197,7 +151,7 @@ TEST_F(GameRunTest, InputScriptTapsButtonsAndStopsOnABadLine) {
                              "1.0 click UiDemoCanvas/DemoPanel/StartButton\n"
                              "1.2 screenshot " << shot.string() << "\n"
                              "1.5 quit\n";
-    const std::string common = " --headless --data-dir '" + (dir / "data").string() + "'";
+    const std::string common = " --headless --scene Demo --data-dir '" + (dir / "data").string() + "'";
     auto r = Run("--input-script '" + script.string() + "' --report '" + report.string() + "'" + common,
                  "env -u TAXI_LOG_QUIET");
     const auto j = nlohmann::json::parse(Slurp(report));
@@ -240,7 +194,7 @@ TEST_F(GameRunTest, RealWindowTakesMouseClicks) {
         GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
     const fs::path script = dir / "click.sh", err = dir / "game.err", report = dir / "r.json";
     // Every wait is bounded, so a game that never opens its window fails the test instead of hanging it.
-    std::ofstream(script) << "'" << TAXI_BINARY << "' --seconds 60 --data-dir '" << (dir / "data").string()
+    std::ofstream(script) << "'" << TAXI_BINARY << "' --seconds 60 --scene Demo --data-dir '" << (dir / "data").string()
                           << "' --report '" << report.string() << "' 2>'" << err.string() << "' &\n"
                           << "pid=$!\n"
                           << "for i in $(seq 300); do grep -q 'loaded scene Demo' '" << err.string()

@@ -40,8 +40,7 @@ class DemoSceneTest : public testsupport::EngineTest {
     }
 };
 
-TEST_F(DemoSceneTest, IsTheFirstSceneAndEverythingInItIsSeen) {
-    EXPECT_STREQ(content::kFirstScene, content::kDemoScene);
+TEST_F(DemoSceneTest, EverythingInItIsSeen) {
     auto device = RenderDevice::CreateNull();
     Load(*device);
     ASSERT_NE(Camera::main(), nullptr);

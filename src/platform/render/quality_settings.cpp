@@ -29,7 +29,21 @@ void QualitySettings::SetQualityLevel(int index) {
                      "); staying at ", kLevels[static_cast<std::size_t>(level_)].name);
         return;
     }
+    if (forced_) {
+        if (index != level_)
+            Log::Info("[QualitySettings] level ", index, " asked for; staying at ",
+                      kLevels[static_cast<std::size_t>(level_)].name, ", set from outside the game");
+        return;
+    }
     level_ = index;
+}
+
+void QualitySettings::ForceQualityLevel(std::optional<int> index) {
+    forced_ = false;
+    if (index) {
+        SetQualityLevel(*index);
+        forced_ = level_ == *index;
+    }
 }
 
 std::vector<std::string> QualitySettings::names() {
@@ -54,7 +68,8 @@ glm::ivec2 QualitySettings::RenderSize(glm::ivec2 screen) {
 int QualitySettings::ParticleCap(int maxParticles) {
     if (maxParticles <= 0) return 0;
     // Rounded up so that a small effect keeps at least one particle.
-    return std::max(1, static_cast<int>(std::ceil(static_cast<float>(maxParticles) * current().particleBudget)));
+    return std::max(1,
+                    static_cast<int>(std::ceil(static_cast<float>(maxParticles) * current().particleBudget)));
 }
 
 float QualitySettings::FarClip(float farClipPlane) {

@@ -3,6 +3,7 @@
 // says what a phone renderer can honour: the resolution the world is drawn at (scaled up to the
 // screen on the copy), how many particles an effect may keep, how far cameras see, and vsync.
 // Lowest index = weakest phone.
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,9 +14,9 @@ namespace engine {
 
 struct QualityLevel {
     const char* name;
-    float renderScale;       // world resolution per screen pixel, (0, 1]
-    float particleBudget;    // times each effect's maxParticles
-    float drawDistance;      // times each camera's far clip
+    float renderScale;     // world resolution per screen pixel, (0, 1]
+    float particleBudget;  // times each effect's maxParticles
+    float drawDistance;    // times each camera's far clip
     bool vSync;
 };
 
@@ -26,8 +27,10 @@ class QualitySettings {
     static constexpr int kDefaultLevel = 7;
 
     static int GetQualityLevel() { return level_; }
-    // Out of range: a warning, and the level stays as it was.
+    // Out of range: a warning, and the level stays as it was. While a level is forced, nothing.
     static void SetQualityLevel(int index);
+    // Pins the level (a developer's command line beats the game's own profile); nullopt unpins.
+    static void ForceQualityLevel(std::optional<int> index);
     static std::vector<std::string> names();
     static std::span<const QualityLevel> levels();
     static const QualityLevel& current();
@@ -39,6 +42,7 @@ class QualitySettings {
 
   private:
     static inline int level_ = kDefaultLevel;
+    static inline bool forced_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,60 @@
+// From process start to an interactive garage menu: the loader, the asynchronous build of the city
+// and the menu's first fade, headless, on a fresh data folder (a first start) and on a warm one.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Runs the game's own start-up measurement; the milliseconds it printed, or a negative value.
+double RunOnce(const std::filesystem::path& dataDir) {
+    const std::string cmd = std::string("'") + TAXI_BINARY + "' --bench startup --seed 1 --data-dir '" +
+                            dataDir.string() + "' 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return -1.0;
+    char line[512];
+    double ms = -1.0;
+    while (std::fgets(line, sizeof line, pipe))
+        if (std::sscanf(line, "startup: %lf ms", &ms) == 1) break;
+    while (std::fgets(line, sizeof line, pipe)) {
+    }
+    const int status = pclose(pipe);
+    return status == 0 ? ms : -1.0;
+}
+
+void Startup(benchmark::State& state, bool firstStart) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "taxi_bench_startup";
+    std::filesystem::remove_all(dir);
+    if (!firstStart && RunOnce(dir) < 0) state.SkipWithError("the game did not start");
+    for (auto _ : state) {
+        if (firstStart) {
+            state.PauseTiming();
+            std::filesystem::remove_all(dir);
+            state.ResumeTiming();
+        }
+        const double ms = RunOnce(dir);
+        if (ms < 0) {
+            state.SkipWithError("the game did not reach an interactive menu");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+void BM_StartupFirstRun(benchmark::State& state) {
+    Startup(state, true);
+}
+void BM_StartupLaterRun(benchmark::State& state) {
+    Startup(state, false);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartupFirstRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupLaterRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();

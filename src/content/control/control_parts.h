@@ -1,0 +1,40 @@
+#pragma once
+// The pieces of the "Control" scene, each built by its own scene step.
+#include <vector>
+
+#include "platform/object/game_object.h"
+
+class UIPanel;
+class TutorialPage;
+namespace engine {
+class Transform;
+class ParticleSystem;
+}
+namespace Menu {
+class CarShower;
+}
+
+namespace content::control {
+
+// The garage stage where the current car stands in the menu, and the menu camera looking at it.
+struct Garage {
+    Menu::CarShower* shower = nullptr;
+    engine::ParticleSystem* startParticle = nullptr;
+};
+Garage BuildGarage(engine::Transform* stagePoint);
+
+// The top bar with the coin and gem boards, the currency shop window and the flying coins.
+void BuildWalletScreens();
+
+// The menu canvas with its panels and the menu component that runs them.
+void BuildMenuScreens(Menu::CarShower* shower);
+
+struct PlayScreens {
+    std::vector<engine::GameObject*> gameplayCanvases;
+    engine::GameObject* loadingObj = nullptr;
+    TutorialPage* passengerTutorial = nullptr;
+};
+// The gameplay canvas (controls, pause), the tutorial page, the opening overlay and the message box.
+PlayScreens BuildPlayScreens();
+
+}  // namespace content::control

@@ -1,0 +1,85 @@
+#include "content/control/control_scene.h"
+
+#include <memory>
+
+#include "content/audio/ui_sounds.h"
+#include "content/city/city_builder.h"
+#include "content/control/control_parts.h"
+#include "content/quality_profiles.h"
+#include "core/AudioCore.h"
+#include "core/GameCore.h"
+#include "core/NecessaryInfo.h"
+#include "core/QualityManager.h"
+#include "core/QualityProfile.h"
+#include "core/TutorialManager.h"
+#include "platform/assets/resources.h"
+#include "platform/log.h"
+#include "platform/object/game_object.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/event_system.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+
+void BuildLight() {
+    // Warm late afternoon: the sun low in the west, a soft haze (the quality profile sets its distances).
+    engine::Lighting& l = GameObject::Create("Lighting")->AddComponent<engine::SceneLighting>()->lighting;
+    l.sunDirection = glm::normalize(glm::vec3(0.75f, -0.45f, 0.2f));
+    l.sunColor = {1.0f, 0.88f, 0.70f};
+    l.ambientLight = {0.42f, 0.40f, 0.38f};
+    l.fogColor = {0.86f, 0.80f, 0.70f, 1.0f};
+    // The loader turned fog on with the profile's distances, but a scene starts from its own light and
+    // air, so the city takes the same distances from the stored tier's profile.
+    l.fog = true;
+    l.fogStartDistance = 100.0f;
+    l.fogEndDistance = 300.0f;
+    const auto profiles = LoadQualityProfiles();
+    const int tier = QualityManager::Saved();
+    if (tier >= 0 && tier < static_cast<int>(profiles.size()) && profiles[static_cast<std::size_t>(tier)]) {
+        l.fogStartDistance = profiles[static_cast<std::size_t>(tier)]->StartFog;
+        l.fogEndDistance = profiles[static_cast<std::size_t>(tier)]->EndFog;
+    }
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+}
+
+void BuildServices() {
+    GameObject* go = GameObject::Create("Services");
+    auto* audio = go->AddComponent<AudioCore>();
+    audio->BaseAudioMixer = audio::GameMixer();
+    auto* quality = go->AddComponent<QualityManager>();
+    quality->profiles = LoadQualityProfiles();
+    go->AddComponent<NecessaryInfo>();
+    go->AddComponent<TutorialManager>();
+}
+
+}  // namespace
+
+void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
+    // Held by the steps below: each runs in its own frame of an asynchronous load.
+    auto city = std::make_shared<GameObject*>(nullptr);
+    auto garage = std::make_shared<control::Garage>();
+    b.Step("light", BuildLight);
+    AddCityBuildSteps(b, CityOptions{}, city.get());
+    b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
+    b.Step("wallet", control::BuildWalletScreens);
+    b.Step("menu", [garage] { control::BuildMenuScreens(garage->shower); });
+    b.Step("core", [city, garage, options] {
+        BuildServices();
+        control::PlayScreens play = control::BuildPlayScreens();
+        GameObject* coreGo = GameObject::Create("GameCore");
+        auto* core = coreGo->AddComponent<GameCore>();
+        core->AutoPlay = options.autoPlay;
+        core->_gamePlayCanvases = play.gameplayCanvases;
+        core->LoadingObj = play.loadingObj;
+        core->PassengerTutorial = play.passengerTutorial;
+        core->_startGameParticle = garage->startParticle;
+        if (*city)
+            if (engine::Transform* streets = (*city)->transform()->Find(kCityStreetsName))
+                core->Ground = streets;
+    });
+}
+
+}  // namespace content

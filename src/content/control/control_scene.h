@@ -1,0 +1,15 @@
+#pragma once
+// The "Control" scene: the city, the garage menu over it, the wallet, and everything a drive needs.
+#include "platform/object/scene_manager.h"
+
+namespace content {
+
+inline constexpr const char* kControlScene = "Control";
+
+struct ControlOptions {
+    bool autoPlay = false;  // start a drive straight away, skipping the menu
+};
+
+void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options);
+
+}  // namespace content

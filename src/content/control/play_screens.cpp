@@ -1,0 +1,153 @@
+// What is on screen during a drive (hidden while the menu runs), the one-time tutorial page, the
+// overlay of the opening sequence and the message box that sits over everything.
+#include "content/control/control_parts.h"
+#include "content/ui/bind.h"
+#include "content/ui/ui_kit.h"
+#include "core/GamePlay_Pause.h"
+#include "core/MessageBox.h"
+#include "core/TutorialPage.h"
+#include "core/UI_GameplayControl.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/ui/canvas_group.h"
+
+namespace content::control {
+
+namespace {
+
+using engine::Button;
+using engine::GameObject;
+using engine::TextAnchor;
+using namespace content::ui;
+
+GameObject* BuildGameplayCanvas() {
+    GameObject* canvas = MakeCanvas("GameplayCanvas", 20);
+
+    // The driving controls live in their own group so boarding and the repair bay can hide them.
+    GameObject* controls = Fill(canvas, "Controls");
+    auto* group = controls->AddComponent<engine::CanvasGroup>();
+    auto* anim = controls->AddComponent<engine::Animator>();
+    if (auto c = engine::AnimatorController::Load("Animations/GameplayControl")) anim->SetController(c);
+    auto* ctl = controls->AddComponent<UI_GameplayControl>();
+    ctl->animator = anim;
+    ctl->canvasGroup = group;
+
+    // Pause sits small at the top left, away from the steering thumb.
+    ButtonStyle s;
+    s.face = palette::kCream;
+    s.textColor = palette::kInk;
+    s.fontSize = 40;
+    Button* pauseButton = MakeButton(canvas, "PauseButton", "II", {0.0f, 1.0f}, {64, -56}, {88, 80}, s);
+
+    GameObject* page = Fill(canvas, "PausePage");
+    FlatImage(page, palette::kShade);
+    GameObject* panel = Rect(page, "Panel", {0.5f, 0.5f}, {0, 0}, {520, 470});
+    RoundedImage(panel, palette::kCream);
+    GameObject* title = Rect(panel, "Title", {0.5f, 1.0f}, {0, 0}, {300, 76});
+    RoundedImage(title, palette::kOrange);
+    FillLabel(title, Fa("توقف"), 44, palette::kWhite);
+
+    GameObject* pauseGo = GameObject::Create("GamePlay_Pause", canvas->transform());
+    auto* pause = pauseGo->AddComponent<GamePlay_Pause>();
+    pause->pageObj = page;
+    OnClick(pauseButton, pause, [](GamePlay_Pause& p) { p.OnPauseClick(); });
+
+    ButtonStyle big;
+    big.face = palette::kOrange;
+    big.fontSize = 38;
+    ButtonStyle plain;
+    plain.face = palette::kWhite;
+    plain.textColor = palette::kInk;
+    plain.fontSize = 34;
+    OnClick(MakeButton(panel, "ContinueButton", Fa("ادامه"), {0.5f, 1.0f}, {0, -140}, {380, 92}, big), pause,
+            [](GamePlay_Pause& p) { p.OnContinueClick(); });
+    OnClick(MakeButton(panel, "MusicButton", Fa("آهنگ بعدی"), {0.5f, 1.0f}, {0, -250}, {380, 84}, plain),
+            pause, [](GamePlay_Pause& p) { p.OnChangeMusicClick(); });
+    OnClick(MakeButton(panel, "MenuButton", Fa("بازگشت به گاراژ"), {0.5f, 1.0f}, {0, -350}, {380, 84}, plain),
+            pause, [](GamePlay_Pause& p) { p.OnMenuClick(); });
+    return canvas;
+}
+
+TutorialPage* BuildPassengerTutorial() {
+    GameObject* canvas = MakeCanvas("TutorialCanvas", 25);
+    GameObject* page = Fill(canvas, "PassengerTutorial");
+    FlatImage(page, palette::kShade);
+    GameObject* card = Rect(page, "Card", {0.5f, 0.5f}, {0, 0}, {820, 420});
+    RoundedImage(card, palette::kCream);
+    GameObject* title = Rect(card, "Title", {0.5f, 1.0f}, {0, 0}, {360, 76});
+    RoundedImage(title, palette::kOrange);
+    FillLabel(title, Fa("مسافرکشی"), 42, palette::kWhite);
+    Label(card, "Body",
+          FaLines("مسافرها کنار خیابان برایت دست تکان می‌دهند.\n"
+                  "کنارشان بایست تا سوار شوند.\n"
+                  "فلش و نقشه را دنبال کن و در مقصد بایست\n"
+                  "تا کرایه‌ات را بگیری."),
+          34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 10}, {760, 240});
+
+    GameObject* holder = GameObject::Create("Tutorial", canvas->transform());
+    auto* tut = holder->AddComponent<TutorialPage>();
+    tut->_obj = page;
+    tut->NameSave = "Passenger";
+    ButtonStyle s;
+    s.face = palette::kTeal;
+    s.fontSize = 36;
+    Button* close = MakeButton(card, "CloseButton", Fa("فهمیدم"), {0.5f, 0.0f}, {0, 56}, {260, 80}, s);
+    tut->_closeObj = close->gameObject();
+    OnClick(close, tut, [](TutorialPage& t) { t.Deactive(); });
+    return tut;
+}
+
+GameObject* BuildLoadingOverlay() {
+    GameObject* canvas = MakeCanvas("LoadingObj", 50);
+    FlatImage(Fill(canvas, "Background"), {0.97f, 0.88f, 0.70f, 1.0f});
+    GameObject* sign = Rect(canvas, "TaxiSign", {0.5f, 0.5f}, {0, 40}, {460, 150});
+    RoundedImage(sign, palette::kGold);
+    FillLabel(sign, Fa("تاکسی"), 90, palette::kInk);
+    Label(canvas, "Text", Fa("سوار شو، راه بیفتیم..."), 38, palette::kInk, TextAnchor::MiddleCenter,
+          {0.5f, 0.5f}, {0, -90}, {800, 60});
+    return canvas;
+}
+
+void BuildMessageBox() {
+    GameObject* canvas = MakeCanvas("MessageBoxCanvas", 60);
+    GameObject* box = Fill(canvas, "MessageBox");
+    FlatImage(box, palette::kShade);
+    GameObject* card = Rect(box, "Card", {0.5f, 0.5f}, {0, 0}, {760, 360});
+    RoundedImage(card, palette::kCream);
+    auto* mb = box->AddComponent<MessageBox>();
+    mb->UpLineText = Label(card, "UpLine", "", 38, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 1.0f},
+                           {0, -70}, {700, 60});
+    mb->CenterLineText = Label(card, "CenterLine", "", 40, palette::kInk, TextAnchor::MiddleCenter,
+                               {0.5f, 0.5f}, {0, 40}, {700, 70});
+    mb->DownLineText = Label(card, "DownLine", "", 34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f},
+                             {0, 0}, {700, 60});
+    ButtonStyle ok;
+    ok.face = palette::kOrange;
+    ok.fontSize = 38;
+    ButtonStyle no;
+    no.face = palette::kWhite;
+    no.textColor = palette::kInk;
+    no.fontSize = 38;
+    Button* okB = MakeButton(card, "OkButton", Fa("باشه"), {0.5f, 0.0f}, {0, 64}, {240, 84}, ok);
+    Button* yesB = MakeButton(card, "YesButton", Fa("بله"), {0.5f, 0.0f}, {130, 64}, {220, 84}, ok);
+    Button* noB = MakeButton(card, "NoButton", Fa("نه"), {0.5f, 0.0f}, {-130, 64}, {220, 84}, no);
+    mb->OkButtonObj = okB->gameObject();
+    mb->YesButtonObj = yesB->gameObject();
+    mb->NoButtonObj = noB->gameObject();
+    OnClick(okB, mb, [](MessageBox& m) { m.OnOkClick(); });
+    OnClick(yesB, mb, [](MessageBox& m) { m.OnYesClick(); });
+    OnClick(noB, mb, [](MessageBox& m) { m.OnNoClick(); });
+}
+
+}  // namespace
+
+PlayScreens BuildPlayScreens() {
+    PlayScreens out;
+    out.gameplayCanvases.push_back(BuildGameplayCanvas());
+    out.passengerTutorial = BuildPassengerTutorial();
+    out.loadingObj = BuildLoadingOverlay();
+    BuildMessageBox();
+    return out;
+}
+
+}  // namespace content::control

@@ -1,0 +1,176 @@
+// The game's two scenes as a player meets them: the loader hands over to the city with the garage
+// menu, whose screens are wired and readable.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "content/control/control_scene.h"
+#include "content/game_content.h"
+#include "core/Base.h"
+#include "core/GameCore.h"
+#include "core/MessageBox.h"
+#include "economy/CoinSystem.h"
+#include "economy/CurrencyShop.h"
+#include "economy/PlayerCars.h"
+#include "menus/CarShower.h"
+#include "platform/object/scene.h"
+#include "platform/object/scene_manager.h"
+#include "platform/render/render_settings.h"
+#include "platform/store/settings_store.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/window/render_device.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ControlSceneTest : public testsupport::EngineTest {
+  protected:
+    std::unique_ptr<SettingsStore> store = SettingsStore::OpenMemory();
+    std::unique_ptr<RenderDevice> device = RenderDevice::CreateNull();
+
+    ControlSceneTest() {
+        SettingsStore::SetCurrent(store.get());
+        PlayerCars::ReloadFromStore();
+    }
+    ~ControlSceneTest() override {
+        RenderSettings::Reset();
+        SettingsStore::SetCurrent(nullptr);
+        PlayerCars::ReloadFromStore();
+    }
+
+    void SetUp() override {
+        engine.AddSystem(&device->system());
+        content::RegisterGameContent();
+    }
+    void TearDown() override { engine.RemoveSystem(&device->system()); }
+
+    // Frames until the named scene is active (at most a minute of game time).
+    bool RunUntilScene(const char* name) {
+        for (int i = 0; i < 3600; ++i) {
+            Frames(1);
+            if (Scene* s = SceneManager::GetActiveScene(); s && s->name() == name) return true;
+        }
+        return false;
+    }
+    // Like GameObject::Find, but also finds inactive objects.
+    static GameObject* Any(std::string_view path) {
+        const std::size_t slash = path.find('/');
+        for (GameObject* root : SceneManager::GetActiveScene()->GetRootGameObjects()) {
+            if (root->name() != path.substr(0, slash)) continue;
+            if (slash == std::string_view::npos) return root;
+            if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+        }
+        return nullptr;
+    }
+    static bool Shown(std::string_view path) {
+        GameObject* go = Any(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go && go->activeInHierarchy();
+    }
+    void Tap(const char* path) {
+        GameObject* go = GameObject::Find(path);
+        ASSERT_NE(go, nullptr) << path;
+        ASSERT_TRUE(go->activeInHierarchy()) << path;
+        go->GetComponent<Button>()->Press();
+    }
+};
+
+TEST_F(ControlSceneTest, TheLoaderBringsUpTheCityWithTheMenuOnItsSplash) {
+    SceneManager::LoadScene(content::kLoadingScene);
+    ASSERT_TRUE(RunUntilScene(content::kControlScene));
+    Frames(30);
+    EXPECT_EQ(store->GetInt("PlayCounter", 0), 1);
+    ASSERT_NE(Menu::Base::Instance(), nullptr);
+    EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Splash);
+    EXPECT_TRUE(content::MenuIsInteractive());
+    ASSERT_NE(GameCore::Instance(), nullptr);
+    EXPECT_FALSE(GameCore::Instance()->IsGameStarted());
+    EXPECT_FALSE(Shown("GameplayCanvas"));
+    EXPECT_FALSE(Shown("LoadingObj"));
+
+    // The wallet's boards are up with the starting balances; the shop waits hidden.
+    ASSERT_NE(CoinSystem::Instance(), nullptr);
+    EXPECT_TRUE(CoinSystem::Instance()->IsVisible());
+    EXPECT_EQ(CoinSystem::Instance()->CoinText->text(), "3,000");
+    EXPECT_EQ(CoinSystem::Instance()->GemText->text(), "6");
+    EXPECT_FALSE(Shown("CurrencyShopCanvas/CurrencyShop"));
+
+    // The one car of a new player stands on the stage.
+    Menu::CarShower* shower = Menu::Base::Instance()->GetCarShower();
+    ASSERT_NE(shower, nullptr);
+    ASSERT_NE(shower->currentCar(), nullptr);
+    EXPECT_EQ(shower->currentCarId(), PlayerCars::GetCurrentCar());
+    EXPECT_EQ(PlayerCars::GetAllCars().size(), 1u);
+}
+
+TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
+    SceneManager::LoadScene(content::kControlScene);
+    Frames(40);
+    Tap("MenuCanvas/Splash/StartButton");
+    Frames(30);
+    ASSERT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Main);
+
+    Tap("MenuCanvas/Main/StoreButton");
+    Frames(2);
+    ASSERT_NE(CurrencyShop::Instance(), nullptr);
+    EXPECT_TRUE(Shown("CurrencyShopCanvas/CurrencyShop"));
+    EXPECT_EQ(CurrencyShop::Instance()->CurrentTab(), CurrencyShop::Tab::Coin);
+    Tap("CurrencyShopCanvas/CurrencyShop/Frame/ChestTabButton");
+    Frames(2);
+    EXPECT_EQ(CurrencyShop::Instance()->CurrentTab(), CurrencyShop::Tab::Chest);
+    Tap("CurrencyShopCanvas/CurrencyShop/Frame/CloseButton");
+    Frames(2);
+    EXPECT_FALSE(Shown("CurrencyShopCanvas/CurrencyShop"));
+
+    // Screens still to come answer with a message instead of doing nothing.
+    Tap("MenuCanvas/Main/FuelButton");
+    Frames(2);
+    ASSERT_NE(MessageBox::Instance(), nullptr);
+    EXPECT_TRUE(MessageBox::Instance()->gameObject()->activeSelf());
+    EXPECT_FALSE(MessageBox::Instance()->CenterLineText->text().empty());
+    Tap("MessageBoxCanvas/MessageBox/Card/OkButton");
+    Frames(2);
+    EXPECT_FALSE(MessageBox::Instance()->gameObject()->activeSelf());
+
+    Tap("MenuCanvas/Main/ShopButton");
+    Frames(30);
+    EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);
+    EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
+    Tap("MenuCanvas/StoreConsole/DriverTab");
+    Frames(30);
+    EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Driver);
+    EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
+    Tap("MenuCanvas/StoreConsole/BackButton");
+    Frames(30);
+    EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Main);
+    EXPECT_FALSE(Shown("MenuCanvas/StoreConsole"));
+}
+
+// Persian drawn without shaping shows as disconnected letters in the wrong order: every label with
+// Arabic-script letters must hold presentation forms, not the plain letters.
+TEST_F(ControlSceneTest, EveryPersianLabelIsShaped) {
+    SceneManager::LoadScene(content::kControlScene);
+    Frames(2);
+    int persian = 0;
+    std::vector<Text*> texts;
+    for (GameObject* root : SceneManager::GetActiveScene()->GetRootGameObjects())
+        for (Text* t : root->GetComponentsInChildren<Text>(true)) texts.push_back(t);
+    for (Text* t : texts) {
+        const std::u32string cps = engine::DecodeUtf8(t->text());
+        bool plain = false, shaped = false;
+        for (char32_t c : cps) {
+            if (c >= 0x0621 && c <= 0x06D3) plain = true;
+            if (c >= 0xFB50 && c <= 0xFEFC) shaped = true;
+        }
+        if (shaped || plain) ++persian;
+        EXPECT_FALSE(plain) << t->gameObject()->name() << ": \"" << t->text() << "\"";
+    }
+    EXPECT_GT(persian, 20);
+}
+
+}  // namespace
