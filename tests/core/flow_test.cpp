@@ -636,10 +636,17 @@ TEST_F(LoaderTest, StepsApplyTheProfileThenLoadControlAsynchronously) {
     EXPECT_FLOAT_EQ(engine::RenderSettings::fogEndDistance, 151.0f);
     EXPECT_EQ(slides, (std::vector<float>{0.0f, 0.1f, 0.3f, 0.5f}));
     EXPECT_EQ(controlSteps, 0);
-    Frames(20);
+    // The slider goes with the loader's scene, so its last value is read while it is still there.
+    engine::Ref<engine::Slider> bar(slider);
+    float last = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        if (bar) last = bar->value();
+        Frames(1);
+    }
     EXPECT_EQ(controlSteps, 4);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Control");
-    EXPECT_FLOAT_EQ(slider->value(), 1.0f) << "progress drawn on the way";
+    EXPECT_FALSE(bar) << "the loader's scene is gone";
+    EXPECT_FLOAT_EQ(last, 1.0f) << "progress drawn on the way";
 }
 
 TEST_F(LoaderTest, StoredTierWithoutAProfileStillLoadsTheGame) {

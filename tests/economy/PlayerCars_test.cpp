@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "core/PlayerSave.h"
@@ -23,7 +22,10 @@ class PlayerCarsTest : public ::testing::Test {
 
 TEST_F(PlayerCarsTest, FreshStoreGetsExactlyOneSelectedDefaultCar) {
     const std::string id = PlayerCars::GetCurrentCar();
-    EXPECT_TRUE(std::regex_match(id, std::regex("Peykan_[0-9a-f]{32}"))) << id;
+    // "Peykan_" and 32 lowercase hex digits (checked by hand: std::regex trips GCC 12's warnings under ASan).
+    const std::string hex = id.rfind("Peykan_", 0) == 0 ? id.substr(7) : std::string();
+    EXPECT_EQ(hex.size(), 32u) << id;
+    EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
     EXPECT_EQ(store.GetString("PlayerCars_AllKeys", "<none>"), id);
     EXPECT_EQ(store.GetString("PlayerCar_Current", "<none>"), id);
     EXPECT_EQ(store.GetString("PlayerCar_" + id, "<none>"), "Peykan");
