@@ -1,5 +1,7 @@
 // From process start to an interactive garage menu: the loader, the asynchronous build of the city
-// and the menu's first fade, headless, on a fresh data folder (a first start) and on a warm one.
+// and the menu's first fade, headless, on a fresh data folder (a first start) and on a warm one;
+// with the null renderer (the game's own work) and with GL ES drawing every frame offscreen (on
+// llvmpipe here, so the drawing is the CPU's too).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,9 +12,11 @@
 namespace {
 
 // Runs the game's own start-up measurement; the milliseconds it printed, or a negative value.
-double RunOnce(const std::filesystem::path& dataDir) {
+double RunOnce(const std::filesystem::path& dataDir, bool gl) {
+    // A screenshot needs pixels, so it makes the game draw through GL ES.
+    const std::string shot = gl ? " --screenshot '" + (dataDir / "menu.png").string() + "'" : std::string();
     const std::string cmd = std::string("'") + TAXI_BINARY + "' --bench startup --seed 1 --data-dir '" +
-                            dataDir.string() + "' 2>/dev/null";
+                            dataDir.string() + "'" + shot + " 2>/dev/null";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return -1.0;
     char line[512];
@@ -25,17 +29,17 @@ double RunOnce(const std::filesystem::path& dataDir) {
     return status == 0 ? ms : -1.0;
 }
 
-void Startup(benchmark::State& state, bool firstStart) {
+void Startup(benchmark::State& state, bool firstStart, bool gl) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "taxi_bench_startup";
     std::filesystem::remove_all(dir);
-    if (!firstStart && RunOnce(dir) < 0) state.SkipWithError("the game did not start");
+    if (!firstStart && RunOnce(dir, gl) < 0) state.SkipWithError("the game did not start");
     for (auto _ : state) {
         if (firstStart) {
             state.PauseTiming();
             std::filesystem::remove_all(dir);
             state.ResumeTiming();
         }
-        const double ms = RunOnce(dir);
+        const double ms = RunOnce(dir, gl);
         if (ms < 0) {
             state.SkipWithError("the game did not reach an interactive menu");
             break;
@@ -45,16 +49,14 @@ void Startup(benchmark::State& state, bool firstStart) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_StartupFirstRun(benchmark::State& state) {
-    Startup(state, true);
-}
-void BM_StartupLaterRun(benchmark::State& state) {
-    Startup(state, false);
-}
+void BM_StartupFirstRun(benchmark::State& state) { Startup(state, true, false); }
+void BM_StartupLaterRun(benchmark::State& state) { Startup(state, false, false); }
+void BM_StartupFirstRunDrawn(benchmark::State& state) { Startup(state, true, true); }
 
 }  // namespace
 
 BENCHMARK(BM_StartupFirstRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupLaterRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupFirstRunDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
