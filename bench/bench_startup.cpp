@@ -49,9 +49,15 @@ void Startup(benchmark::State& state, bool firstStart, bool gl) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_StartupFirstRun(benchmark::State& state) { Startup(state, true, false); }
-void BM_StartupLaterRun(benchmark::State& state) { Startup(state, false, false); }
-void BM_StartupFirstRunDrawn(benchmark::State& state) { Startup(state, true, true); }
+void BM_StartupFirstRun(benchmark::State& state) {
+    Startup(state, true, false);
+}
+void BM_StartupLaterRun(benchmark::State& state) {
+    Startup(state, false, false);
+}
+void BM_StartupFirstRunDrawn(benchmark::State& state) {
+    Startup(state, true, true);
+}
 
 }  // namespace
 

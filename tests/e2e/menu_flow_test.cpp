@@ -52,6 +52,19 @@ TEST_F(MenuFlowTest, FirstStartShowsTheMenuWithTheStartingWalletAndOneCar) {
     EXPECT_EQ(store->GetString("PlayerCar_Current", ""), keys);
 }
 
+// --autoplay skips the menu: the drive starts a second after the city is up, with no menu made.
+TEST_F(MenuFlowTest, AutoPlayStartsADriveWithoutTheMenu) {
+    const fs::path report = dir / "auto.json";
+    RunResult r = Run("--headless --autoplay --seconds 4 --data-dir '" + data().string() + "' --report '" +
+                      report.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(j["scene"], "Control");
+    EXPECT_EQ(j["is_game_started"], true);
+    EXPECT_TRUE(j["menu_state"].is_null());
+    EXPECT_EQ(j["log"]["error"], 0);
+}
+
 TEST_F(MenuFlowTest, PlayThenPauseFreezesTheDrive) {
     nlohmann::json j = RunScript(std::string(kToMenu) + kToDrive +
                                  "10 click GameplayCanvas/PauseButton\n"
