@@ -7,16 +7,10 @@
 #include "platform/log.h"
 
 const GlobalData* GlobalData::Instance() {
-    // Held here as well as in the asset cache, so a cache cleared by a test cannot pull the
-    // asset out from under a caller between two calls.
-    static std::shared_ptr<const GlobalData> held;
-    std::shared_ptr<const GlobalData> loaded = engine::Resources::Load<GlobalData>("GlobalData");
-    if (!loaded) {
+    const GlobalData* kept = engine::Resources::LoadKept<GlobalData>("GlobalData");
+    if (!kept)
         engine::Log::Error("[GlobalData] the GlobalData asset could not be loaded; trying again on next use");
-        return nullptr;
-    }
-    held = std::move(loaded);
-    return held.get();
+    return kept;
 }
 
 std::optional<GlobalData> GlobalData::FromJson(const nlohmann::json& json) {

@@ -16,16 +16,9 @@ std::string PriceText(const PurchasePrice& p) {
 }  // namespace
 
 const CarDatabase* CarDatabase::Instance() {
-    // Held here as well as in the asset cache, so a cache cleared by a test cannot pull the
-    // catalogue out from under a caller between two calls.
-    static std::shared_ptr<const CarDatabase> held;
-    std::shared_ptr<const CarDatabase> loaded = engine::Resources::Load<CarDatabase>(kAssetPath);
-    if (!loaded) {
-        engine::Log::Error("CarDatabase asset not found in Resources folder!");
-        return nullptr;
-    }
-    held = std::move(loaded);
-    return held.get();
+    const CarDatabase* kept = engine::Resources::LoadKept<CarDatabase>(kAssetPath);
+    if (!kept) engine::Log::Error("CarDatabase asset not found in Resources folder!");
+    return kept;
 }
 
 const DataBase_Car* CarDatabase::GetCarByEnum(CarEnum e) const {

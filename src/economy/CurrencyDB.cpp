@@ -12,14 +12,10 @@ constexpr const char* kOwner = "CurrencyDB";
 }
 
 const CurrencyDB* CurrencyDB::Instance() {
-    static std::shared_ptr<const CurrencyDB> held;
-    std::shared_ptr<const CurrencyDB> loaded = engine::Resources::Load<CurrencyDB>(kAssetPath);
-    if (!loaded) {
+    const CurrencyDB* kept = engine::Resources::LoadKept<CurrencyDB>(kAssetPath);
+    if (!kept)
         engine::Log::Error("[CurrencyDB] the CurrencyDB asset could not be loaded; trying again on next use");
-        return nullptr;
-    }
-    held = std::move(loaded);
-    return held.get();
+    return kept;
 }
 
 void CurrencyDB::Buy(int type, int index, std::function<void(bool)> result) const {

@@ -12,14 +12,9 @@ constexpr const char* kOwner = "DriverDatabase";
 }
 
 const DriverDatabase* DriverDatabase::Instance() {
-    static std::shared_ptr<const DriverDatabase> held;
-    std::shared_ptr<const DriverDatabase> loaded = engine::Resources::Load<DriverDatabase>(kAssetPath);
-    if (!loaded) {
-        engine::Log::Error("DriverDatabase asset not found in Resources folder!");
-        return nullptr;
-    }
-    held = std::move(loaded);
-    return held.get();
+    const DriverDatabase* kept = engine::Resources::LoadKept<DriverDatabase>(kAssetPath);
+    if (!kept) engine::Log::Error("DriverDatabase asset not found in Resources folder!");
+    return kept;
 }
 
 int DriverDatabase::Current() {

@@ -52,14 +52,9 @@ std::optional<Item> ReadSound(const nlohmann::json& j, const char* soundField, s
 }  // namespace
 
 const UtilityDatabase* UtilityDatabase::Instance() {
-    static std::shared_ptr<const UtilityDatabase> held;
-    std::shared_ptr<const UtilityDatabase> loaded = engine::Resources::Load<UtilityDatabase>(kAssetPath);
-    if (!loaded) {
-        engine::Log::Error("UtilityDatabase not found in Resources/Databases!");
-        return nullptr;
-    }
-    held = std::move(loaded);
-    return held.get();
+    const UtilityDatabase* kept = engine::Resources::LoadKept<UtilityDatabase>(kAssetPath);
+    if (!kept) engine::Log::Error("UtilityDatabase not found in Resources/Databases!");
+    return kept;
 }
 
 const SpecialItem* UtilityDatabase::GetSpecialItem(SpecialItemType type) const {

@@ -7,37 +7,6 @@
 namespace content {
 namespace {
 
-// The world vertex stage of the built-in lit shader, instanced variant included: tyres and chrome
-// carry no property block, so the wheels of a street full of cars batch.
-constexpr const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-#ifdef TAXI_INSTANCED
-layout(location = 4) in mat4 a_model;
-#else
-uniform mat4 taxi_Model;
-uniform mat3 taxi_NormalMatrix;
-#endif
-uniform mat4 taxi_ViewProj;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
-void main() {
-#ifdef TAXI_INSTANCED
-    vec4 world = a_model * vec4(a_position, 1.0);
-    v_normal = transpose(inverse(mat3(a_model))) * a_normal;
-#else
-    vec4 world = taxi_Model * vec4(a_position, 1.0);
-    v_normal = taxi_NormalMatrix * a_normal;
-#endif
-    v_world = world.xyz;
-    v_color = a_color;
-    gl_Position = taxi_ViewProj * world;
-}
-)";
-
 // Sun, ambient and fog as in the lit shader, plus a highlight whose strength depends on the region:
 // paint is glossy, glass more so, chrome also mirrors a sky-to-ground gradient.
 constexpr const char* kFragment = R"(#version 300 es
@@ -115,7 +84,11 @@ constexpr std::array<SlotLook, static_cast<std::size_t>(CarPaintSlot::Count)> kL
 void CarPaint::RegisterShader() {
     if (engine::ShaderLibrary::Find(kShader)) return;
     engine::ShaderSource s;
-    s.vertex = kVertex;
+    // The lit shader's world vertex stage, instanced variant included: tyres and chrome carry no
+    // property block, so the wheels of a street full of cars batch.
+    const engine::ShaderSource* lit = engine::ShaderLibrary::Find("Lit");
+    if (!lit) return;
+    s.vertex = lit->vertex;
     s.fragment = kFragment;
     s.instancing = true;
     engine::ShaderLibrary::Register(kShader, std::move(s));

@@ -47,6 +47,19 @@ class Resources {
         return shared;
     }
 
+    // A data asset the game keeps for the run (catalogues, tuning): held here as well as in the
+    // cache, so a cache cleared by a test cannot pull it out from under a caller between two calls.
+    // nullptr when it cannot be loaded (the caller says so in its own words); the next call tries
+    // again. The pointer stays valid at least until the next call for the same T.
+    template <class T>
+    static const T* LoadKept(std::string_view path) {
+        static std::shared_ptr<const T> held;
+        std::shared_ptr<const T> loaded = Load<T>(path);
+        if (!loaded) return nullptr;
+        held = std::move(loaded);
+        return held.get();
+    }
+
     static void ClearCache();  // for tests; pointers handed out stay valid while held
     // Drops the cached assets that no one outside the cache still holds; the next Load reads them
     // again. Returns how many were dropped.
