@@ -1,5 +1,6 @@
 #include "content/control/control_scene.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/audio/ui_sounds.h"
@@ -62,7 +63,10 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     auto city = std::make_shared<GameObject*>(nullptr);
     auto garage = std::make_shared<control::Garage>();
     b.Step("light", BuildLight);
-    AddCityBuildSteps(b, CityOptions{}, city.get());
+    // Weaker phones get plainer buildings: the stored tier picks how much facade detail is modelled.
+    CityOptions cityOptions;
+    cityOptions.detail = std::clamp(QualityManager::Saved(), 0, 2);
+    AddCityBuildSteps(b, cityOptions, city.get());
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", control::BuildWalletScreens);
     b.Step("menu", [garage] { control::BuildMenuScreens(garage->shower); });
