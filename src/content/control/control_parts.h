@@ -9,7 +9,7 @@ class TutorialPage;
 namespace engine {
 class Transform;
 class ParticleSystem;
-}
+}  // namespace engine
 namespace Menu {
 class CarShower;
 }
@@ -18,13 +18,15 @@ namespace content::control {
 
 // The garage stage where the current car stands in the menu, and the menu camera looking at it.
 struct Garage {
+    engine::Transform* stage = nullptr;
     Menu::CarShower* shower = nullptr;
     engine::ParticleSystem* startParticle = nullptr;
 };
 Garage BuildGarage(engine::Transform* stagePoint);
 
-// The top bar with the coin and gem boards, the currency shop window and the flying coins.
-void BuildWalletScreens();
+// The top bar with the coin and gem boards, the currency shop window and the flying coins (whose
+// development test fires from testPoint).
+void BuildWalletScreens(engine::Transform* testPoint);
 
 // The menu canvas with its panels and the menu component that runs them.
 void BuildMenuScreens(Menu::CarShower* shower);

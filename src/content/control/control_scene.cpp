@@ -68,7 +68,7 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     cityOptions.detail = std::clamp(QualityManager::Saved(), 0, 2);
     AddCityBuildSteps(b, cityOptions, city.get());
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
-    b.Step("wallet", control::BuildWalletScreens);
+    b.Step("wallet", [garage] { control::BuildWalletScreens(garage->stage); });
     b.Step("menu", [garage] { control::BuildMenuScreens(garage->shower); });
     b.Step("core", [city, garage, options] {
         BuildServices();

@@ -101,6 +101,7 @@ Garage BuildGarage(engine::Transform* stagePoint) {
     auto* shower = stage->AddComponent<Menu::CarShower>();
     shower->spawnPoint = spawn->transform();
     shower->color = burst;
+    out.stage = stage->transform();
     out.shower = shower;
     out.startParticle = burst;
 

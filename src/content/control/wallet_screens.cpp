@@ -13,6 +13,7 @@
 #include "economy/CurrencyDB.h"
 #include "economy/CurrencyShop.h"
 #include "economy/CurrencyShop_TabButton.h"
+#include "economy/TestCoin.h"
 #include "economy/UI_CurrencyShop_Item.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -208,12 +209,15 @@ void BuildCurrencyShop() {
           TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {900, 80});
 }
 
-void BuildFlyingCoins() {
+void BuildFlyingCoins(engine::Transform* testPoint) {
     GameObject* canvas = MakeCanvas("CoinVisualizerCanvas", 35);
     auto* vis = canvas->AddComponent<CoinVisualizer>();
     vis->MyCanvas = canvas->GetComponent<engine::Canvas>();
     vis->SpawnDelay = 0.05f;
     vis->MoveDuration = 0.7f;
+    // The development test: M flies a burst of coins from the garage stage to the coin board.
+    auto* test = canvas->AddComponent<TestCoin>();
+    test->TestPoint = testPoint;
     for (int i = 0; i < 24; ++i) {
         GameObject* coin = CoinIcon(canvas, "FlyingCoin", {0.5f, 0.5f}, {0, 0}, 44);
         auto* c = coin->AddComponent<CoinVisualizer_Coin>();
@@ -231,10 +235,10 @@ void BuildFlyingCoins() {
 
 }  // namespace
 
-void BuildWalletScreens() {
+void BuildWalletScreens(engine::Transform* testPoint) {
     BuildTopBar();
     BuildCurrencyShop();
-    BuildFlyingCoins();
+    BuildFlyingCoins(testPoint);
 }
 
 }  // namespace content::control
