@@ -109,7 +109,8 @@ class SignDeck {
         if (words_.empty()) {
             for (int i = 0; i < CitySignAtlas::WordCount(); ++i) words_.push_back(i);
             for (std::size_t i = words_.size(); i > 1; --i)
-                std::swap(words_[i - 1], words_[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(i)))]);
+                std::swap(words_[i - 1],
+                          words_[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(i)))]);
         }
         const int w = words_.back();
         words_.pop_back();
@@ -345,8 +346,8 @@ CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, in
         s.balconies = s.storeys >= 3 && rng.Value() < 0.45f;
         s.arched = rng.Value() < 0.3f;
         m.buildings.emplace_back(MakeBuilding(shelf, s, detail, i, rng, deck,
-                                                            buildingMaterial ? buildingMaterial : material,
-                                                            buildingMaterial != nullptr));
+                                              buildingMaterial ? buildingMaterial : material,
+                                              buildingMaterial != nullptr));
     }
     m.lampPost = MakeLampPost(shelf, material);
     m.tree = MakeTree(shelf, material);

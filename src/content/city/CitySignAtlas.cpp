@@ -55,18 +55,18 @@ glm::u8vec4 Blend(glm::u8vec4 a, glm::u8vec4 b, int t) {  // t in 0..255
 
 const std::vector<std::string>& CitySignAtlas::Words() {
     static const std::vector<std::string> words = {
-        "نانوایی",   // bakery
-        "داروخانه",  // pharmacy
-        "خیاطی",     // tailor
-        "بقالی",     // grocer
-        "سینما",     // cinema
-        "کبابی",     // kebab house
-        "کفاشی",     // shoemaker
-        "عطاری",     // herbalist
-        "قنادی",     // confectioner
+        "نانوایی",         // bakery
+        "داروخانه",        // pharmacy
+        "خیاطی",           // tailor
+        "بقالی",           // grocer
+        "سینما",           // cinema
+        "کبابی",           // kebab house
+        "کفاشی",           // shoemaker
+        "عطاری",           // herbalist
+        "قنادی",           // confectioner
         "ساعت\u200cسازی",  // watchmaker (with its zero-width non-joiner)
-        "لبنیات",    // dairy
-        "کتابفروشی",  // bookshop
+        "لبنیات",          // dairy
+        "کتابفروشی",       // bookshop
     };
     return words;
 }

@@ -73,8 +73,8 @@ struct CityWork {
     Transform* shelf = nullptr;
     Transform* blocks = nullptr;
     CityModels models;
-    std::shared_ptr<Material> vertexLit, buildings, asphalt, paving, pavement, kerb, grass, marking, crossing, wire,
-        land;
+    std::shared_ptr<Material> vertexLit, buildings, asphalt, paving, pavement, kerb, grass, marking, crossing,
+        wire, land;
     engine::RandomStream treeRng;
     CityMeshKit kerbKit;  // kerbs from pavements and planted strips, merged in one go
 

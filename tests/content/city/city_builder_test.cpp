@@ -329,6 +329,7 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
     engine.AddSystem(&device->system());
     content::RegisterGameContent();
     EXPECT_TRUE(SceneManager::IsRegistered(content::kCityStreetScene));
+    EXPECT_TRUE(SceneManager::IsRegistered(content::kCityShopsScene));
     SceneManager::LoadScene(content::kCityViewScene);
     Frames(2);
     GameObject* city = GameObject::Find(content::kCityRootName);
