@@ -18,21 +18,45 @@ void CityMeshKit::Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 norm
         vertices_.push_back(p);
         normals_.push_back(n);
         colours_.push_back(colour);
+        uvs_.push_back(defaultUv_);
     }
     indices_.insert(indices_.end(), {base, base + 1, base + 2});
 }
 
 void CityMeshKit::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
                        glm::vec4 colour) {
-    if (glm::dot(glm::cross(b - a, c - a), normal) < 0.0f) std::swap(b, d);
+    const glm::vec2 z = defaultUv_;
+    AddQuad(a, b, c, d, normal, colour, z, z, z, z);
+}
+
+void CityMeshKit::TexturedQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
+                               glm::vec4 colour, glm::vec2 uvA, glm::vec2 uvB, glm::vec2 uvC, glm::vec2 uvD) {
+    AddQuad(a, b, c, d, normal, colour, uvA, uvB, uvC, uvD);
+    textured_ = true;
+}
+
+void CityMeshKit::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
+                          glm::vec4 colour, glm::vec2 uvA, glm::vec2 uvB, glm::vec2 uvC, glm::vec2 uvD) {
+    if (glm::dot(glm::cross(b - a, c - a), normal) < 0.0f) {
+        std::swap(b, d);
+        std::swap(uvB, uvD);
+    }
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     const glm::vec3 n = glm::length(normal) > 0.0f ? glm::normalize(normal) : glm::vec3(0, 1, 0);
-    for (const glm::vec3& p : {a, b, c, d}) {
-        vertices_.push_back(p);
+    const glm::vec3 p[4] = {a, b, c, d};
+    const glm::vec2 uv[4] = {uvA, uvB, uvC, uvD};
+    for (int i = 0; i < 4; ++i) {
+        vertices_.push_back(p[i]);
         normals_.push_back(n);
         colours_.push_back(colour);
+        uvs_.push_back(uv[i]);
     }
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void CityMeshKit::SetDefaultUv(glm::vec2 uv) {
+    defaultUv_ = uv;
+    textured_ = true;
 }
 
 void CityMeshKit::Box(glm::vec3 lo, glm::vec3 hi, glm::vec4 colour, unsigned faces) {
@@ -108,11 +132,13 @@ void CityMeshKit::Append(const engine::Mesh& mesh, const glm::mat4& m, glm::vec4
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     const bool hasN = mesh.normals.size() == mesh.vertices.size();
     const bool hasC = mesh.colors.size() == mesh.vertices.size();
+    const bool hasUv = mesh.uv.size() == mesh.vertices.size();
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         vertices_.push_back(glm::vec3(m * glm::vec4(mesh.vertices[i], 1.0f)));
         const glm::vec3 n = hasN ? nm * mesh.normals[i] : glm::vec3(0, 1, 0);
         normals_.push_back(glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0));
         colours_.push_back(hasC ? mesh.colors[i] * tint : tint);
+        uvs_.push_back(hasUv ? mesh.uv[i] : defaultUv_);
     }
     for (int s = 0; s < mesh.SubMeshCount(); ++s)
         for (std::uint32_t idx : mesh.GetTriangles(s)) indices_.push_back(base + idx);
@@ -124,6 +150,7 @@ std::shared_ptr<engine::Mesh> CityMeshKit::Build(std::string name) const {
     mesh->vertices = vertices_;
     mesh->normals = normals_;
     mesh->colors = colours_;
+    if (textured_) mesh->uv = uvs_;
     mesh->SetTriangles(indices_, 0, true);
     return mesh;
 }

@@ -26,6 +26,10 @@ class CityMeshKit {
 
     // A flat quad; the corners go round its edge in either order, normal says which side is front.
     void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec4 colour);
+    // The same with texture coordinates at its corners; the mesh then carries uvs, and every other
+    // vertex has the default uv.
+    void TexturedQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec4 colour,
+                      glm::vec2 uvA, glm::vec2 uvB, glm::vec2 uvC, glm::vec2 uvD);
     void Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal, glm::vec4 colour);
     void Box(glm::vec3 min, glm::vec3 max, glm::vec4 colour, unsigned faces = kAllButBottom);
     // An upright n-sided prism, its top closed (bottom open).
@@ -36,15 +40,26 @@ class CityMeshKit {
               float twist = 0.0f);
     // The upper half of a sphere, flat-shaded in rings; pointed lifts the top into an onion tip.
     void Dome(glm::vec3 centre, float radius, int sides, int rings, glm::vec4 colour, float pointed = 0.0f);
-    // Another mesh's triangles moved by m (sub-mesh 0 only; colours white when it has none).
+    // Another mesh's triangles moved by m (sub-mesh 0 only; colours white when it has none). Its uvs
+    // are kept for a textured kit, not enough to make one.
     void Append(const engine::Mesh& mesh, const glm::mat4& m, glm::vec4 tint = glm::vec4(1.0f));
+
+    // The uv of every vertex added from now on without one; the mesh then carries uvs. Pointed at a
+    // white texel of a texture atlas, it keeps the vertex colours as they are.
+    void SetDefaultUv(glm::vec2 uv);
 
     bool Empty() const { return vertices_.empty(); }
     std::size_t VertexCount() const { return vertices_.size(); }
     std::shared_ptr<engine::Mesh> Build(std::string name) const;
 
   private:
+    void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec4 colour,
+                 glm::vec2 uvA, glm::vec2 uvB, glm::vec2 uvC, glm::vec2 uvD);
+
     std::vector<glm::vec3> vertices_, normals_;
+    std::vector<glm::vec2> uvs_;
+    glm::vec2 defaultUv_{0.0f};
+    bool textured_ = false;
     std::vector<glm::vec4> colours_;
     std::vector<std::uint32_t> indices_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/city/CityMeshKit.h"
+#include "content/city/CitySignAtlas.h"
 #include "platform/physics/box_collider.h"
 #include "platform/random.h"
 #include "platform/render/mesh_renderer.h"
@@ -33,11 +34,8 @@ const vec4 kCream{0.96f, 0.92f, 0.82f, 1};
 const vec4 kIron{0.16f, 0.17f, 0.16f, 1};
 const vec4 kWood{0.42f, 0.26f, 0.16f, 1};
 const vec4 kRoof{0.72f, 0.64f, 0.54f, 1};
-const vec4 kSigns[] = {{0.16f, 0.42f, 0.30f, 1},
-                       {0.14f, 0.28f, 0.52f, 1},
-                       {0.74f, 0.18f, 0.14f, 1},
-                       {0.96f, 0.90f, 0.70f, 1},
-                       {0.10f, 0.10f, 0.12f, 1}};
+constexpr float kSignHeight = 0.7f;
+constexpr float kSignDepth = 0.12f;
 
 void AddBox(GameObject* go, vec3 centre, vec3 size) {
     auto* box = go->AddComponent<engine::BoxCollider>();
@@ -102,8 +100,38 @@ void WindowRow(CityMeshKit& kit, const Facade& f, float y, const Style& s, bool 
     }
 }
 
-// Shop fronts on the street side: glass, a door, a signboard and a striped awning per bay.
-void ShopFronts(CityMeshKit& kit, const Style& s, engine::RandomStream& rng) {
+// Which board each shop gets: every word once before any comes again, so neighbouring templates
+// rarely repeat a shop, and no two boards side by side in one colour.
+class SignDeck {
+  public:
+    explicit SignDeck(std::uint32_t seed) : rng_(seed) {}
+    int NextWord() {
+        if (words_.empty()) {
+            for (int i = 0; i < CitySignAtlas::WordCount(); ++i) words_.push_back(i);
+            for (std::size_t i = words_.size(); i > 1; --i)
+                std::swap(words_[i - 1],
+                          words_[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(i)))]);
+        }
+        const int w = words_.back();
+        words_.pop_back();
+        return w;
+    }
+    int NextPalette() {
+        const int n = CitySignAtlas::PaletteCount();
+        int p = rng_.Range(0, n);
+        if (p == last_ && n > 1) p = (p + 1 + rng_.Range(0, n - 1)) % n;
+        return last_ = p;
+    }
+
+  private:
+    engine::RandomStream rng_;
+    std::vector<int> words_;
+    int last_ = -1;
+};
+
+// Shop fronts on the street side: glass, a door, a signboard and a striped awning per bay. With
+// lettered set the boards' faces take their words from CitySignAtlas; otherwise they stay plain.
+void ShopFronts(CityMeshKit& kit, bool lettered, const Style& s, SignDeck& deck) {
     const float w = s.width;
     const int bays = std::max(1, static_cast<int>(std::round(w / 4.2f)));
     const float bw = w / static_cast<float>(bays);
@@ -113,16 +141,23 @@ void ShopFronts(CityMeshKit& kit, const Style& s, engine::RandomStream& rng) {
         FacadeBox(kit, front, x0 + 0.35f, x1 - 0.35f, 0.0f, 0.35f, 0.0f, 0.08f, s.trim);  // stall riser
         FacadeBox(kit, front, x0 + 0.35f, x1 - 0.35f, 0.35f, 2.7f, -0.02f, 0.05f, kShopGlass);
         FacadeBox(kit, front, x1 - 1.4f, x1 - 0.45f, 0.0f, 2.5f, -0.02f, 0.07f, kWood);  // door
-        const vec4 sign = kSigns[rng.Range(0, 5)];
-        FacadeBox(kit, front, x0 + 0.3f, x1 - 0.3f, 3.1f, 3.8f, 0.0f, 0.12f, sign);
-        // Lettering: a few short light strokes on the board.
-        const vec4 ink = sign.r + sign.g > 1.2f ? vec4(0.55f, 0.12f, 0.10f, 1) : kCream;
-        float u = x1 - 0.7f;
-        for (int k = 0; k < 3 && u > x0 + 0.8f; ++k) {
-            const float len = rng.Range(0.35f, 0.9f);
-            FacadeBox(kit, front, u - len, u, 3.3f + 0.12f * static_cast<float>(k % 2),
-                      3.5f + 0.1f * static_cast<float>(k % 2), 0.12f, 0.14f, ink);
-            u -= len + 0.25f;
+        // The board between the awning and the string course, as wide as its lettering needs (the
+        // atlas cell's shape, so the word is never stretched), centred over the shop.
+        const int palette = deck.NextPalette(), cell = CitySignAtlas::Cell(deck.NextWord(), palette);
+        const float aspect = static_cast<float>(CitySignAtlas::kCellWidth) / CitySignAtlas::kCellHeight;
+        const float bh = std::min(kSignHeight, (bw - 0.5f) / aspect), hw = bh * aspect * 0.5f;
+        const float cx = (x0 + x1) * 0.5f, y0 = 3.45f - bh * 0.5f, y1 = y0 + bh;
+        const vec4 board = CitySignAtlas::BoardColour(palette);
+        kit.Box({cx - hw, y0, 0.0f}, {cx + hw, y1, kSignDepth}, board,
+                lettered ? CityMeshKit::kPosX | CityMeshKit::kNegX | CityMeshKit::kPosY | CityMeshKit::kNegY
+                         : CityMeshKit::kAllButBottom | CityMeshKit::kNegY);
+        if (lettered) {
+            const glm::vec4 uv = CitySignAtlas::CellUv(cell);
+            // Seen from the street, looking along -z, +x is on the left (x right, z forward): u runs
+            // towards -x so the word reads the right way round, v upwards.
+            kit.TexturedQuad({cx + hw, y0, kSignDepth}, {cx - hw, y0, kSignDepth}, {cx - hw, y1, kSignDepth},
+                             {cx + hw, y1, kSignDepth}, {0, 0, 1}, vec4(1.0f), {uv.x, uv.y}, {uv.z, uv.y},
+                             {uv.z, uv.w}, {uv.x, uv.w});
         }
         // The awning slopes out over the pavement in stripes.
         const vec4 stripe = s.awning;
@@ -140,8 +175,10 @@ void ShopFronts(CityMeshKit& kit, const Style& s, engine::RandomStream& rng) {
 }
 
 GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, int index,
-                         engine::RandomStream& rng, const std::shared_ptr<engine::Material>& material) {
+                         engine::RandomStream& rng, SignDeck& deck,
+                         const std::shared_ptr<engine::Material>& material, bool lettered) {
     CityMeshKit kit;
+    if (lettered) kit.SetDefaultUv(CitySignAtlas::WhiteUv());
     const float w = s.width, d = s.depth;
     const float h = kGroundFloorHeight + kStoreyHeight * static_cast<float>(s.storeys - 1);
     kit.Box({-w / 2, 0, -d}, {w / 2, h, 0}, s.wall, CityMeshKit::kAllButBottom);
@@ -170,7 +207,7 @@ GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, i
             kit.Box({cx - 1.2f, h, -d * 0.7f}, {cx + 1.2f, h + 2.4f, -d * 0.4f}, parapet);
     }
 
-    ShopFronts(kit, s, rng);
+    ShopFronts(kit, lettered, s, deck);
     for (int storey = 1; storey < s.storeys; ++storey) {
         const float y = kGroundFloorHeight + kStoreyHeight * static_cast<float>(storey - 1);
         WindowRow(kit, {{0, 0, 1}, 0.0f, -w / 2, w / 2}, y, s, s.balconies);
@@ -282,9 +319,11 @@ GameObject* MakePhoneBox(engine::Transform* shelf, const std::shared_ptr<engine:
 }  // namespace
 
 CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, int seed, int detail,
-                          const std::shared_ptr<engine::Material>& material) {
+                          const std::shared_ptr<engine::Material>& material,
+                          const std::shared_ptr<engine::Material>& buildingMaterial) {
     CityModels m;
     engine::RandomStream rng(static_cast<std::uint32_t>(seed));
+    SignDeck deck(static_cast<std::uint32_t>(seed) * 2654435761u + 17u);
     static const float kWidths[] = {5.0f, 6.5f, 8.0f, 9.0f, 10.5f, 12.0f};
     const CityPalette& p = layout.palette;
     for (int i = 0; i < layout.buildingTemplates; ++i) {
@@ -306,7 +345,9 @@ CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, in
         s.tileColour = p.tile;
         s.balconies = s.storeys >= 3 && rng.Value() < 0.45f;
         s.arched = rng.Value() < 0.3f;
-        m.buildings.emplace_back(MakeBuilding(shelf, s, detail, i, rng, material));
+        m.buildings.emplace_back(MakeBuilding(shelf, s, detail, i, rng, deck,
+                                              buildingMaterial ? buildingMaterial : material,
+                                              buildingMaterial != nullptr));
     }
     m.lampPost = MakeLampPost(shelf, material);
     m.tree = MakeTree(shelf, material);

@@ -1,8 +1,9 @@
 #pragma once
 // The city's templates, built from code: period buildings, lamp posts, plane trees, wall pieces,
 // and the square's and the mosque's one-off models. Every template is one vertex-coloured mesh with
-// the shared city material and box colliders, parked under an inactive shelf; their copies come out
-// active and share mesh and material, so the renderer draws each kind in one instanced call.
+// a shared city material (the buildings' also carries the shop signs' lettering) and box colliders,
+// parked under an inactive shelf; their copies come out active and share mesh and material, so the
+// renderer draws each kind in one instanced call.
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,11 @@ struct CityModels {
 };
 
 // detail 0 draws windows on the street side only; 1 on every side; 2 adds balconies everywhere.
+// buildingMaterial, a vertex-colour material with CitySignAtlas as its texture, draws the buildings
+// with lettered shop signs; without it they use material and the boards stay plain.
 CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, int seed, int detail,
-                          const std::shared_ptr<engine::Material>& material);
+                          const std::shared_ptr<engine::Material>& material,
+                          const std::shared_ptr<engine::Material>& buildingMaterial = nullptr);
 
 // One-off models, built in place under parent (local coordinates), colliders included.
 void MakeSquareMonument(engine::Transform* parent, const CityLayout& layout,

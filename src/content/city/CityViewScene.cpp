@@ -71,6 +71,23 @@ void RegisterCityViewScene() {
             AddCamera({x, 2.2f, lane}, {x + 60.0f, 4.5f, st.centre + 4.0f}, 62.0f);
         });
     });
+    engine::SceneManager::Register(kCityShopsScene, [](engine::SceneBuilder& b) {
+        AddLight(b);
+        auto root = std::make_shared<engine::GameObject*>(nullptr);
+        AddCityBuildSteps(b, CityOptions{}, root.get());
+        b.Step("camera", [root] {
+            const CityLayout* L = CityLayoutOf(*root);
+            if (!L || L->blocksX < 3 || L->blocksZ < 2) {
+                AddCamera({20.0f, 1.7f, 20.0f}, {40.0f, 3.0f, 40.0f}, 60.0f);
+                return;
+            }
+            // In a side street just north of a crossing, looking up it at the shops on its east side.
+            const CityStreet& st = L->NorthSouth(2);
+            const float z = L->EastWest(1).centre + L->EastWest(1).width * 0.5f + 16.0f;
+            const float shops = st.centre + st.width * 0.5f + L->pavementWidth;
+            AddCamera({st.centre - 1.5f, 1.7f, z}, {shops, 3.3f, z + 9.0f}, 50.0f);
+        });
+    });
 }
 
 }  // namespace content

@@ -11,6 +11,7 @@
 
 #include "content/city/CityMeshKit.h"
 #include "content/city/CityModels.h"
+#include "content/city/CitySignAtlas.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
@@ -72,8 +73,8 @@ struct CityWork {
     Transform* shelf = nullptr;
     Transform* blocks = nullptr;
     CityModels models;
-    std::shared_ptr<Material> vertexLit, asphalt, paving, pavement, kerb, grass, marking, crossing, wire,
-        land;
+    std::shared_ptr<Material> vertexLit, buildings, asphalt, paving, pavement, kerb, grass, marking, crossing,
+        wire, land;
     engine::RandomStream treeRng;
     CityMeshKit kerbKit;  // kerbs from pavements and planted strips, merged in one go
 
@@ -146,6 +147,8 @@ void StepPlan(CityWork& w) {
     shelf->SetActive(false);
     w.shelf = shelf->transform();
     w.vertexLit = Lit("City vertex colour", {1, 1, 1, 1});
+    w.buildings = Lit("City buildings", {1, 1, 1, 1});
+    w.buildings->SetMainTexture(CitySignAtlas::Shared().texture());
     w.asphalt = Lit("Asphalt", {0.27f, 0.27f, 0.28f, 1});
     w.paving = Lit("Paving", {0.74f, 0.68f, 0.58f, 1});
     w.pavement = Lit("Pavement", {0.80f, 0.76f, 0.68f, 1});
@@ -157,7 +160,7 @@ void StepPlan(CityWork& w) {
     w.land = Lit("Countryside", {0.78f, 0.68f, 0.50f, 1});
     const int seed = w.L().buildingSeed + w.options.seed;
     w.treeRng.InitState(static_cast<std::uint32_t>(w.L().treeSeed + w.options.seed));
-    w.models = MakeCityModels(w.shelf, w.L(), seed, w.options.detail, w.vertexLit);
+    w.models = MakeCityModels(w.shelf, w.L(), seed, w.options.detail, w.vertexLit, w.buildings);
 }
 
 // The colour-coded ground map drawn from the plan: white carriageway, black ground under the

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <glm/gtc/epsilon.hpp>
 #include <set>
 #include <string>
 
 #include "content/city/CityModels.h"
+#include "content/city/CitySignAtlas.h"
 #include "content/city/CityViewScene.h"
 #include "content/city/city_builder.h"
 #include "content/game_content.h"
@@ -17,6 +19,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
@@ -111,6 +115,68 @@ TEST_F(CityBuilderTest, EveryBuildingBlockIsFilledWithTwoToFiveStoreyBuildingsWi
         EXPECT_TRUE(inBlock) << b->gameObject()->name();
     }
     EXPECT_EQ(storeys.size(), 4u);  // every height from two to five storeys is seen
+}
+
+// Every shop board shows one whole atlas cell, on the building's street side, readable from the
+// street: the word's left edge on the viewer's left and its top up.
+TEST_F(CityBuilderTest, ShopSignsFaceTheStreetAndShowOneWholeCellTheRightWayRound) {
+    const glm::vec2 white = content::CitySignAtlas::WhiteUv();
+    const auto buildings = root->GetComponentsInChildren<CityBuilding>();
+    ASSERT_FALSE(buildings.empty());
+    std::set<int> cells;
+    for (CityBuilding* b : buildings) {
+        SCOPED_TRACE(b->gameObject()->name());
+        auto* r = b->gameObject()->GetComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->sharedMaterial(), nullptr);
+        EXPECT_EQ(r->sharedMaterial()->mainTexture(), content::CitySignAtlas::Shared().texture());
+        ASSERT_NE(r->mesh(), nullptr);
+        const Mesh& mesh = *r->mesh();
+        ASSERT_EQ(mesh.uv.size(), mesh.vertices.size());
+        const glm::mat4 m = b->transform()->localToWorldMatrix();
+        const Bounds box = b->GetComponent<BoxCollider>()->bounds();
+        int signs = 0;
+        for (std::size_t i = 0; i + 4 <= mesh.vertices.size(); ++i) {
+            if (mesh.uv[i] == white) continue;
+            // A lettered face: four corners in a row, spanning one cell exactly.
+            glm::vec2 lo = mesh.uv[i], hi = mesh.uv[i];
+            glm::vec3 centre(0.0f);
+            for (std::size_t k = i; k < i + 4; ++k) {
+                lo = glm::min(lo, mesh.uv[k]);
+                hi = glm::max(hi, mesh.uv[k]);
+                centre += glm::vec3(m * glm::vec4(mesh.vertices[k], 1.0f)) * 0.25f;
+            }
+            int cell = -1;
+            for (int c = 0; c < content::CitySignAtlas::CellCount(); ++c) {
+                const glm::vec4 uv = content::CitySignAtlas::CellUv(c);
+                if (glm::all(glm::epsilonEqual(glm::vec4(lo, hi), uv, 1e-5f))) cell = c;
+            }
+            ASSERT_GE(cell, 0) << "uvs " << lo.x << "," << lo.y << " .. " << hi.x << "," << hi.y;
+            cells.insert(cell);
+            const glm::vec3 n = glm::normalize(glm::mat3(m) * mesh.normals[i]);
+            EXPECT_NEAR(n.y, 0.0f, 1e-4f);
+            // On the building's face, looking out over the pavement onto the carriageway.
+            EXPECT_TRUE(box.Contains(centre - n * 0.5f));
+            EXPECT_FALSE(box.Contains(centre + n * 0.5f));
+            const glm::vec3 out = centre + n * (L->pavementWidth + 1.0f);
+            EXPECT_TRUE(L->OnCarriageway({out.x, out.z})) << out.x << "," << out.z;
+            // Seen from the street (looking along -n, x right of z), u grows to the right, v upwards.
+            const glm::vec3 right = glm::cross(n, glm::vec3(0, 1, 0));
+            glm::vec3 du(0.0f), dv(0.0f);
+            for (std::size_t k = i; k < i + 4; ++k) {
+                const glm::vec3 p = glm::vec3(m * glm::vec4(mesh.vertices[k], 1.0f)) - centre;
+                du += p * (mesh.uv[k].x > (lo.x + hi.x) * 0.5f ? 1.0f : -1.0f);
+                dv += p * (mesh.uv[k].y > (lo.y + hi.y) * 0.5f ? 1.0f : -1.0f);
+            }
+            EXPECT_GT(glm::dot(glm::normalize(du), right), 0.99f);
+            EXPECT_GT(glm::normalize(dv).y, 0.99f);
+            ++signs;
+            i += 3;
+        }
+        EXPECT_GE(signs, 1);
+    }
+    // The shops vary: most words on most board colours somewhere in town.
+    EXPECT_GE(cells.size(), 20u);
 }
 
 TEST_F(CityBuilderTest, StreetsAreDrivableOnTheirLayersAndNoBuildingStandsOnThem) {
@@ -263,6 +329,7 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
     engine.AddSystem(&device->system());
     content::RegisterGameContent();
     EXPECT_TRUE(SceneManager::IsRegistered(content::kCityStreetScene));
+    EXPECT_TRUE(SceneManager::IsRegistered(content::kCityShopsScene));
     SceneManager::LoadScene(content::kCityViewScene);
     Frames(2);
     GameObject* city = GameObject::Find(content::kCityRootName);
