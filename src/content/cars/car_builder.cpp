@@ -41,7 +41,7 @@ struct Shape {
     const CarSpec& s;
     float l2, hw, zf, zr, roofStart, roofEnd, endSpan;
 
-    explicit Shape(const CarSpec& spec) : s(spec) {
+    explicit Shape(const CarSpec& car) : s(car) {
         l2 = 0.5f * s.length - kBumperReach;
         hw = 0.5f * s.width;
         zf = l2 - s.hoodLength;
@@ -482,19 +482,19 @@ std::size_t CarMeshSet::TriangleCount() const {
     return n;
 }
 
-CarMeshSet CarBuilder::BuildMeshes(const CarSpec& spec) {
-    const Shape sh(spec);
+CarMeshSet CarBuilder::BuildMeshes(const CarSpec& car) {
+    const Shape sh(car);
     CarMeshSet out;
     CarMeshBuilder body;
     BuildBodyShell(sh, body);
-    out.body = Finish(body, std::string(spec.name) + " body", glm::vec3(0.0f));
+    out.body = Finish(body, std::string(car.name) + " body", glm::vec3(0.0f));
 
     std::array<glm::vec3, 6> origin{};
     out.parts[0] =
-        DeckLid(sh, sh.zf + 0.03f, sh.l2 - 0.04f - 0.06f * spec.endRound, spec.hoodScoop, "Hood", origin[0]);
-    if (spec.trunk == TrunkKind::Deck)
+        DeckLid(sh, sh.zf + 0.03f, sh.l2 - 0.04f - 0.06f * car.endRound, car.hoodScoop, "Hood", origin[0]);
+    if (car.trunk == TrunkKind::Deck)
         out.parts[1] =
-            DeckLid(sh, -sh.l2 + 0.05f + 0.06f * spec.endRound, sh.zr - 0.03f, false, "Trunk", origin[1]);
+            DeckLid(sh, -sh.l2 + 0.05f + 0.06f * car.endRound, sh.zr - 0.03f, false, "Trunk", origin[1]);
     else
         out.parts[1] = Tailgate(sh, origin[1]);
     out.parts[2] = Bumper(sh, true, origin[2]);
@@ -504,30 +504,30 @@ CarMeshSet CarBuilder::BuildMeshes(const CarSpec& spec) {
     out.parts[5] = Mirror(sh, -1.0f, origin[5]);
     for (std::size_t i = 0; i < origin.size(); ++i) out.partPositions[i] = Turn(origin[i]);
 
-    out.wheel = Wheel(spec);
-    const float x = sh.WheelX(), y = spec.wheelRadius;
+    out.wheel = Wheel(car);
+    const float x = sh.WheelX(), y = car.wheelRadius;
     // FL, FR, RL, RR in template space: front at -z, left at -x.
     out.wheelPositions = {glm::vec3(-x, y, -sh.FrontAxle()), glm::vec3(x, y, -sh.FrontAxle()),
                           glm::vec3(-x, y, -sh.RearAxle()), glm::vec3(x, y, -sh.RearAxle())};
     const float hoodZ = 0.5f * (sh.zf + sh.l2);
     out.hoodSmoke = Turn({0.0f, sh.Top(hoodZ) + 0.05f, hoodZ});
-    const float top = spec.roof + (spec.roofSign ? 0.2f : 0.0f);
-    out.colliderCenter = {0.0f, 0.5f * (spec.sill + top), 0.0f};
-    out.colliderSize = {spec.width, top - spec.sill, spec.length};
+    const float top = car.roof + (car.roofSign ? 0.2f : 0.0f);
+    out.colliderCenter = {0.0f, 0.5f * (car.sill + top), 0.0f};
+    out.colliderSize = {car.width, top - car.sill, car.length};
     return out;
 }
 
-const CarMeshSet& CarBuilder::MeshesFor(const CarSpec& spec) {
+const CarMeshSet& CarBuilder::MeshesFor(const CarSpec& car) {
     static std::map<std::string, CarMeshSet, std::less<>> cache;
-    auto it = cache.find(spec.name);
-    if (it == cache.end()) it = cache.emplace(spec.name, BuildMeshes(spec)).first;
+    auto it = cache.find(car.name);
+    if (it == cache.end()) it = cache.emplace(car.name, BuildMeshes(car)).first;
     return it->second;
 }
 
-engine::GameObject* CarBuilder::Build(const CarSpec& spec, engine::Transform* parent) {
+engine::GameObject* CarBuilder::Build(const CarSpec& car, engine::Transform* parent) {
     using engine::GameObject;
-    const CarMeshSet& m = MeshesFor(spec);
-    GameObject* root = GameObject::Create(spec.name, parent);
+    const CarMeshSet& m = MeshesFor(car);
+    GameObject* root = GameObject::Create(car.name, parent);
     GameObject* bodyNode = GameObject::Create(CarPartNames::kBody, root->transform());
     auto* collider = bodyNode->AddComponent<engine::BoxCollider>();
     collider->SetCenter(m.colliderCenter);
@@ -549,7 +549,7 @@ engine::GameObject* CarBuilder::Build(const CarSpec& spec, engine::Transform* pa
     GameObject::Create(CarPartNames::kHoodSmoke, root->transform())
         ->transform()
         ->SetLocalPosition(m.hoodSmoke);
-    Paint(root, spec.factory);
+    Paint(root, car.factory);
     return root;
 }
 

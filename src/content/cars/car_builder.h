@@ -48,11 +48,11 @@ struct CarMeshSet {
 class CarBuilder {
   public:
     // Makes the meshes from scratch.
-    static CarMeshSet BuildMeshes(const CarSpec& spec);
+    static CarMeshSet BuildMeshes(const CarSpec& car);
     // The meshes of a car, made once and shared by every copy.
-    static const CarMeshSet& MeshesFor(const CarSpec& spec);
+    static const CarMeshSet& MeshesFor(const CarSpec& car);
     // A new car tree painted in the car's factory colours.
-    static engine::GameObject* Build(const CarSpec& spec, engine::Transform* parent = nullptr);
+    static engine::GameObject* Build(const CarSpec& car, engine::Transform* parent = nullptr);
     // Gives every painted renderer under `root` one property block with these colours.
     static void Paint(engine::GameObject* root, const CarColors& colors);
 };

@@ -12,8 +12,8 @@ std::string CarTemplateName(const char* carName) {
 
 void RegisterCarTemplates() {
     CarPaint::RegisterShader();
-    for (const CarSpec& spec : CarSpecs())
-        engine::Templates::Register(CarTemplateName(spec.name), [&spec] { return CarBuilder::Build(spec); });
+    for (const CarSpec& car : CarSpecs())
+        engine::Templates::Register(CarTemplateName(car.name), [&car] { return CarBuilder::Build(car); });
 }
 
 }  // namespace content

@@ -51,8 +51,8 @@ void main() {
     vec3 env = mix(vec3(0.45, 0.40, 0.34), vec3(0.85, 0.88, 0.92), clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
     lit = mix(lit, env * (0.6 + 0.4 * base.rgb), clamp(_Gloss - 1.0, 0.0, 1.0) * 0.7);
     vec3 h = normalize(toEye - taxi_SunDir);
-    float spec = pow(max(dot(n, h), 0.0), 24.0 + 40.0 * _Gloss) * min(_Gloss, 1.0);
-    lit += taxi_SunColor * spec * 0.5;
+    float highlight = pow(max(dot(n, h), 0.0), 24.0 + 40.0 * _Gloss) * min(_Gloss, 1.0);
+    lit += taxi_SunColor * highlight * 0.5;
     lit = mix(lit, base.rgb, _Emission);  // lamps glow whichever way they face the sun
     fragColor = vec4(applyFog(lit, v_world), base.a);
 }
