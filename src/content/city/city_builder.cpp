@@ -231,6 +231,23 @@ void StepGround(CityWork& w) {
     land->transform()->SetPosition({L.size.x * 0.5f, -0.05f, L.size.y * 0.5f});
 }
 
+// Each boulevard's planted strip between two intersections, as the span [lo, hi] along the boulevard
+// that stays `margin` clear of the crossings at both ends.
+template <class Fn>
+void ForEachBoulevardStretch(const CityLayout& L, float margin, Fn&& fn) {
+    for (const CityStreet& st : L.streets) {
+        if (!st.boulevard) continue;
+        const int n = st.northSouth ? L.blocksZ : L.blocksX;
+        for (int k = 0; k < n; ++k) {
+            const CityStreet& a = st.northSouth ? L.EastWest(k) : L.NorthSouth(k);
+            const CityStreet& b = st.northSouth ? L.EastWest(k + 1) : L.NorthSouth(k + 1);
+            const float lo = a.centre + a.width * 0.5f + kCrossingSetback + kCrossingDepth + margin;
+            const float hi = b.centre - b.width * 0.5f - kCrossingSetback - kCrossingDepth - margin;
+            fn(st, lo, hi);
+        }
+    }
+}
+
 void StepPavements(CityWork& w) {
     const CityLayout& L = w.L();
     CityMeshKit pave, planted, jube;
@@ -265,41 +282,32 @@ void StepPavements(CityWork& w) {
         AddSlab(s, pave, &w.kerbKit);
     }
     // Boulevard medians between the intersections, clear of the crossings.
-    for (const CityStreet& st : L.streets) {
-        if (!st.boulevard) continue;
-        const int n = st.northSouth ? L.blocksZ : L.blocksX;
-        for (int k = 0; k < n; ++k) {
-            const CityStreet& a = st.northSouth ? L.EastWest(k) : L.NorthSouth(k);
-            const CityStreet& b = st.northSouth ? L.EastWest(k + 1) : L.NorthSouth(k + 1);
-            const float lo = a.centre + a.width * 0.5f + kCrossingSetback + kCrossingDepth + 1.0f;
-            const float hi = b.centre - b.width * 0.5f - kCrossingSetback - kCrossingDepth - 1.0f;
-            if (hi - lo < 2.0f) continue;
-            SlabSpec s;
-            const float mid = (lo + hi) * 0.5f;
-            s.centre =
-                st.northSouth ? vec3(st.centre, L.kerbHeight, mid) : vec3(mid, L.kerbHeight, st.centre);
-            const vec2 len(st.medianWidth - 2.0f * kKerbThickness, hi - lo);
-            s.size = st.northSouth ? len : vec2(len.y, len.x);
-            s.cornerRadius = st.medianWidth * 0.45f;
-            s.sideHeight = L.kerbHeight;
-            AddSlab(s, planted, &w.kerbKit);
-            // A jube, the open water channel, down each side of the strip.
-            const float r = s.cornerRadius;
-            for (float side : {-1.0f, 1.0f}) {
-                const float off = st.centre + side * (st.medianWidth * 0.5f - 1.1f);
-                const float j0 = lo + r, j1 = hi - r;
-                if (j1 <= j0) continue;
-                const vec3 p0 = st.northSouth ? vec3(off - 0.35f, 0, j0) : vec3(j0, 0, off - 0.35f);
-                const vec3 p1 = st.northSouth ? vec3(off + 0.35f, 0, j1) : vec3(j1, 0, off + 0.35f);
-                jube.Box(p0 + vec3(0, L.kerbHeight - 0.02f, 0), p1 + vec3(0, L.kerbHeight + 0.012f, 0),
-                         {0.78f, 0.76f, 0.70f, 1}, CityMeshKit::kPosY);
-                const vec3 inset = st.northSouth ? vec3(0.12f, 0, 0) : vec3(0, 0, 0.12f);
-                jube.Box(p0 + inset + vec3(0, L.kerbHeight - 0.02f, 0),
-                         p1 - inset + vec3(0, L.kerbHeight + 0.016f, 0), {0.26f, 0.46f, 0.52f, 1},
-                         CityMeshKit::kPosY);
-            }
+    ForEachBoulevardStretch(L, 1.0f, [&](const CityStreet& st, float lo, float hi) {
+        if (hi - lo < 2.0f) return;
+        SlabSpec s;
+        const float mid = (lo + hi) * 0.5f;
+        s.centre = st.northSouth ? vec3(st.centre, L.kerbHeight, mid) : vec3(mid, L.kerbHeight, st.centre);
+        const vec2 len(st.medianWidth - 2.0f * kKerbThickness, hi - lo);
+        s.size = st.northSouth ? len : vec2(len.y, len.x);
+        s.cornerRadius = st.medianWidth * 0.45f;
+        s.sideHeight = L.kerbHeight;
+        AddSlab(s, planted, &w.kerbKit);
+        // A jube, the open water channel, down each side of the strip.
+        const float r = s.cornerRadius;
+        for (float side : {-1.0f, 1.0f}) {
+            const float off = st.centre + side * (st.medianWidth * 0.5f - 1.1f);
+            const float j0 = lo + r, j1 = hi - r;
+            if (j1 <= j0) continue;
+            const vec3 p0 = st.northSouth ? vec3(off - 0.35f, 0, j0) : vec3(j0, 0, off - 0.35f);
+            const vec3 p1 = st.northSouth ? vec3(off + 0.35f, 0, j1) : vec3(j1, 0, off + 0.35f);
+            jube.Box(p0 + vec3(0, L.kerbHeight - 0.02f, 0), p1 + vec3(0, L.kerbHeight + 0.012f, 0),
+                     {0.78f, 0.76f, 0.70f, 1}, CityMeshKit::kPosY);
+            const vec3 inset = st.northSouth ? vec3(0.12f, 0, 0) : vec3(0, 0, 0.12f);
+            jube.Box(p0 + inset + vec3(0, L.kerbHeight - 0.02f, 0),
+                     p1 - inset + vec3(0, L.kerbHeight + 0.016f, 0), {0.26f, 0.46f, 0.52f, 1},
+                     CityMeshKit::kPosY);
         }
-    }
+    });
     if (const CityBlock* sq = L.SquareBlock()) {
         SlabSpec s;
         s.centre = {sq->rect.Centre().x, L.kerbHeight, sq->rect.Centre().y};
@@ -491,30 +499,21 @@ void StepSquare(CityWork& w) {
 void StepTrees(CityWork& w) {
     const CityLayout& L = w.L();
     GameObject* group = GameObject::Create("Boulevard trees", w.root->transform());
-    for (const CityStreet& st : L.streets) {
-        if (!st.boulevard) continue;
-        const int n = st.northSouth ? L.blocksZ : L.blocksX;
-        for (int k = 0; k < n; ++k) {
-            const CityStreet& a = st.northSouth ? L.EastWest(k) : L.NorthSouth(k);
-            const CityStreet& b = st.northSouth ? L.EastWest(k + 1) : L.NorthSouth(k + 1);
-            const float lo = a.centre + a.width * 0.5f + kCrossingSetback + kCrossingDepth + 3.5f;
-            const float hi = b.centre - b.width * 0.5f - kCrossingSetback - kCrossingDepth - 3.5f;
-            if (hi <= lo) continue;
-            GameObject* row = GameObject::Create("Tree row", group->transform());
-            row->transform()->SetPosition({0.0f, L.kerbHeight, 0.0f});
-            auto* placer = row->AddComponent<PrefabPlacer>();
-            placer->prefab = w.models.tree;
-            auto at = [&](float along) {
-                return st.northSouth ? vec3(st.centre, 0, along) : vec3(along, 0, st.centre);
-            };
-            placer->controlPoints = {at(lo), at(hi)};
-            placer->spacing =
-                std::max(6.0f, (hi - lo) / std::max(1.0f, std::round((hi - lo) / 8.0f)) - 0.01f);
-            placer->randomizeYRotation = true;
-            placer->random = &w.treeRng;
-            placer->UpdatePrefabs();
-        }
-    }
+    ForEachBoulevardStretch(L, 3.5f, [&](const CityStreet& st, float lo, float hi) {
+        if (hi <= lo) return;
+        GameObject* row = GameObject::Create("Tree row", group->transform());
+        row->transform()->SetPosition({0.0f, L.kerbHeight, 0.0f});
+        auto* placer = row->AddComponent<PrefabPlacer>();
+        placer->prefab = w.models.tree;
+        auto at = [&](float along) {
+            return st.northSouth ? vec3(st.centre, 0, along) : vec3(along, 0, st.centre);
+        };
+        placer->controlPoints = {at(lo), at(hi)};
+        placer->spacing = std::max(6.0f, (hi - lo) / std::max(1.0f, std::round((hi - lo) / 8.0f)) - 0.01f);
+        placer->randomizeYRotation = true;
+        placer->random = &w.treeRng;
+        placer->UpdatePrefabs();
+    });
 }
 
 // Lamp rows with their wires along the boulevards and the streets round the square; one cable

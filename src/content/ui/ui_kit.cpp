@@ -131,9 +131,9 @@ engine::UiImage* CircleImage(GameObject* go, glm::vec4 color) {
     return img;
 }
 
-engine::Text* Label(GameObject* parent, const char* name, const std::string& text, int size, glm::vec4 color,
-                    engine::TextAnchor align, glm::vec2 anchor, glm::vec2 pos, glm::vec2 box) {
-    GameObject* go = Rect(parent, name, anchor, pos, box);
+namespace {
+engine::Text* TextOn(GameObject* go, const std::string& text, int size, glm::vec4 color,
+                     engine::TextAnchor align) {
     auto* t = go->AddComponent<engine::Text>();
     t->SetText(text);
     t->fontSize = size;
@@ -141,16 +141,16 @@ engine::Text* Label(GameObject* parent, const char* name, const std::string& tex
     t->alignment = align;
     return t;
 }
+}  // namespace
+
+engine::Text* Label(GameObject* parent, const char* name, const std::string& text, int size, glm::vec4 color,
+                    engine::TextAnchor align, glm::vec2 anchor, glm::vec2 pos, glm::vec2 box) {
+    return TextOn(Rect(parent, name, anchor, pos, box), text, size, color, align);
+}
 
 engine::Text* FillLabel(GameObject* parent, const std::string& text, int size, glm::vec4 color,
                         engine::TextAnchor align) {
-    GameObject* go = Fill(parent, "Label");
-    auto* t = go->AddComponent<engine::Text>();
-    t->SetText(text);
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    return t;
+    return TextOn(Fill(parent, "Label"), text, size, color, align);
 }
 
 engine::Button* MakeButton(GameObject* parent, const char* name, const std::string& label, glm::vec2 anchor,
