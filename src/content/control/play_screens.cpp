@@ -41,7 +41,7 @@ GameObject* BuildGameplayCanvas() {
 
     GameObject* page = Fill(canvas, "PausePage");
     FlatImage(page, palette::kShade);
-    GameObject* panel = Rect(page, "Panel", {0.5f, 0.5f}, {0, 0}, {520, 470});
+    GameObject* panel = Rect(page, "Panel", {0.5f, 0.5f}, {0, 0}, {520, 370});
     RoundedImage(panel, palette::kCream);
     GameObject* title = Rect(panel, "Title", {0.5f, 1.0f}, {0, 0}, {300, 76});
     RoundedImage(title, palette::kOrange);
@@ -61,9 +61,12 @@ GameObject* BuildGameplayCanvas() {
     plain.fontSize = 34;
     OnClick(MakeButton(panel, "ContinueButton", Fa("ادامه"), {0.5f, 1.0f}, {0, -140}, {380, 92}, big), pause,
             [](GamePlay_Pause& p) { p.OnContinueClick(); });
-    OnClick(MakeButton(panel, "MusicButton", Fa("آهنگ بعدی"), {0.5f, 1.0f}, {0, -250}, {380, 84}, plain),
-            pause, [](GamePlay_Pause& p) { p.OnChangeMusicClick(); });
-    OnClick(MakeButton(panel, "MenuButton", Fa("بازگشت به گاراژ"), {0.5f, 1.0f}, {0, -350}, {380, 84}, plain),
+    // Skipping a track needs the radio, which does not play yet: the button waits hidden until it does.
+    Button* music =
+        MakeButton(panel, "MusicButton", Fa("آهنگ بعدی"), {0.5f, 1.0f}, {0, -250}, {380, 84}, plain);
+    OnClick(music, pause, [](GamePlay_Pause& p) { p.OnChangeMusicClick(); });
+    music->gameObject()->SetActive(false);
+    OnClick(MakeButton(panel, "MenuButton", Fa("بازگشت به گاراژ"), {0.5f, 1.0f}, {0, -250}, {380, 84}, plain),
             pause, [](GamePlay_Pause& p) { p.OnMenuClick(); });
     return canvas;
 }
