@@ -41,11 +41,7 @@ GameObject* BuildGameplayCanvas() {
 
     GameObject* page = Fill(canvas, "PausePage");
     FlatImage(page, palette::kShade);
-    GameObject* panel = Rect(page, "Panel", {0.5f, 0.5f}, {0, 0}, {520, 370});
-    RoundedImage(panel, palette::kCream);
-    GameObject* title = Rect(panel, "Title", {0.5f, 1.0f}, {0, 0}, {300, 76});
-    RoundedImage(title, palette::kOrange);
-    FillLabel(title, Fa("توقف"), 44, palette::kWhite);
+    GameObject* panel = TitledCard(page, "Panel", {0, 0}, {520, 370}, Fa("توقف"), {300, 76}, 44);
 
     GameObject* pauseGo = GameObject::Create("GamePlay_Pause", canvas->transform());
     auto* pause = pauseGo->AddComponent<GamePlay_Pause>();
@@ -75,11 +71,7 @@ TutorialPage* BuildPassengerTutorial() {
     GameObject* canvas = MakeCanvas("TutorialCanvas", 25);
     GameObject* page = Fill(canvas, "PassengerTutorial");
     FlatImage(page, palette::kShade);
-    GameObject* card = Rect(page, "Card", {0.5f, 0.5f}, {0, 0}, {820, 420});
-    RoundedImage(card, palette::kCream);
-    GameObject* title = Rect(card, "Title", {0.5f, 1.0f}, {0, 0}, {360, 76});
-    RoundedImage(title, palette::kOrange);
-    FillLabel(title, Fa("مسافرکشی"), 42, palette::kWhite);
+    GameObject* card = TitledCard(page, "Card", {0, 0}, {820, 420}, Fa("مسافرکشی"), {360, 76}, 42);
     Label(card, "Body",
           FaLines("مسافرها کنار خیابان برایت دست تکان می‌دهند.\n"
                   "کنارشان بایست تا سوار شوند.\n"

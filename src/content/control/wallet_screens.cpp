@@ -147,11 +147,7 @@ void BuildCurrencyShop() {
     auto* shop = window->AddComponent<CurrencyShop>();
     FlatImage(Fill(window, "Shade"), palette::kShade);  // also catches taps meant for what is behind
 
-    GameObject* frame = Rect(window, "Frame", {0.5f, 0.5f}, {0, -20}, {1120, 500});
-    RoundedImage(frame, palette::kCream);
-    GameObject* title = Rect(frame, "Title", {0.5f, 1.0f}, {0, 0}, {360, 76});
-    RoundedImage(title, palette::kOrange);
-    FillLabel(title, Fa("فروشگاه"), 44, palette::kWhite);
+    GameObject* frame = TitledCard(window, "Frame", {0, -20}, {1120, 500}, Fa("فروشگاه"), {360, 76}, 44);
     ButtonStyle close;
     close.face = {0.75f, 0.20f, 0.15f, 1.0f};
     close.fontSize = 40;

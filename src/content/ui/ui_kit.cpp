@@ -153,6 +153,16 @@ engine::Text* FillLabel(GameObject* parent, const std::string& text, int size, g
     return TextOn(Fill(parent, "Label"), text, size, color, align);
 }
 
+GameObject* TitledCard(GameObject* parent, const char* name, glm::vec2 pos, glm::vec2 size,
+                       const std::string& title, glm::vec2 titleSize, int titleFontSize) {
+    GameObject* card = Rect(parent, name, {0.5f, 0.5f}, pos, size);
+    RoundedImage(card, palette::kCream);
+    GameObject* plate = Rect(card, "Title", {0.5f, 1.0f}, {0, 0}, titleSize);
+    RoundedImage(plate, palette::kOrange);
+    FillLabel(plate, title, titleFontSize, palette::kWhite);
+    return card;
+}
+
 engine::Button* MakeButton(GameObject* parent, const char* name, const std::string& label, glm::vec2 anchor,
                            glm::vec2 pos, glm::vec2 size, const ButtonStyle& style) {
     GameObject* go = Rect(parent, name, anchor, pos, size);

@@ -55,6 +55,10 @@ engine::Text* Label(engine::GameObject* parent, const char* name, const std::str
 engine::Text* FillLabel(engine::GameObject* parent, const std::string& text, int size, glm::vec4 color,
                         engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 
+// A centred cream card with an orange title plate on its top edge (pause page, tutorials, shops).
+engine::GameObject* TitledCard(engine::GameObject* parent, const char* name, glm::vec2 pos, glm::vec2 size,
+                               const std::string& title, glm::vec2 titleSize, int titleFontSize);
+
 struct ButtonStyle {
     glm::vec4 face = palette::kOrange;
     glm::vec4 textColor = palette::kWhite;
