@@ -1,0 +1,46 @@
+#pragma once
+// The follow camera: trails the player's car from where the car was a few physics steps ago, pulls in
+// in front of walls, widens its view with speed and shakes on crashes.
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "platform/object/component.h"
+
+namespace engine {
+class BoxCollider;
+class Camera;
+class Transform;
+}  // namespace engine
+class CamUnit;
+
+class CamSys : public engine::Component {
+  public:
+    engine::Transform* _cam = nullptr;
+    engine::Transform* _car = nullptr;
+    float _distance = 6;
+    float _followSpeed = 5;
+    glm::vec3 _offset{0.0f};
+    glm::vec3 _offsetLook{0.0f};
+    engine::Camera* _camera = nullptr;
+    float _minSize = 55;
+    float _maxSize = 70;
+    float _shakeDuration = 0.5f;
+    float _shakeMagnitude = 0.2f;
+    float MinZ = 1;
+    std::uint32_t obstacleLayers = 0xFFFFFFFFu;
+    engine::BoxCollider* carCollider = nullptr;
+    CamUnit* unit = nullptr;
+
+    void Start() override;
+    void FixedUpdate() override;
+
+    // Shakes for a share of the full duration: speed over the car's top speed with nitro.
+    void TriggerShake(float speed);
+    float shakeTimer() const { return _shakeTimer; }
+
+  private:
+    float _shakeTimer = 0;
+    float _offsetSpeed = 0;
+    glm::vec3 lp{0.0f}, lp2{0.0f}, lp3{0.0f}, lp4{0.0f}, lp5{0.0f}, lp6{0.0f};
+};

@@ -1,0 +1,92 @@
+#include "vehicle/CarConsumablesSettings.h"
+
+#include <string>
+
+#include "core/PlayerSave.h"
+#include "platform/log.h"
+
+std::string_view ConsumableTypeName(ConsumableType type) {
+    switch (type) {
+        case ConsumableType::Wire:
+            return "Wire";
+        case ConsumableType::Tire:
+            return "Tire";
+        case ConsumableType::Oil:
+            return "Oil";
+        case ConsumableType::Brake:
+            return "Brake";
+        case ConsumableType::Body:
+            return "Body";
+        case ConsumableType::Gas:
+            return "Gas";
+    }
+    return {};
+}
+
+CarConsumablesSettings CarConsumablesSettings::Clone(std::string nameofCloneCar) const {
+    CarConsumablesSettings copy(*this);
+    copy.carName = std::move(nameofCloneCar);
+    return copy;
+}
+
+void CarConsumablesSettings::ChangeConsumable(ConsumableType type, float value) {
+    switch (type) {
+        case ConsumableType::Wire:
+            wire = value;
+            break;
+        case ConsumableType::Tire:
+            tire = value;
+            break;
+        case ConsumableType::Oil:
+            oil = value;
+            break;
+        case ConsumableType::Brake:
+            brake = value;
+            break;
+        case ConsumableType::Body:
+            body = value;
+            break;
+        case ConsumableType::Gas:
+            gas = value;
+            return;
+        default:
+            return;
+    }
+    engine::Log::Info(ConsumableTypeName(type), "==> ", value);
+}
+
+float CarConsumablesSettings::GetConsumable(ConsumableType type) const {
+    switch (type) {
+        case ConsumableType::Wire:
+            return wire;
+        case ConsumableType::Tire:
+            return tire;
+        case ConsumableType::Oil:
+            return oil;
+        case ConsumableType::Brake:
+            return brake;
+        case ConsumableType::Body:
+            return body;
+        case ConsumableType::Gas:
+            return gas;
+    }
+    return 0;
+}
+
+void CarConsumablesSettings::Save() const {
+    for (int i = 0; i < kConsumableTypeCount; ++i) {
+        auto type = static_cast<ConsumableType>(i);
+        PlayerSave::SetFloat(Key(type), GetConsumable(type));
+    }
+}
+
+void CarConsumablesSettings::Load() {
+    for (int i = 0; i < kConsumableTypeCount; ++i) {
+        auto type = static_cast<ConsumableType>(i);
+        ChangeConsumable(type, PlayerSave::GetFloat(Key(type), 1.0f));
+    }
+}
+
+std::string CarConsumablesSettings::Key(ConsumableType type) const {
+    return "Car_" + carName + "_" + std::string(ConsumableTypeName(type));
+}
