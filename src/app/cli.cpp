@@ -49,6 +49,8 @@ std::string Usage(const std::string& program) {
         << "  --autoplay         skip the garage menu and start a drive once the city is up\n"
         << "  --bench startup    measure the time from process start to an interactive main menu,\n"
         << "                     print it and exit (headless, frames as fast as possible)\n"
+        << "  --bench drive      start a drive, steer the car through the streets for 20 s and\n"
+        << "                     print the frame CPU time and draw calls\n"
         << "  --help             show this help\n"
         << "  --version          show the version\n";
     return out.str();
@@ -109,8 +111,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.quality = q;
         } else if (a == "--bench") {
             if (!value(v)) return r;
-            if (v != "startup") {
-                r.error = "--bench knows only 'startup', not '" + v + "'";
+            if (v != "startup" && v != "drive") {
+                r.error = "--bench knows 'startup' and 'drive', not '" + v + "'";
                 return r;
             }
             o.bench = v;

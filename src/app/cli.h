@@ -20,7 +20,7 @@ struct Options {
     std::string inputScript;     // empty: no scripted input
     std::optional<int> quality;  // the engine's quality level; none: its default
     bool autoPlay = false;       // start a drive as soon as the city is up, skipping the menu
-    std::string bench;           // a measuring run: "startup" (empty: a normal run)
+    std::string bench;           // a measuring run: "startup" or "drive" (empty: a normal run)
     bool help = false;
     bool version = false;
 };

@@ -1,7 +1,9 @@
 #include "app/game_app.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -42,6 +44,8 @@ extern "C" void OnSignal(int) {
 
 // A start-up measurement gives up after this many frames (a minute of game time).
 constexpr int kBenchFrameLimit = 3600;
+// The drive benchmark measures this many frames (20 s of game time) once the car takes input.
+constexpr long long kDriveBenchFrames = 1200;
 
 // Time since the kernel started this process (in its clock ticks, usually 10 ms), so the figure
 // includes loading the program and its libraries; since the first call when /proc cannot say.
@@ -66,6 +70,23 @@ double MsSinceProcessStart() {
         }
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstCall).count();
+}
+
+// One line for the drive benchmark's reader: frame CPU time, draw calls and how far the car went.
+void PrintDriveBench(const std::vector<double>& frameMs, std::vector<int> drawCalls,
+                     const nlohmann::json& from, const nlohmann::json& to, const std::string& backend) {
+    const FrameTimeSummary ft = SummariseFrameTimes(frameMs);
+    std::sort(drawCalls.begin(), drawCalls.end());
+    const int dcMedian = drawCalls.empty() ? 0 : drawCalls[drawCalls.size() / 2];
+    const int dcMax = drawCalls.empty() ? 0 : drawCalls.back();
+    double metres = 0;
+    if (from.is_array() && to.is_array() && from.size() == 3 && to.size() == 3)
+        metres = std::hypot(to[0].get<double>() - from[0].get<double>(),
+                            to[2].get<double>() - from[2].get<double>());
+    std::printf(
+        "drive: frame CPU median %.2f ms, p99 %.2f ms, max %.2f ms; draw calls median %d, max %d; "
+        "%zu frames, %.0f m from the start, %s renderer\n",
+        ft.median, ft.p99, ft.max, dcMedian, dcMax, frameMs.size(), metres, backend.c_str());
 }
 
 double ThreadCpuMs() {
@@ -153,6 +174,7 @@ int RunGame(const Options& options) {
     // script bounds a headless run: it ends when the script has played out.
     const bool scriptEnds = scriptPlayer && !windowed;
     const bool measuring = !options.bench.empty();
+    const bool benchDrive = options.bench == "drive";
     const bool bounded = frameLimit.has_value() || options.seconds.has_value() || scriptEnds || measuring;
     const bool paced = windowed || !bounded;
     // With vsync at a refresh no faster than the target, the swap is the pacing; sleeping as well
@@ -169,6 +191,9 @@ int RunGame(const Options& options) {
               store->IsInMemory() ? std::string(":memory:") : store->Path().string());
 
     std::vector<double> frameMs;
+    std::vector<int> drawCalls;  // per frame of the drive benchmark
+    long long driveFrame = -1;   // frames of the drive benchmark so far; -1 before the car is ready
+    nlohmann::json driveStart;
     std::string sceneName;
     nlohmann::json gameState = nlohmann::json::object();
     int status = 0;
@@ -187,7 +212,7 @@ int RunGame(const Options& options) {
             input.AddSource(&*scriptPlayer);
         }
 
-        content::RegisterGameContent({options.autoPlay});
+        content::RegisterGameContent({options.autoPlay || options.bench == "drive"});
         const std::string first = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
         if (!engine::SceneManager::IsRegistered(first)) {
             std::fprintf(stderr, "taxi: unknown scene '%s'\n", first.c_str());
@@ -241,9 +266,23 @@ int RunGame(const Options& options) {
                 last = now;
                 if (engine::Time::frameCount() == 0) dt = frameDt;
             }
+            if (benchDrive && driveFrame < 0 && content::DriveIsReady()) {
+                driveFrame = 0;
+                frameMs.clear();  // the drive is measured, not the loading before it
+                driveStart = content::ReportGameState()["car"]["position"];
+            }
+            if (driveFrame >= 0) content::PilotBenchDrive(driveFrame);
             const double cpu0 = ThreadCpuMs();
             engine.Frame(dt);
             frameMs.push_back(ThreadCpuMs() - cpu0);
+            if (driveFrame >= 0) {
+                drawCalls.push_back(device->system().stats().drawCalls);
+                if (++driveFrame >= kDriveBenchFrames) {
+                    PrintDriveBench(frameMs, drawCalls, driveStart,
+                                    content::ReportGameState()["car"]["position"], device->backendName());
+                    break;
+                }
+            }
             // A script's screenshot shows the frame its line fell in, so it is taken once that frame is
             // drawn.
             for (const std::string& path : scriptShots) {
@@ -256,15 +295,17 @@ int RunGame(const Options& options) {
                 }
             }
             scriptShots.clear();
-            if (measuring && content::MenuIsInteractive()) {
+            if (measuring && !benchDrive && content::MenuIsInteractive()) {
                 const double ms = MsSinceProcessStart();
                 std::printf("startup: %.1f ms from process start to an interactive main menu (%lld frames)\n",
                             ms, static_cast<long long>(engine::Time::frameCount()));
                 Log::Info("[App] main menu interactive after ", ms, " ms");
                 break;
             }
-            if (measuring && engine::Time::frameCount() >= kBenchFrameLimit) {
-                std::fprintf(stderr, "taxi: the main menu did not become interactive in %d frames\n",
+            if (measuring && driveFrame < 0 && engine::Time::frameCount() >= kBenchFrameLimit) {
+                std::fprintf(stderr,
+                             benchDrive ? "taxi: the drive did not start in %d frames\n"
+                                        : "taxi: the main menu did not become interactive in %d frames\n",
                              kBenchFrameLimit);
                 status = 1;
                 break;
@@ -321,6 +362,7 @@ int RunGame(const Options& options) {
             {"coins", gameState["coins"]},
             {"gems", gameState["gems"]},
             {"time_scale", gameState["time_scale"]},
+            {"car", gameState["car"]},
             {"render",
              {{"backend", backend},
               {"window", windowed},

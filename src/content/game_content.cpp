@@ -1,5 +1,9 @@
 #include "content/game_content.h"
 
+#include <cmath>
+
+#include <glm/glm.hpp>
+
 #include "content/cars/car_lineup_scene.h"
 #include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
@@ -14,8 +18,12 @@
 #include "economy/CoinSystem.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
+#include "platform/object/transform.h"
 #include "platform/time.h"
 #include "platform/ui/canvas_group.h"
+#include "vehicle/CarConsumablesSettings.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarModel.h"
 
 namespace content {
 
@@ -39,7 +47,37 @@ nlohmann::json ReportGameState() {
     j["coins"] = CoinSystem::Coin();
     j["gems"] = CoinSystem::Gem();
     j["time_scale"] = engine::Time::timeScale();
+    j["car"] = nullptr;
+    const CarController* car = CarController::Instance();
+    if (car && car->isInited && car->_transform) {
+        const glm::vec3 p = car->GetPos();
+        const glm::vec3 f = car->_transform->forward();
+        float heading = glm::degrees(std::atan2(f.x, f.z));
+        if (heading < 0) heading += 360.0f;
+        nlohmann::json wear = nullptr;
+        if (const CarConsumablesSettings* w = car->_carModel ? car->_carModel->GetSettings() : nullptr)
+            wear = {{"wire", w->wire},   {"tire", w->tire}, {"oil", w->oil},
+                    {"brake", w->brake}, {"body", w->body}, {"gas", w->gas}};
+        j["car"] = {{"id", car->_carID},  {"position", {p.x, p.y, p.z}},
+                    {"heading", heading}, {"speed", car->currentSpeed},
+                    {"wear", wear},       {"nitro", CarController::currentNitro()}};
+    }
     return j;
+}
+
+bool DriveIsReady() {
+    const CarController* car = CarController::Instance();
+    return car && car->isInited && !car->isBlocked();
+}
+
+void PilotBenchDrive(long long frame) {
+    CarController* car = CarController::Instance();
+    if (!car) return;
+    // 60 frames a second: 4 s straight, 1.5 s left, 4 s straight, 1.5 s right, and round again.
+    const long long phase = frame % 660;
+    car->Acc(true);
+    car->Left(phase >= 240 && phase < 330);
+    car->Right(phase >= 570);
 }
 
 bool MenuIsInteractive() {

@@ -16,8 +16,15 @@ struct ContentOptions {
 void RegisterGameContent(const ContentOptions& options = {});
 
 // The game's fields of the run report: "menu_state" (the menu state's name, null once the menu is
-// gone), "is_game_started", "coins" and "gems".
+// gone), "is_game_started", "coins", "gems", "time_scale" and "car" (null until the player's car is
+// set up: its id, position, heading in degrees, speed value, wear and the nitro store).
 nlohmann::json ReportGameState();
+
+// The player's car has been built and takes input.
+bool DriveIsReady();
+// Drives the player's car for the drive benchmark: throttle held, a steer left and right every few
+// seconds so the car stays in the streets and the camera swings. `frame` counts from 0.
+void PilotBenchDrive(long long frame);
 
 // The garage menu is up and takes touches: its current panel has faded fully in.
 bool MenuIsInteractive();

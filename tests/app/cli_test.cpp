@@ -68,7 +68,8 @@ TEST(CommandLineTest, RenderOptions) {
     ASSERT_TRUE(bench.ok()) << bench.error;
     EXPECT_EQ(bench.options.bench, "startup");
     EXPECT_TRUE(bench.options.headless);
-    EXPECT_FALSE(ParseCommandLine({"--bench", "drive"}).ok());
+    EXPECT_TRUE(ParseCommandLine({"--bench", "drive"}).ok());
+    EXPECT_FALSE(ParseCommandLine({"--bench", "race"}).ok());
     EXPECT_FALSE(ParseCommandLine({"--bench"}).ok());
     EXPECT_EQ(r.options.inputScript, "s.txt");
     EXPECT_EQ(r.options.screenshotPath, "shot.png");
