@@ -191,6 +191,33 @@ int RunGame(const Options& options) {
               store->IsInMemory() ? std::string(":memory:") : store->Path().string());
 
     std::vector<double> frameMs;
+    // The run report: the run's own figures and the game's state (ReportGameState) as they stand.
+    auto buildReport = [&](const std::string& scene, const nlohmann::json& game,
+                           const engine::RenderStats& rs, const std::string& backendName) {
+        const FrameTimeSummary ft = SummariseFrameTimes(frameMs);
+        nlohmann::json report = {
+            {"version", engine::Application::version()},
+            {"seed", seed},
+            {"frames", engine::Time::frameCount()},
+            {"game_seconds", engine::Time::time()},
+            {"frame_ms", {{"median", ft.median}, {"p99", ft.p99}, {"max", ft.max}}},
+            {"store", store->IsInMemory() ? std::string(":memory:") : store->Path().string()},
+            {"scene", scene},
+            {"render",
+             {{"backend", backendName},
+              {"window", windowed},
+              {"quality", engine::QualitySettings::current().name},
+              {"render_size", {rs.renderSize.x, rs.renderSize.y}},
+              {"draw_calls", rs.drawCalls},
+              {"triangles", rs.triangles}}},
+            {"log",
+             {{"info", Log::Count(engine::LogLevel::Info)},
+              {"warning", Log::Count(engine::LogLevel::Warning)},
+              {"error", Log::Count(engine::LogLevel::Error)}}},
+        };
+        for (const auto& [key, value] : game.items()) report[key] = value;
+        return report;
+    };
     std::vector<int> drawCalls;  // per frame of the drive benchmark
     long long driveFrame = -1;   // frames of the drive benchmark so far; -1 before the car is ready
     nlohmann::json driveStart;
@@ -204,10 +231,13 @@ int RunGame(const Options& options) {
         engine.AddSystem(&device->system());
         engine::InputSystem input;
         engine.AddSystem(&input);
-        std::vector<std::string> scriptShots;
+        std::vector<std::string> scriptShots, scriptReports;
         if (scriptPlayer) {
             scriptPlayer->onScreenshot = [&scriptShots](const std::string& path) {
                 scriptShots.push_back(path);
+            };
+            scriptPlayer->onReport = [&scriptReports](const std::string& path) {
+                scriptReports.push_back(path);
             };
             input.AddSource(&*scriptPlayer);
         }
@@ -295,6 +325,18 @@ int RunGame(const Options& options) {
                 }
             }
             scriptShots.clear();
+            for (const std::string& path : scriptReports) {
+                const std::string scene = engine.activeScene() ? engine.activeScene()->name() : std::string();
+                std::string why;
+                if (!WriteReport(path,
+                                 buildReport(scene, content::ReportGameState(), device->system().stats(),
+                                             device->backendName()),
+                                 &why)) {
+                    std::fprintf(stderr, "taxi: %s\n", why.c_str());
+                    status = 1;
+                }
+            }
+            scriptReports.clear();
             if (measuring && !benchDrive && content::MenuIsInteractive()) {
                 const double ms = MsSinceProcessStart();
                 std::printf("startup: %.1f ms from process start to an interactive main menu (%lld frames)\n",
@@ -348,33 +390,7 @@ int RunGame(const Options& options) {
     device.reset();
 
     if (!options.reportPath.empty()) {
-        const FrameTimeSummary ft = SummariseFrameTimes(frameMs);
-        nlohmann::json report = {
-            {"version", engine::Application::version()},
-            {"seed", seed},
-            {"frames", engine::Time::frameCount()},
-            {"game_seconds", engine::Time::time()},
-            {"frame_ms", {{"median", ft.median}, {"p99", ft.p99}, {"max", ft.max}}},
-            {"store", store->IsInMemory() ? std::string(":memory:") : store->Path().string()},
-            {"scene", sceneName},
-            {"menu_state", gameState["menu_state"]},
-            {"is_game_started", gameState["is_game_started"]},
-            {"coins", gameState["coins"]},
-            {"gems", gameState["gems"]},
-            {"time_scale", gameState["time_scale"]},
-            {"car", gameState["car"]},
-            {"render",
-             {{"backend", backend},
-              {"window", windowed},
-              {"quality", engine::QualitySettings::current().name},
-              {"render_size", {renderStats.renderSize.x, renderStats.renderSize.y}},
-              {"draw_calls", renderStats.drawCalls},
-              {"triangles", renderStats.triangles}}},
-            {"log",
-             {{"info", Log::Count(engine::LogLevel::Info)},
-              {"warning", Log::Count(engine::LogLevel::Warning)},
-              {"error", Log::Count(engine::LogLevel::Error)}}},
-        };
+        const nlohmann::json report = buildReport(sceneName, gameState, renderStats, backend);
         std::string why;
         if (!WriteReport(options.reportPath, report, &why)) {
             std::fprintf(stderr, "taxi: %s\n", why.c_str());

@@ -150,6 +150,7 @@ TEST_F(GameRunTest, InputScriptTapsButtonsAndStopsOnABadLine) {
                              "0.5 click UiDemoCanvas/DemoPanel/StartButton\n"
                              "1.0 click UiDemoCanvas/DemoPanel/StartButton\n"
                              "1.2 screenshot " << shot.string() << "\n"
+                             "1.25 report " << (dir / "mid.json").string() << "\n"
                              "1.5 quit\n";
     const std::string common = " --headless --scene Demo --data-dir '" + (dir / "data").string() + "'";
     auto r = Run("--input-script '" + script.string() + "' --report '" + report.string() + "'" + common,
@@ -161,6 +162,11 @@ TEST_F(GameRunTest, InputScriptTapsButtonsAndStopsOnABadLine) {
         ++presses;
     EXPECT_EQ(presses, 2u) << r.err;
     EXPECT_EQ(j["frames"], 90);  // quit at 1.5 s of 1/60 s frames
+    // A report line writes the report of its own frame, with the game's fields.
+    const auto mid = nlohmann::json::parse(Slurp(dir / "mid.json"));
+    EXPECT_EQ(mid["frames"], 75);
+    EXPECT_EQ(mid["scene"], "Demo");
+    EXPECT_TRUE(mid.contains("time_scale"));
     if (j["render"]["backend"] == "null") {
         EXPECT_EQ(r.status, 1);  // the picture could not be taken
     } else {

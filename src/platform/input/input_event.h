@@ -19,11 +19,11 @@ struct InputEvent {
         TouchDown,
         TouchMove,
         TouchUp,
-        Quit,          // the window was closed
-        Resize,        // size holds the new drawable size
+        Quit,    // the window was closed
+        Resize,  // size holds the new drawable size
         FocusLost,
         FocusGained,
-        Background,    // the app went to the background (phones) or was minimised
+        Background,  // the app went to the background (phones) or was minimised
         Foreground,
     };
     Type type = Type::MouseMove;
@@ -31,7 +31,7 @@ struct InputEvent {
     int button = 0;             // 0 left, 1 right, 2 middle
     std::int64_t fingerId = 0;  // touches
     glm::vec2 position{0.0f};
-    glm::vec2 delta{0.0f};      // mouse motion or wheel
+    glm::vec2 delta{0.0f};  // mouse motion or wheel
     glm::ivec2 size{0};
 };
 

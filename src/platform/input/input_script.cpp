@@ -48,6 +48,7 @@ constexpr Verb kVerbs[] = {
     {"touch_move", InputAction::Kind::TouchMove},
     {"touch_up", InputAction::Kind::TouchUp},
     {"screenshot", InputAction::Kind::Screenshot},
+    {"report", InputAction::Kind::Report},
     {"quit", InputAction::Kind::Quit},
 };
 
@@ -92,10 +93,12 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
             case K::Down:
             case K::Up:
             case K::Screenshot:
+            case K::Report:
                 if (line.empty())
                     return Fail(error, lineNo,
                                 std::string(verb) + " needs " +
-                                    (a.kind == K::Screenshot ? "a file path" : "an object path"));
+                                    (a.kind == K::Screenshot || a.kind == K::Report ? "a file path"
+                                                                                    : "an object path"));
                 a.argument = std::string(line);
                 break;
             case K::KeyDown:

@@ -5,6 +5,7 @@
 //   <seconds> key_down|key_up <key name> SDL's key name ("Up", "Space", "Escape", "N", "Left Shift")
 //   <seconds> touch_down|touch_move|touch_up <x> <y>   screen pixels from the bottom-left
 //   <seconds> screenshot <path>
+//   <seconds> report <path>             the run report as it stands, written after that frame
 //   <seconds> quit
 // An object path is the names from a scene root joined by "/". Blank lines and lines starting with
 // "#" are skipped. Times may not go backwards. The file is outside input: anything that does not
@@ -18,10 +19,22 @@
 namespace engine {
 
 struct InputAction {
-    enum class Kind { Click, Down, Up, KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Screenshot, Quit };
+    enum class Kind {
+        Click,
+        Down,
+        Up,
+        KeyDown,
+        KeyUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Screenshot,
+        Report,
+        Quit
+    };
     double time = 0.0;
     Kind kind = Kind::Quit;
-    std::string argument;  // object path, canonical key name or screenshot path
+    std::string argument;  // object path, canonical key name, screenshot or report path
     glm::vec2 point{0.0f};
     int line = 0;
 };

@@ -116,6 +116,12 @@ bool InputScriptPlayer::Perform(const InputAction& a, InputSystem& input) {
                 Log::Warning("[InputScript] line ", a.line, ": no screenshot hook; ", a.argument,
                              " not written");
             return true;
+        case K::Report:
+            if (onReport)
+                onReport(a.argument);
+            else
+                Log::Warning("[InputScript] line ", a.line, ": no report hook; ", a.argument, " not written");
+            return true;
         case K::Quit:
             Application::Quit();
             next_ = script_.actions.size();

@@ -10,6 +10,7 @@
 //   touch_*      finger 0 at the given screen point.
 //   screenshot   calls onScreenshot at the Input phase of its frame; an app that wants the picture of
 //                that frame takes it once the frame has been drawn.
+//   report       calls onReport likewise; the app writes its run report of that frame.
 //
 // An object path that names no active object when its time comes stops the script: failed() turns
 // true, error() gives "line N: reason", the error is logged and the app is asked to quit. The app then
@@ -41,6 +42,7 @@ class InputScriptPlayer final : public InputSource {
     bool Load(const std::string& path, std::string* error = nullptr);
 
     std::function<void(const std::string&)> onScreenshot;
+    std::function<void(const std::string&)> onReport;
 
     void Pump(InputSystem& input) override;
 

@@ -60,6 +60,7 @@ TEST(InputScriptParse, RefusesBadLinesWithLineNumberAndReasonAndKeepsTheOldScrip
         {"# c\n1 jump A", "line 2: unknown action \"jump\""},
         {"1 click", "line 1: click needs an object path"},
         {"1 screenshot   ", "line 1: screenshot needs a file path"},
+        {"1 report", "line 1: report needs a file path"},
         {"1 key_down Spcae", "line 1: unknown key \"Spcae\""},
         {"1 key_up", "line 1: key_up needs a key name"},
         {"1 touch_down 10", "line 1: touch_down needs two numbers: x y"},
