@@ -10,6 +10,7 @@
 #include "platform/object/game_object.h"
 #include "platform/object/singleton.h"
 #include "platform/render/particle_system.h"
+#include "vehicle/CarController.h"
 
 void GameCore::Awake() {
     instance_ = this;
@@ -83,7 +84,7 @@ engine::Routine GameCore::OpeningSequence() {
     co_await engine::Seconds(0.1f);
 
     if (LoadingObj) LoadingObj->SetActive(false);
-    // TODO(vehicle): CarController's SetTurnSpeed() goes here; it picks the steering constants by isNormal.
+    if (CarController* car = CarController::Instance()) car->SetTurnSpeed();
     if (PassengerTutorial) PassengerTutorial->Active();
     co_await engine::Seconds(0.05f);
 
