@@ -3,6 +3,7 @@
 #include "cameras/CamDirector.h"
 #include "core/GameCore.h"
 #include "core/QualityManager.h"
+#include "platform/object/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 

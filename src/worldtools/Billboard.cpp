@@ -3,6 +3,7 @@
 #include "cameras/CamDirector.h"
 #include "cameras/CamUnit.h"
 #include "platform/math/math.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 
 void YawTowards(engine::Transform* t, glm::vec3 cameraPosition) {

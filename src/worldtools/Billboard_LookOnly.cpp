@@ -2,6 +2,7 @@
 
 #include "cameras/CamDirector.h"
 #include "cameras/CamUnit.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "worldtools/Billboard.h"
 

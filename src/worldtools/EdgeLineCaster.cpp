@@ -1,6 +1,7 @@
 #include "worldtools/EdgeLineCaster.h"
 
 #include "platform/math/math.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/random.h"

@@ -1,6 +1,7 @@
 #include "worldtools/FanDebugLines.h"
 
 #include "platform/math/math.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/random.h"
 #include "worldtools/DebugLines.h"
@@ -15,7 +16,8 @@ const std::vector<FanDebugLines::FanLine>& FanDebugLines::Generate() {
     for (int i = 0; i < numberOfLines; ++i) {
         const float yaw = engine::Random::Range(minAngle, maxAngle);
         const float length = engine::Random::Range(minDistance, maxDistance);
-        lines_.push_back({origin, origin + engine::Rotate(engine::AngleAxis(yaw, engine::kUp), forward) * length});
+        lines_.push_back(
+            {origin, origin + engine::Rotate(engine::AngleAxis(yaw, engine::kUp), forward) * length});
     }
     return lines_;
 }

@@ -1,5 +1,6 @@
 #include "worldtools/PararelEffect.h"
 
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/time.h"
 

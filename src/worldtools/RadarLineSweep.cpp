@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/math/math.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/time.h"
@@ -21,7 +22,8 @@ void RadarLineSweep::Update() {
 
     const float now = static_cast<float>(engine::Time::time());
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(transform()->position(), SweepDirection(), hit, sweepDistance, detectionLayers))
+    if (engine::Physics::Raycast(transform()->position(), SweepDirection(), hit, sweepDistance,
+                                 detectionLayers))
         hitPoints.push_back({hit.point, now});
     std::erase_if(hitPoints, [&](const RadarHit& h) { return now - h.timestamp > hitPointLifetime; });
 

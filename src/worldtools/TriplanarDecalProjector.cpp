@@ -1,5 +1,6 @@
 #include "worldtools/TriplanarDecalProjector.h"
 
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/render/mesh_renderer.h"
 

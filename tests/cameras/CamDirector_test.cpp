@@ -116,7 +116,7 @@ TEST_F(DriveTest, UnitsAreFoundByNameOrIndexAndAnUnknownNameIsReported) {
     EXPECT_EQ(CamDirector::Current(), b);
     CamDirector::ActivateCamera(0);
     EXPECT_EQ(CamDirector::Current(), a);
-    CamDirector::ActivateCamera(2);   // out of range
+    CamDirector::ActivateCamera(2);  // out of range
     CamDirector::ActivateCamera(-1);
     EXPECT_EQ(CamDirector::Current(), a);
 

@@ -51,7 +51,8 @@ TEST_F(FollowCameraRigTest, WaitsInTheGarageThenTakesTheScreenFromTheMenuCameraA
     EXPECT_FALSE(sys->_camera->enabled());
     EXPECT_TRUE(sys->unit->ItsDefualt);
     EXPECT_EQ(sys->menuCamera, menu);
-    EXPECT_FALSE((sys->obstacleLayers >> engine::Layers::PlayerCar) & 1u) << "the car never blocks its own view";
+    EXPECT_FALSE((sys->obstacleLayers >> engine::Layers::PlayerCar) & 1u)
+        << "the car never blocks its own view";
     EXPECT_TRUE((sys->obstacleLayers >> engine::Layers::Default) & 1u);
     EXPECT_LT(sys->_minSize, sys->_maxSize);
 

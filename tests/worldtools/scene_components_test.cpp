@@ -226,11 +226,12 @@ TEST_F(RayToolsTest, EdgeFanRaysStopAtWallsWithinTheirAngleRange) {
     EXPECT_EQ(LinesUnder(fan), 0);
     fan->debugDraw = true;
     Frames(1);
-    EXPECT_EQ(LinesUnder(fan), static_cast<int>(fan->rays().size()) + [&] {
-        int n = 0;
-        for (const auto& r : fan->rays()) n += r.hit;
-        return n;
-    }());
+    EXPECT_EQ(
+        LinesUnder(fan), static_cast<int>(fan->rays().size()) + [&] {
+            int n = 0;
+            for (const auto& r : fan->rays()) n += r.hit;
+            return n;
+        }());
     fan->debugDraw = false;
     Frames(1);
     EXPECT_EQ(LinesUnder(fan), 0);

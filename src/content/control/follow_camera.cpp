@@ -29,7 +29,8 @@ std::uint32_t ObstacleLayers(const engine::Transform* car, const engine::BoxColl
             mask &= ~(1u << layer);
     };
     if (car)
-        for (const engine::Collider* c : car->gameObject()->GetComponentsInChildren<engine::Collider>(true)) drop(c);
+        for (const engine::Collider* c : car->gameObject()->GetComponentsInChildren<engine::Collider>(true))
+            drop(c);
     if (carBody) drop(carBody);
     return mask;
 }
@@ -70,7 +71,8 @@ CamSys* BuildFollowCamera(engine::Transform* car, engine::BoxCollider* carBody) 
     sys->_maxSize = 68.0f;
     sys->MinZ = 1.5f;
     sys->obstacleLayers = ObstacleLayers(car, carBody);
-    if (GameObject* menu = GameObject::Find("Main Camera")) sys->menuCamera = menu->GetComponent<engine::Camera>();
+    if (GameObject* menu = GameObject::Find("Main Camera"))
+        sys->menuCamera = menu->GetComponent<engine::Camera>();
 
     go->AddComponent<CamDrawLimit>();
 
