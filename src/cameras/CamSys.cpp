@@ -82,8 +82,7 @@ void CamSys::FixedUpdate() {
     if (length > 0.00001f) {
         const glm::vec3 rayDirection = toDesired / length;
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(carPos, rayDirection, hit, length, obstacleLayers,
-                                     engine::QueryTriggerInteraction::Ignore)) {
+        if (CastPastCar(carPos, rayDirection, length, hit)) {
             // Stop just short of the hit, but no nearer the car than MinZ. Blending from MinZ towards
             // the desired spot by the unblocked share would leave the camera MinZ x (1 - share) past
             // the hit, inside the wall it meant to avoid.
@@ -107,6 +106,26 @@ void CamSys::FixedUpdate() {
     }
 
     _cam->SetPosition(p);
+}
+
+bool CamSys::CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, engine::RaycastHit& hit) const {
+    // The car's own colliders never block its camera, whatever layer they were left on: the ray
+    // leaves the root at road level and would otherwise meet the body from below. A ray that starts
+    // inside a shape does not hit it, so each recast starts just inside the part it met.
+    float travelled = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!engine::Physics::Raycast(origin + direction * travelled, direction, hit, length - travelled,
+                                      obstacleLayers, engine::QueryTriggerInteraction::Ignore))
+            return false;
+        const engine::Transform* part = hit.transform();
+        if (!part || !_car || !part->IsChildOf(_car)) {
+            hit.distance += travelled;
+            return true;
+        }
+        travelled += hit.distance + 0.001f;
+        if (travelled >= length) return false;
+    }
+    return false;
 }
 
 void CamSys::TriggerShake(float speed) {

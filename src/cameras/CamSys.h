@@ -9,6 +9,7 @@
 #include "platform/object/component.h"
 
 namespace engine {
+struct RaycastHit;
 class BoxCollider;
 class Camera;
 class Transform;
@@ -45,6 +46,7 @@ class CamSys : public engine::Component {
 
   private:
     void refresh();
+    bool CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, engine::RaycastHit& hit) const;
     void OnDriveStart();
 
     engine::ScopedSubscription driveStart_;

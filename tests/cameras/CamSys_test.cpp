@@ -117,14 +117,18 @@ TEST_F(FollowTest, AWallPullsTheCameraInButNoCloserThanMinZ) {
     }
 }
 
-TEST_F(FollowTest, TriggerZonesDoNotBlockTheView) {
+TEST_F(FollowTest, NeitherTriggerZonesNorTheCarsOwnPartsBlockTheView) {
     GameObject* zone = GameObject::Create("Zone");
     zone->transform()->SetPosition(kCarStart - glm::vec3(3.5f, 0, 0));
     auto* box = zone->AddComponent<engine::BoxCollider>();
     box->SetSize({1, 10, 10});
     box->SetIsTrigger(true);
+    // A body left on Default, riding above the root: the climbing ray meets it from below.
+    body->gameObject()->SetLayer(engine::Layers::Default);
+    body->SetCenter({0, 0.95f, 0});
+    sys->_offset = {0, 2.7f, 0};
     Steps(2);
-    ExpectNear(CamPos(), kCarStart - glm::vec3(6, 0, 0));
+    ExpectNear(CamPos(), kCarStart - glm::vec3(6, 0, 0) + glm::vec3(0, 2.7f, 0));
 }
 
 TEST_F(FollowTest, ATargetInsideTheCarBoxIsLiftedThreeMetresAboveIt) {
