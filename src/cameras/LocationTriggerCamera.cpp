@@ -28,3 +28,9 @@ void LocationTriggerCamera::OnTriggerExit(engine::Collider& other) {
     CameraGuard::IsLocationCamActive = false;
     CamDirector::GoDefaultUnit();
 }
+
+void LocationTriggerCamera::OnDestroy() {
+    // The guard is global and outlives the scene: a zone that goes while the car is inside (back to
+    // the menu) must not leave the next drive's follow camera frozen.
+    if (carInside) CameraGuard::IsLocationCamActive = false;
+}

@@ -14,4 +14,5 @@ class LocationTriggerCamera : public engine::Component {
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+    void OnDestroy() override;
 };

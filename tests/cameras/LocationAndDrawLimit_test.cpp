@@ -66,6 +66,15 @@ TEST_F(LocationCameraTest, TheCarInsideTheZoneGetsTheZonesCameraAndLeavingGivesT
     EXPECT_FALSE(CamOn(spot));
 }
 
+TEST_F(LocationCameraTest, AZoneThatGoesWithTheCarInsideReleasesTheGuard) {
+    Drive(CarController::kPlayerCarBodyTag);
+    for (int i = 0; i < 120 && !zone->carInside; ++i) Frames(1, 0.02f);
+    ASSERT_TRUE(CameraGuard::IsLocationCamActive);
+    engine::Object::Destroy(zone->gameObject());
+    Frames(1, 0.02f);
+    EXPECT_FALSE(CameraGuard::IsLocationCamActive);
+}
+
 TEST_F(LocationCameraTest, OtherBodiesPassingThroughChangeNothing) {
     Drive("NpcCar");
     Frames(150, 0.02f);

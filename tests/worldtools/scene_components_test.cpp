@@ -7,12 +7,15 @@
 #include "platform/physics/physics.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "worldtools/Billboard.h"
 #include "worldtools/Billboard_LookOnly.h"
 #include "worldtools/CityBoarderBlock.h"
 #include "worldtools/EdgeLineCaster.h"
 #include "worldtools/FanDebugLines.h"
 #include "worldtools/RadarLineSweep.h"
+#include "worldtools/TriplanarDecalProjector.h"
+#include "worldtools/WaterMove.h"
 
 namespace worldtoolstest {
 namespace {
@@ -150,6 +153,40 @@ TEST_F(BorderTest, WithoutAMaterialItSaysSoAndSwitchesOff) {
     EXPECT_TRUE(log.Contains("Strip: No material assigned to CityBoarderBlock."));
     EXPECT_FALSE(b->enabled());
     Frames(2);
+}
+
+TEST_F(BorderTest, WaterDriftsOnlyItsOwnCopyAndDecalsKeepTheBlocksOtherValues) {
+    auto shared = engine::Material::Create("Unlit", "Water");
+    GameObject* pond = GameObject::Create("Pond");
+    auto* surface = pond->AddComponent<engine::MeshRenderer>();
+    surface->SetSharedMaterial(shared);
+    auto* water = pond->AddComponent<WaterMove>();
+    water->_mesh = surface;
+    water->_move = {0.2f, -0.1f};
+    Frames(60);
+    const glm::vec2 drift = surface->material()->mainTextureOffset();
+    EXPECT_NEAR(drift.x, 0.2f, 1e-3f);
+    EXPECT_NEAR(drift.y, -0.1f, 1e-3f);
+    EXPECT_EQ(shared->mainTextureOffset(), glm::vec2(0.0f)) << "other ponds keep still";
+
+    GameObject* decalGo = GameObject::Create("Decal");
+    decalGo->SetActive(false);
+    decalGo->transform()->SetPosition({3, 0, 4});
+    decalGo->transform()->SetLocalScale({2, 1, 0.5f});
+    auto* box = decalGo->AddComponent<engine::MeshRenderer>();
+    decalGo->AddComponent<TriplanarDecalProjector>();
+    engine::MaterialPropertyBlock tint;
+    tint.SetColor("_Color", {1, 0, 0, 1});
+    box->SetPropertyBlock(tint);
+    decalGo->SetActive(true);
+    Frames(1);
+    engine::MaterialPropertyBlock out;
+    box->GetPropertyBlock(out);
+    EXPECT_EQ(out.GetColor("_Color"), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(out.GetVector("_Size"), glm::vec4(2, 1, 0.5f, 0));
+    EXPECT_EQ(out.GetVector("_DecalPos"), glm::vec4(3, 0, 4, 0));
+    const glm::vec4 local = out.GetMatrix("_DecalMatrix") * glm::vec4(3, 0, 4, 1);
+    EXPECT_NEAR(glm::length(glm::vec3(local)), 0.0f, 1e-4f);
 }
 
 class RayToolsTest : public testsupport::EngineTest {
