@@ -2,11 +2,131 @@
 
 #include <algorithm>
 
+#include "cameras/CamDirector.h"
+#include "cameras/CamUnit.h"
+#include "cameras/CameraGuard.h"
+#include "core/GameCore.h"
+#include "platform/math/math.h"
+#include "platform/object/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/random.h"
+#include "platform/render/camera.h"
+#include "platform/time.h"
 #include "vehicle/CarController.h"
 
-void CamSys::Start() {}
+namespace {
 
-void CamSys::FixedUpdate() {}
+glm::vec3 SafeNormalize(glm::vec3 v) {
+    const float len = glm::length(v);
+    return len > 0.00001f ? v / len : glm::vec3(0.0f);
+}
+
+}  // namespace
+
+void CamSys::Start() {
+    Invoke([this] { refresh(); }, 0.6f);
+    if (CamDirector::IsDriveRunning()) {
+        if (menuCamera) menuCamera->SetEnabled(false);
+    } else if (GameCore* core = GameCore::Instance()) {
+        // Built with the menu: the 0.6 s refresh comes before any drive, so take the screen when it starts.
+        driveStart_ = core->OnStartGame.Subscribe([this] { OnDriveStart(); });
+    }
+}
+
+void CamSys::refresh() {
+    CamDirector::ActivateCamera(unit);
+}
+
+void CamSys::OnDriveStart() {
+    driveStart_.Reset();
+    if (menuCamera) menuCamera->SetEnabled(false);
+    CamDirector::ActivateCamera(unit);
+}
+
+void CamSys::FixedUpdate() {
+    if (!CamDirector::IsDriveRunning()) return;
+    if (CameraGuard::IsCinematicActive || CameraGuard::IsLocationCamActive) return;
+    if (!_cam || !_car) return;
+
+    const glm::vec3 carPos = _car->position();
+    // The history starts at the origin; seeding it with the car keeps the first steps from trailing
+    // towards the world's origin.
+    if (!historySeeded_) {
+        lp = lp2 = lp3 = lp4 = lp5 = lp6 = carPos;
+        historySeeded_ = true;
+    }
+    lp6 = lp5;
+    lp5 = lp4;
+    lp4 = lp3;
+    lp3 = lp2;
+    lp2 = lp;
+    lp = carPos;
+
+    const CarController* car = CarController::Instance();
+    const float top = car ? car->MaxSpeedWithNitro() : 0.0f;
+    const float share = car && top > 0 ? engine::Clamp01(car->currentSpeed / top) : 0.0f;
+    _offsetSpeed = _minSize + (_maxSize - _minSize) * share;
+    if (_camera) _camera->fieldOfView = _offsetSpeed;
+
+    glm::vec3 d = lp6 - carPos;
+    if (glm::length(d) < 0.05f) d = -_car->forward() * _distance;
+
+    _cam->LookAt(carPos + _offsetLook);
+
+    const glm::vec3 desired = carPos + SafeNormalize(d) * _distance + _offset;
+
+    const glm::vec3 toDesired = desired - carPos;
+    const float length = glm::length(toDesired);
+    glm::vec3 target = desired;
+    if (length > 0.00001f) {
+        const glm::vec3 rayDirection = toDesired / length;
+        engine::RaycastHit hit;
+        if (CastPastCar(carPos, rayDirection, length, hit)) {
+            // Stop just short of the hit, but no nearer the car than MinZ. Blending from MinZ towards
+            // the desired spot by the unblocked share would leave the camera MinZ x (1 - share) past
+            // the hit, inside the wall it meant to avoid.
+            const float reach = std::min(length, std::max(MinZ, hit.distance - 0.1f));
+            target = carPos + rayDirection * reach;
+        }
+    }
+
+    if (carCollider) {
+        const engine::Bounds box = carCollider->bounds();
+        if (box.Contains(target)) target.y = box.max().y + 3.0f;
+    }
+
+    const float dt = engine::Time::fixedDeltaTime();
+    glm::vec3 p = engine::LerpUnclamped(_cam->position(), target, engine::Clamp01(dt * _followSpeed));
+
+    if (_shakeTimer > 0) {
+        _shakeTimer = std::max(0.0f, _shakeTimer - dt);
+        const float strength = _shakeDuration > 0 ? _shakeTimer / _shakeDuration : 0.0f;
+        p += engine::Random::InsideUnitSphere() * _shakeMagnitude * strength;
+    }
+
+    _cam->SetPosition(p);
+}
+
+bool CamSys::CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, engine::RaycastHit& hit) const {
+    // The car's own colliders never block its camera, whatever layer they were left on: the ray
+    // leaves the root at road level and would otherwise meet the body from below. A ray that starts
+    // inside a shape does not hit it, so each recast starts just inside the part it met.
+    float travelled = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!engine::Physics::Raycast(origin + direction * travelled, direction, hit, length - travelled,
+                                      obstacleLayers, engine::QueryTriggerInteraction::Ignore))
+            return false;
+        const engine::Transform* part = hit.transform();
+        if (!part || !_car || !part->IsChildOf(_car)) {
+            hit.distance += travelled;
+            return true;
+        }
+        travelled += hit.distance + 0.001f;
+        if (travelled >= length) return false;
+    }
+    return false;
+}
 
 void CamSys::TriggerShake(float speed) {
     const CarController* car = CarController::Instance();

@@ -5,9 +5,11 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/event.h"
 #include "platform/object/component.h"
 
 namespace engine {
+struct RaycastHit;
 class BoxCollider;
 class Camera;
 class Transform;
@@ -31,6 +33,8 @@ class CamSys : public engine::Component {
     std::uint32_t obstacleLayers = 0xFFFFFFFFu;
     engine::BoxCollider* carCollider = nullptr;
     CamUnit* unit = nullptr;
+    // The garage's camera: switched off once the drive runs, so it stops drawing under the gameplay view.
+    engine::Camera* menuCamera = nullptr;
 
     void Start() override;
     void FixedUpdate() override;
@@ -38,8 +42,15 @@ class CamSys : public engine::Component {
     // Shakes for a share of the full duration: speed over the car's top speed with nitro.
     void TriggerShake(float speed);
     float shakeTimer() const { return _shakeTimer; }
+    float offsetSpeed() const { return _offsetSpeed; }
 
   private:
+    void refresh();
+    bool CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, engine::RaycastHit& hit) const;
+    void OnDriveStart();
+
+    engine::ScopedSubscription driveStart_;
+    bool historySeeded_ = false;
     float _shakeTimer = 0;
     float _offsetSpeed = 0;
     glm::vec3 lp{0.0f}, lp2{0.0f}, lp3{0.0f}, lp4{0.0f}, lp5{0.0f}, lp6{0.0f};
