@@ -4,6 +4,9 @@
 
 #include <glm/glm.hpp>
 
+#include "cameras/CamDirector.h"
+#include "cameras/CamSys.h"
+#include "cameras/CamUnit.h"
 #include "content/cars/car_lineup_scene.h"
 #include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
@@ -19,6 +22,7 @@
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
 #include "platform/object/transform.h"
+#include "platform/render/camera.h"
 #include "platform/time.h"
 #include "platform/ui/canvas_group.h"
 #include "vehicle/CarConsumablesSettings.h"
@@ -48,6 +52,7 @@ nlohmann::json ReportGameState() {
     j["gems"] = CoinSystem::Gem();
     j["time_scale"] = engine::Time::timeScale();
     j["car"] = nullptr;
+    j["camera"] = nullptr;
     const CarController* car = CarController::Instance();
     if (car && car->isInited && car->_transform) {
         const glm::vec3 p = car->GetPos();
@@ -58,6 +63,14 @@ nlohmann::json ReportGameState() {
         if (const CarConsumablesSettings* w = car->_carModel ? car->_carModel->GetSettings() : nullptr)
             wear = {{"wire", w->wire},   {"tire", w->tire}, {"oil", w->oil},
                     {"brake", w->brake}, {"body", w->body}, {"gas", w->gas}};
+        nlohmann::json camera = nullptr;
+        if (const CamUnit* unit = CamDirector::Current()) {
+            const glm::vec3 c = unit->transform()->position();
+            camera = {{"name", unit->gameObject()->name()}, {"position", {c.x, c.y, c.z}}};
+            if (const engine::Camera* cam = unit->Cam()) camera["fov"] = cam->fieldOfView;
+            if (const CamSys* follow = unit->GetComponent<CamSys>()) camera["shake"] = follow->shakeTimer();
+        }
+        j["camera"] = camera;
         j["car"] = {{"id", car->_carID},  {"position", {p.x, p.y, p.z}},
                     {"heading", heading}, {"speed", car->currentSpeed},
                     {"wear", wear},       {"nitro", CarController::currentNitro()}};

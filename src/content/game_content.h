@@ -17,7 +17,9 @@ void RegisterGameContent(const ContentOptions& options = {});
 
 // The game's fields of the run report: "menu_state" (the menu state's name, null once the menu is
 // gone), "is_game_started", "coins", "gems", "time_scale" and "car" (null until the player's car is
-// set up: its id, position, heading in degrees, speed value, wear and the nitro store).
+// set up: its id, position, heading in degrees, speed value, wear and the nitro store) and, during a
+// drive, "camera" (the current camera unit's name, position, field of view and, for the follow
+// camera, the shake time left).
 nlohmann::json ReportGameState();
 
 // The player's car has been built and takes input.
