@@ -20,7 +20,9 @@ void CarHorn::OnStartGame() {
     const HornItem* horn = db ? db->GetCurrentHorn() : nullptr;
     if (!horn) return;
     // A horn whose sound is missing keeps the source's own clip, so the button still answers.
-    if (auto clip = engine::AudioClip::Load(horn->sound))
+    std::shared_ptr<const engine::AudioClip> clip =
+        soundLoader ? soundLoader(horn->sound) : engine::AudioClip::Load(horn->sound);
+    if (clip)
         Source->clip = std::move(clip);
     else
         engine::Log::Warning("[CarHorn] No sound \"", horn->sound, "\" for horn ", horn->name, ".");

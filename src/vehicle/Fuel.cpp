@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/object/game_object.h"
 #include "platform/time.h"
 #include "stations/UI_FuelPage.h"
 #include "vehicle/CarConsumablesSettings.h"
@@ -45,6 +46,12 @@ void Fuel::Update() {
         currentFuel = 0;
         carController->isBlockByFuel = true;
         SaveFuel();
+        // Written at once: left to the once-a-second write it would never come, as a dry tank no
+        // longer updates, and the next drive would start with the fuel of the last write.
+        if (carSettings) {
+            carSettings->Save();
+            lastSave = static_cast<float>(engine::Time::time());
+        }
         OnTankEmpty.Raise();
     }
 }
