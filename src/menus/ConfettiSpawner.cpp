@@ -29,7 +29,8 @@ ConfettiParticle* ConfettiSpawner::Create() {
     if (!go) return nullptr;
     auto* p = go->GetComponent<ConfettiParticle>();
     if (!p) {
-        engine::Log::Warning("[ConfettiSpawner] Confetti template ", confettiPrefab, " has no ConfettiParticle.");
+        engine::Log::Warning("[ConfettiSpawner] Confetti template ", confettiPrefab,
+                             " has no ConfettiParticle.");
         engine::Object::Destroy(go);
         return nullptr;
     }

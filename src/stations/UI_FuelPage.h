@@ -44,7 +44,8 @@ class UI_FuelPage : public engine::Component {
     std::vector<NitroPack> nitroPacks;
     std::string packButtonPrefab;  // template name; its root carries UI_FuelPageButton
     engine::Transform* packButtonContainer = nullptr;
-    float packSpacing = 0;  // canvas units between button centres, laid out right to left; 0 keeps the template's place
+    float packSpacing =
+        0;  // canvas units between button centres, laid out right to left; 0 keeps the template's place
     engine::Animator* animatorPanel = nullptr;  // trigger "Hide"; its clip ends with OnEnd
     engine::Text* valueText = nullptr;
     CarConsumablesSettings* carSettings = nullptr;  // not used

@@ -116,7 +116,8 @@ void UI_NitroPage::OnPackClicked(const NitroPack& pack, engine::Button* button) 
         engine::Button* b = button.get();
         auto* rt = b ? b->GetComponent<engine::RectTransform>() : nullptr;
         if (confetti && rt) {
-            const int count = std::min(static_cast<int>(std::floor(std::max(pack.nitroAmount, 0.0f))), kMaxConfetti);
+            const int count =
+                std::min(static_cast<int>(std::floor(std::max(pack.nitroAmount, 0.0f))), kMaxConfetti);
             confetti->SpawnConfetti(rt->ScreenCenter(), count, ConfettiIcon);
         }
     });

@@ -26,8 +26,8 @@ class UI_NitroPage : public engine::Component {
     static constexpr int kMaxConfetti = 100;
 
     struct NitroPack {
-        std::string name;  // not shown
-        int price = 0;     // gems
+        std::string name;       // not shown
+        int price = 0;          // gems
         float nitroAmount = 0;  // seconds
         glm::vec4 displayColor{1.0f};
     };
@@ -43,7 +43,8 @@ class UI_NitroPage : public engine::Component {
     std::vector<NitroPack> nitroPacks;
     std::string packButtonPrefab;  // template name; its root carries UI_NitroPageButton
     engine::Transform* packButtonContainer = nullptr;
-    float packSpacing = 0;  // canvas units between button centres, laid out right to left; 0 keeps the template's place
+    float packSpacing =
+        0;  // canvas units between button centres, laid out right to left; 0 keeps the template's place
     engine::Animator* animatorPanel = nullptr;  // trigger "Hide"; its clip ends with OnEnd
     engine::Text* valueText = nullptr;
     CarConsumablesSettings* carSettings = nullptr;  // not used

@@ -105,7 +105,8 @@ void FuelUI::Update() {
     if (!fuelScript) return;
     const float fill = Fill();
     if (fuelPointer) {
-        const float target = emptyRotationAngle + (fullRotationAngle - emptyRotationAngle) * std::clamp(fill, 0.0f, 1.0f);
+        const float target =
+            emptyRotationAngle + (fullRotationAngle - emptyRotationAngle) * std::clamp(fill, 0.0f, 1.0f);
         const float now = fuelPointer->localEulerAngles().z;
         // Euler read-backs wrap; chase along the short way in the gauge's own range.
         float diff = target - now;

@@ -9,8 +9,8 @@
 #include "core/TimeService.h"
 #include "economy/EconomyTestSupport.h"
 #include "platform/audio/audio_source.h"
-#include "platform/object/scene_manager.h"
 #include "platform/object/scene.h"
+#include "platform/object/scene_manager.h"
 #include "platform/object/transform.h"
 #include "platform/time.h"
 #include "platform/ui/button.h"
@@ -44,7 +44,8 @@ class DriveHudTest : public testsupport::EngineTest {
         const std::size_t slash = path.find('/');
         for (GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects()) {
             if (root->name() != path.substr(0, slash)) continue;
-            if (engine::Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+            if (engine::Transform* t = root->transform()->Find(path.substr(slash + 1)))
+                return t->gameObject();
         }
         return nullptr;
     }
@@ -95,14 +96,16 @@ TEST_F(DriveHudTest, HeldControlsPressAndReleaseTheCarAndLetGoWhenTheFingerSlide
     EXPECT_FALSE(source->isPlaying());
 
     GameObject* nitro = Any("GameplayCanvas/Controls/NitroButton");
-    EXPECT_EQ(nitro->GetComponent<CarNitroButton>()->text, "1.5<color=yellow>m</color>") << "65 s to start with";
+    EXPECT_EQ(nitro->GetComponent<CarNitroButton>()->text, "1.5<color=yellow>m</color>")
+        << "65 s to start with";
 }
 
 TEST_F(DriveHudTest, TheGaugeOpensTheFuelPageAndThePagesHoldTheirPacks) {
-    for (const char* path : {"EmptyFuelCanvas/EmptyFuel/Card/GasButton", "EmptyFuelCanvas/EmptyFuel/Card/MenuButton",
-                             "FuelPageCanvas/FuelPage/Card/CloseButton", "FuelPageCanvas/FuelPage/Card/Packs/Pack0",
-                             "FuelPageCanvas/FuelPage/Card/Packs/Pack2", "NitroPageCanvas/NitroPage/Card/CloseButton",
-                             "NitroPageCanvas/NitroPage/Card/Packs/Pack0", "NitroPageCanvas/NitroPage/Card/Packs/Pack2"})
+    for (const char* path :
+         {"EmptyFuelCanvas/EmptyFuel/Card/GasButton", "EmptyFuelCanvas/EmptyFuel/Card/MenuButton",
+          "FuelPageCanvas/FuelPage/Card/CloseButton", "FuelPageCanvas/FuelPage/Card/Packs/Pack0",
+          "FuelPageCanvas/FuelPage/Card/Packs/Pack2", "NitroPageCanvas/NitroPage/Card/CloseButton",
+          "NitroPageCanvas/NitroPage/Card/Packs/Pack0", "NitroPageCanvas/NitroPage/Card/Packs/Pack2"})
         EXPECT_NE(ButtonAt(path), nullptr) << path;
     EXPECT_FALSE(Any("EmptyFuelCanvas/EmptyFuel")->activeSelf());
     EXPECT_FALSE(Any("FuelPageCanvas/FuelPage")->activeSelf());

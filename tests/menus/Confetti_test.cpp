@@ -46,7 +46,8 @@ class ConfettiTest : public testsupport::EngineTest {
     std::vector<ConfettiParticle*> Pieces() const {
         std::vector<ConfettiParticle*> out;
         for (engine::Transform* t : spawner->canvasRoot->children())
-            if (t->gameObject()->activeSelf()) out.push_back(t->gameObject()->GetComponent<ConfettiParticle>());
+            if (t->gameObject()->activeSelf())
+                out.push_back(t->gameObject()->GetComponent<ConfettiParticle>());
         return out;
     }
 };

@@ -26,8 +26,8 @@
 #include "support/engine_fixture.h"
 #include "vehicle/DriveTestScene.h"
 
-using engine::GameObject;
 using econtest::UiObject;
+using engine::GameObject;
 
 namespace {
 
@@ -93,13 +93,15 @@ class ShopPagesTest : public testsupport::EngineTest {
         return page;
     }
     UI_FuelPage* FuelPage() {
-        return MakePage<UI_FuelPage, UI_FuelPage_AnimationEvent>(
-            "FuelPage", "Test/FuelPack",
-            {{"Can", 3, 50, {1, 0, 0, 1}}, {"Tank", 5, 100, {0, 1, 0, 1}}, {"Barrel", 10, 250, {0, 0, 1, 1}}});
+        return MakePage<UI_FuelPage, UI_FuelPage_AnimationEvent>("FuelPage", "Test/FuelPack",
+                                                                 {{"Can", 3, 50, {1, 0, 0, 1}},
+                                                                  {"Tank", 5, 100, {0, 1, 0, 1}},
+                                                                  {"Barrel", 10, 250, {0, 0, 1, 1}}});
     }
     UI_NitroPage* NitroPage() {
         return MakePage<UI_NitroPage, UI_NitroPage_AnimationEvent>(
-            "NitroPage", "Test/NitroPack", {{"Puff", 1, 5.5f, {1, 1, 0, 1}}, {"Large", 15, 240, {1, 0, 1, 1}}});
+            "NitroPage", "Test/NitroPack",
+            {{"Puff", 1, 5.5f, {1, 1, 0, 1}}, {"Large", 15, 240, {1, 0, 1, 1}}});
     }
     template <class ButtonT>
     static ButtonT* Pack(engine::Transform* container, int i) {
@@ -107,7 +109,8 @@ class ShopPagesTest : public testsupport::EngineTest {
     }
     int ConfettiFlying() const {
         int n = 0;
-        for (engine::Transform* t : confetti->canvasRoot->children()) n += t->gameObject()->activeSelf() ? 1 : 0;
+        for (engine::Transform* t : confetti->canvasRoot->children())
+            n += t->gameObject()->activeSelf() ? 1 : 0;
         return n;
     }
 };
@@ -135,7 +138,8 @@ TEST_F(ShopPagesTest, PagesStartHiddenWithOneButtonPerPackFilledInOrder) {
     fuel->PopulateShop();
     EXPECT_EQ(log.Count("Test/Plain"), 3);
     EXPECT_EQ(fuel->packButtonContainer->childCount(), 3);
-    EXPECT_EQ(fuel->packButtonContainer->Find("Pack0")->gameObject()->GetComponent<UI_FuelPageButton>(), nullptr);
+    EXPECT_EQ(fuel->packButtonContainer->Find("Pack0")->gameObject()->GetComponent<UI_FuelPageButton>(),
+              nullptr);
 }
 
 TEST_F(ShopPagesTest, ASecondPageOfAKindRemovesItself) {

@@ -21,7 +21,8 @@ namespace drivetest {
 class LogCapture {
   public:
     LogCapture() {
-        id_ = engine::Log::AddSink([this](engine::LogLevel, std::string_view text) { lines.emplace_back(text); });
+        id_ = engine::Log::AddSink(
+            [this](engine::LogLevel, std::string_view text) { lines.emplace_back(text); });
     }
     ~LogCapture() { engine::Log::RemoveSink(id_); }
     LogCapture(const LogCapture&) = delete;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 #include <numbers>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/audio/ui_sounds.h"
@@ -69,6 +69,12 @@ const std::vector<UI_NitroPage::NitroPack>& NitroPacks() {
     return packs;
 }
 
+// Small labels in tight spots: drawn whole even where the line is taller than their box.
+engine::Text* Loose(engine::Text* t) {
+    t->verticalOverflow = engine::Text::VerticalWrap::Overflow;
+    return t;
+}
+
 RectTransform* RectOf(GameObject* go) {
     return go->GetComponent<RectTransform>();
 }
@@ -84,8 +90,9 @@ GameObject* Spoke(GameObject* hub, const char* name, float angle, float length, 
 // A chevron of two bars, pointing left (dir -1) or right (dir +1).
 void Chevron(GameObject* parent, float dir, glm::vec4 color) {
     for (float tilt : {45.0f, -45.0f}) {
-        GameObject* bar = Rect(parent, "Stroke", {0.5f, 0.5f}, {dir * 8.0f, (tilt > 0 ? 1.0f : -1.0f) * 14.0f * dir},
-                               {52, 16});
+        // A bar turned up to the right sits above the tip of a left arrow and below that of a right one.
+        GameObject* bar =
+            Rect(parent, "Stroke", {0.5f, 0.5f}, {0, (tilt > 0 ? 14.0f : -14.0f) * -dir}, {52, 16});
         bar->transform()->SetLocalEulerAngles({0, 0, tilt});
         FlatImage(bar, color)->raycastTarget = false;
     }
@@ -126,9 +133,10 @@ Button* RoundButton(GameObject* parent, const char* name, glm::vec2 anchor, glm:
     return go->AddComponent<Button>();
 }
 
-engine::Text* ButtonText(Button* b, const std::string& text, int size, glm::vec4 color, glm::vec2 pos = {0, 0}) {
-    engine::Text* t = Label(b->gameObject(), "Label", text, size, color, TextAnchor::MiddleCenter, {0.5f, 0.5f},
-                            pos, RectOf(b->gameObject())->sizeDelta);
+engine::Text* ButtonText(Button* b, const std::string& text, int size, glm::vec4 color,
+                         glm::vec2 pos = {0, 0}) {
+    engine::Text* t = Label(b->gameObject(), "Label", text, size, color, TextAnchor::MiddleCenter,
+                            {0.5f, 0.5f}, pos, RectOf(b->gameObject())->sizeDelta);
     return t;
 }
 
@@ -155,12 +163,17 @@ std::shared_ptr<const engine::AudioClip> HornClip(std::string_view sound) {
                 s.push_back(0.22f * edge * std::tanh(1.6f * v));
             }
         }
-        return std::shared_ptr<const engine::AudioClip>(engine::AudioClip::Create(name, std::move(s), 1, rate));
+        return std::shared_ptr<const engine::AudioClip>(
+            engine::AudioClip::Create(name, std::move(s), 1, rate));
     };
     static const auto classic = make("horn/classic", {{0.5f, {420.0f, 526.0f}}});
     static const auto doubleTone = make("horn/double", {{0.25f, {660.0f}}, {0.25f, {520.0f}}});
-    static const auto tune = make("horn/tune", {{0.14f, {392.0f}}, {0.14f, {392.0f}}, {0.14f, {392.0f}},
-                                                {0.3f, {523.0f}}, {0.4f, {659.0f}}, {0.2f, {}}});
+    static const auto tune = make("horn/tune", {{0.14f, {392.0f}},
+                                                {0.14f, {392.0f}},
+                                                {0.14f, {392.0f}},
+                                                {0.3f, {523.0f}},
+                                                {0.4f, {659.0f}},
+                                                {0.2f, {}}});
     if (sound == "Horns/DoubleTone") return doubleTone;
     if (sound == "Horns/LaCucaracha") return tune;
     return classic;
@@ -197,10 +210,11 @@ void BuildFuelGauge(GameObject* controls) {
         const float angle = -45.0f * static_cast<float>(i);
         GameObject* spoke = Spoke(hub, ("Tick" + std::to_string(i)).c_str(), angle, radius, 5);
         const glm::vec4 c = i == 0 ? kRed : (i == 4 ? kGreen : palette::kCream);
-        FlatImage(Rect(spoke, "Mark", {0.0f, 0.5f}, {0, 0}, {i % 2 == 0 ? 16.0f : 10.0f, 5}), c)->raycastTarget = false;
+        FlatImage(Rect(spoke, "Mark", {0.0f, 0.5f}, {0, 0}, {i % 2 == 0 ? 16.0f : 10.0f, 5}), c)
+            ->raycastTarget = false;
     }
-    Label(gauge, "Empty", "E", 20, kRed, TextAnchor::MiddleCenter, {0.0f, 0.0f}, {6, 44}, {24, 24});
-    Label(gauge, "Full", "F", 20, kGreen, TextAnchor::MiddleCenter, {1.0f, 0.0f}, {-6, 44}, {24, 24});
+    Loose(Label(gauge, "Empty", "E", 20, kRed, TextAnchor::MiddleCenter, {0.0f, 0.0f}, {6, 44}, {24, 24}));
+    Loose(Label(gauge, "Full", "F", 20, kGreen, TextAnchor::MiddleCenter, {1.0f, 0.0f}, {-6, 44}, {24, 24}));
     GameObject* needle = Spoke(hub, "Needle", 0, 62, 6);
     FlatImage(needle, palette::kOrange)->raycastTarget = false;
     CircleImage(Rect(hub, "Cap", {0.5f, 0.5f}, {0, 0}, {18, 18}), palette::kCream)->raycastTarget = false;
@@ -214,14 +228,15 @@ void BuildFuelGauge(GameObject* controls) {
     ui->fullAlertObj = full;
     GameObject* low = Rect(gauge, "LowFuelLight", {0.0f, 1.0f}, {12, -12}, {28, 28});
     CircleImage(low, kRed)->raycastTarget = false;
-    Label(low, "Mark", "!", 22, palette::kWhite, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {28, 28});
+    Loose(Label(low, "Mark", "!", 22, palette::kWhite, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0},
+                {28, 28}));
     ui->lowFuelLight = low;
 
     // The reserve under the dial: caption on the right, litres to its left, as Persian reads.
-    Label(gauge, "ReserveCaption", Fa("ذخیره"), 22, palette::kCream, TextAnchor::MiddleRight, {1.0f, 0.0f},
-          {-12, 6}, {80, 30});
-    ui->ExtraFuelText = Label(gauge, "Reserve", "0", 24, palette::kGold, TextAnchor::MiddleLeft, {0.0f, 0.0f},
-                              {14, 6}, {100, 30});
+    Loose(Label(gauge, "ReserveCaption", Fa("ذخیره"), 22, palette::kCream, TextAnchor::MiddleRight,
+                {1.0f, 0.0f}, {-12, 6}, {80, 30}));
+    ui->ExtraFuelText = Loose(Label(gauge, "Reserve", "0", 24, palette::kGold, TextAnchor::MiddleLeft,
+                                    {0.0f, 0.0f}, {14, 6}, {100, 30}));
 }
 
 // A cut gem for price tags.
@@ -238,7 +253,7 @@ void Gem(GameObject* parent, glm::vec2 anchor, glm::vec2 pos, float size) {
 // A pack button: the pack's colour behind its amount in big figures, what it is above, the price
 // in gems on a white tag below.
 template <class ButtonT>
-GameObject* PackButton(const char* unit) {
+GameObject* PackButton() {
     GameObject* root = GameObject::Create("Pack");
     root->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {230, 250});
     auto* pack = root->AddComponent<ButtonT>();
@@ -246,10 +261,8 @@ GameObject* PackButton(const char* unit) {
     pack->button = root->AddComponent<Button>();
     pack->titleText = Label(root, "Title", "", 30, palette::kWhite, TextAnchor::MiddleCenter, {0.5f, 1.0f},
                             {0, -14}, {210, 44});
-    pack->secondLogoText = Label(root, "Amount", "", 72, palette::kWhite, TextAnchor::MiddleCenter,
-                                 {0.5f, 0.5f}, {0, 14}, {210, 90});
-    Label(root, "Unit", Fa(unit), 26, palette::kCream, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, -42},
-          {210, 34});
+    pack->secondLogoText = Label(root, "Amount", "", 64, palette::kWhite, TextAnchor::MiddleCenter,
+                                 {0.5f, 0.5f}, {0, 8}, {210, 110});
     GameObject* tag = Rect(root, "PriceTag", {0.5f, 0.0f}, {0, 14}, {150, 56});
     RoundedImage(tag, palette::kWhite)->raycastTarget = false;
     pack->priceText = Label(tag, "Price", "", 34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f},
@@ -294,9 +307,9 @@ Page* ShopPage(const char* canvasName, int order, const char* pageName, const ch
     Label(card, "Holding", Fa(holding), 32, palette::kInk, TextAnchor::MiddleRight, {0.5f, 1.0f}, {180, -110},
           {300, 50});
     engine::Text* value = Label(card, "Value", "0", 40, palette::kOrangeDark, TextAnchor::MiddleCenter,
-                                {0.5f, 1.0f}, {-40, -110}, {180, 50});
+                                {0.5f, 1.0f}, {-40, -104}, {180, 66});
     Label(card, "Unit", Fa(unit), 32, palette::kInk, TextAnchor::MiddleLeft, {0.5f, 1.0f}, {-200, -110},
-          {110, 50});
+          {110, 54});
     GameObject* packs = Rect(card, "Packs", {0.5f, 0.0f}, {0, 150}, {820, 10});
 
     auto* page = canvas->AddComponent<Page>();
@@ -339,8 +352,8 @@ void BuildDriveControls(GameObject* controls) {
     Button* nitro = RoundButton(controls, "NitroButton", {1.0f, 0.0f}, {-60, 252}, 150, kNitroBlue);
     ButtonText(nitro, Fa("نیترو"), 32, palette::kWhite, {0, 22});
     auto* readOut = nitro->gameObject()->AddComponent<CarNitroButton>();
-    readOut->valueText = Label(nitro->gameObject(), "Value", "", 30, palette::kWhite, TextAnchor::MiddleCenter,
-                               {0.5f, 0.5f}, {0, -24}, {130, 40});
+    readOut->valueText = Loose(Label(nitro->gameObject(), "Value", "", 30, palette::kWhite,
+                                     TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, -24}, {130, 40}));
     HoldCar<&CarController::Nitor_Input>(nitro);
 
     // Left thumb: the two arrows, with the horn above them.
@@ -367,8 +380,8 @@ void BuildDriveControls(GameObject* controls) {
 }
 
 void BuildDrivePages() {
-    engine::Templates::Register(kFuelPackTemplate, [] { return PackButton<UI_FuelPageButton>("لیتر"); });
-    engine::Templates::Register(kNitroPackTemplate, [] { return PackButton<UI_NitroPageButton>("ثانیه"); });
+    engine::Templates::Register(kFuelPackTemplate, [] { return PackButton<UI_FuelPageButton>(); });
+    engine::Templates::Register(kNitroPackTemplate, [] { return PackButton<UI_NitroPageButton>(); });
     engine::Templates::Register(kConfettiTemplate, ConfettiPiece);
 
     // Over the drive, under the wallet's boards so the gems stay in sight while buying.
@@ -385,8 +398,8 @@ void BuildDrivePages() {
     ButtonStyle gas;
     gas.face = palette::kOrange;
     gas.fontSize = 32;
-    Button* gasButton =
-        MakeButton(card, "GasButton", Fa("۱۰ لیتر بنزین با ۱ الماس"), {0.5f, 0.0f}, {160, 56}, {360, 90}, gas);
+    Button* gasButton = MakeButton(card, "GasButton", Fa("۱۰ لیتر بنزین با ۱ الماس"), {0.5f, 0.0f}, {160, 56},
+                                   {360, 90}, gas);
     OnClick(gasButton, empty, [](UI_EmptyFuel& e) { e.OnGasClick(); });
     ButtonStyle plain;
     plain.face = palette::kWhite;
@@ -395,10 +408,12 @@ void BuildDrivePages() {
     OnClick(MakeButton(card, "MenuButton", Fa("بازگشت به گاراژ"), {0.5f, 0.0f}, {-200, 56}, {280, 90}, plain),
             empty, [](UI_EmptyFuel& e) { e.OnMenuClick(); });
 
-    auto* fuel = ShopPage<UI_FuelPage, UI_FuelPage_AnimationEvent>("FuelPageCanvas", 27, "FuelPage", "بنزین", "ذخیره‌ی بنزین:", "لیتر");
+    auto* fuel = ShopPage<UI_FuelPage, UI_FuelPage_AnimationEvent>("FuelPageCanvas", 27, "FuelPage", "بنزین",
+                                                                   "ذخیره‌ی بنزین:", "لیتر");
     fuel->packButtonPrefab = kFuelPackTemplate;
     fuel->nitroPacks = FuelPacks();
-    auto* nitro = ShopPage<UI_NitroPage, UI_NitroPage_AnimationEvent>("NitroPageCanvas", 28, "NitroPage", "نیترو", "نیتروی شما:", "ثانیه");
+    auto* nitro = ShopPage<UI_NitroPage, UI_NitroPage_AnimationEvent>("NitroPageCanvas", 28, "NitroPage",
+                                                                      "نیترو", "نیتروی شما:", "ثانیه");
     nitro->packButtonPrefab = kNitroPackTemplate;
     nitro->nitroPacks = NitroPacks();
 
