@@ -2,9 +2,10 @@
 
 #include "core/MessageBox.h"
 #include "economy/CurrencyShop.h"
-#include "menus/ComingSoon.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "stations/UI_FuelPage.h"
+#include "stations/UI_NitroPage.h"
 
 namespace Menu {
 
@@ -43,13 +44,19 @@ void UI_Main::OnShopClick() {
     OnShopClick_Event.Raise();
 }
 
-// The nitro and fuel pages come later; until then the buttons say so.
+// From the menu the pages open without a close action: the game is not running behind them.
 void UI_Main::OnNitroClick() {
-    ShowComingSoon();
+    if (UI_NitroPage* page = UI_NitroPage::Instance())
+        page->Show();
+    else
+        engine::Log::Warning("[UI_Main] No nitro page.");
 }
 
 void UI_Main::OnFuelClick() {
-    ShowComingSoon();
+    if (UI_FuelPage* page = UI_FuelPage::Instance())
+        page->Show();
+    else
+        engine::Log::Warning("[UI_Main] No fuel page.");
 }
 
 }  // namespace Menu

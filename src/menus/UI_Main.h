@@ -1,5 +1,5 @@
 #pragma once
-// The main menu screen: Play, car selection, the stores and the pages still to come.
+// The main menu screen: Play, car selection, the stores, and the fuel and nitro pages.
 #include "core/UIPanel.h"
 #include "platform/event.h"
 

@@ -1,10 +1,22 @@
 #include "stations/UI_NitroPage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/PlayerSave.h"
+#include "economy/CoinSystem.h"
+#include "menus/ConfettiSpawner.h"
+#include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/singleton.h"
+#include "platform/object/templates.h"
+#include "platform/object/transform.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "stations/UI_NitroPageButton.h"
+#include "vehicle/PlainNumber.h"
 
 float UI_NitroPage::Nitro() {
     return PlayerSave::GetFloat("NitroValue", 65.0f);
@@ -15,7 +27,9 @@ void UI_NitroPage::SetNitro(float value) {
 }
 
 void UI_NitroPage::Awake() {
-    engine::ClaimSingleton(instance_, this);
+    if (!engine::ClaimSingleton(instance_, this)) return;
+    if (!isShopPopulated) PopulateShop();
+    if (PanelObj) PanelObj->SetActive(false);
 }
 
 void UI_NitroPage::OnDestroy() {
@@ -29,16 +43,92 @@ void UI_NitroPage::Show(std::function<void()> onClose) {
 
 void UI_NitroPage::Show() {
     isShow = true;
+    if (valueText) valueText->SetText(PlainNumber(Nitro()));
     if (PanelObj) PanelObj->SetActive(true);
+    // Shown again while still closing: the page comes back instead of finishing its close.
+    if (animatorPanel && animatorPanel->HasParameter(HIDE_TRIGGER)) animatorPanel->ResetTrigger(HIDE_TRIGGER);
+    if (animatorPanel && animatorPanel->HasState("Show")) animatorPanel->Play("Show");
 }
 
 void UI_NitroPage::Hide() {
     if (!isShow) return;
     isShow = false;
-    OnHideAnimationComplete();
+    if (animatorPanel && animatorPanel->isActiveAndEnabled() && animatorPanel->HasParameter(HIDE_TRIGGER))
+        animatorPanel->SetTrigger(HIDE_TRIGGER);
+    else
+        OnHideAnimationComplete();  // nothing to animate: closed at once
 }
 
 void UI_NitroPage::OnHideAnimationComplete() {
+    // A stray end event after the page was shown again must not close it.
+    if (isShow) return;
     if (auto close = std::exchange(_onClose, nullptr)) close();
     if (PanelObj) PanelObj->SetActive(false);
+}
+
+void UI_NitroPage::PopulateShop() {
+    if (!packButtonContainer) {
+        engine::Log::Warning("[UI_NitroPage] No pack button container.");
+        return;
+    }
+    // Taken off the container first: destruction waits for the end of the frame.
+    const std::vector<engine::Transform*> old = packButtonContainer->children();
+    for (engine::Transform* child : old) {
+        child->SetParent(nullptr, false);
+        engine::Object::Destroy(child->gameObject());
+    }
+    const float first = (static_cast<float>(nitroPacks.size()) - 1) * 0.5f * packSpacing;
+    for (std::size_t i = 0; i < nitroPacks.size(); ++i) {
+        const NitroPack& pack = nitroPacks[i];
+        engine::GameObject* go = engine::Templates::Instantiate(packButtonPrefab, packButtonContainer);
+        if (!go) continue;
+        go->SetName("Pack" + std::to_string(i));
+        if (packSpacing != 0)
+            if (auto* rt = go->GetComponent<engine::RectTransform>())
+                rt->anchoredPosition.x = first - static_cast<float>(i) * packSpacing;  // right to left
+        auto* b = go->GetComponent<UI_NitroPageButton>();
+        if (!b) {
+            engine::Log::Warning("[UI_NitroPage] Pack button template ", packButtonPrefab,
+                                 " has no UI_NitroPageButton.");
+            continue;
+        }
+        b->Initialize(pack);
+        if (b->button)
+            b->button->onClick.Subscribe([page = engine::Ref<UI_NitroPage>(this),
+                                          button = engine::Ref<engine::Button>(b->button), pack] {
+                if (UI_NitroPage* p = page.get()) p->OnPackClicked(pack, button.get());
+            });
+    }
+    isShopPopulated = true;
+}
+
+void UI_NitroPage::OnPackClicked(const NitroPack& pack, engine::Button* button) {
+    CoinSystem* wallet = CoinSystem::Instance();
+    if (!wallet) {
+        engine::Log::Warning("[UI_NitroPage] No wallet.");
+        return;
+    }
+    wallet->UseGem(pack.price, true, [this, pack, button = engine::Ref<engine::Button>(button)](bool ok) {
+        if (!ok) return;
+        SetNitro(Nitro() + pack.nitroAmount);
+        if (valueText) valueText->SetText(PlainNumber(Nitro()));
+        ConfettiSpawner* confetti = ConfettiSpawner::Instance();
+        engine::Button* b = button.get();
+        auto* rt = b ? b->GetComponent<engine::RectTransform>() : nullptr;
+        if (confetti && rt) {
+            const int count =
+                std::min(static_cast<int>(std::floor(std::max(pack.nitroAmount, 0.0f))), kMaxConfetti);
+            confetti->SpawnConfetti(rt->ScreenCenter(), count, ConfettiIcon);
+        }
+    });
+}
+
+void UI_NitroPage_AnimationEvent::OnEnd() {
+    if (UI_NitroPage* page = UI_NitroPage::Instance()) page->OnHideAnimationComplete();
+}
+
+bool UI_NitroPage_AnimationEvent::OnAnimationEvent(const engine::AnimationEvent& event) {
+    if (event.functionName != "OnEnd") return false;
+    OnEnd();
+    return true;
 }

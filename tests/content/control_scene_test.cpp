@@ -127,14 +127,19 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     Frames(2);
     EXPECT_FALSE(Shown("CurrencyShopCanvas/CurrencyShop"));
 
-    // Screens still to come answer with a message instead of doing nothing.
-    Tap("MenuCanvas/Main/FuelButton");
-    Frames(2);
+    // Fuel and nitro open their shop pages over the menu; closing plays the hide and puts them away.
+    for (const char* which : {"Fuel", "Nitro"}) {
+        const std::string page = std::string(which) + "PageCanvas/" + which + "Page";
+        EXPECT_FALSE(Shown(page)) << page;
+        Tap(("MenuCanvas/Main/" + std::string(which) + "Button").c_str());
+        Frames(2);
+        EXPECT_TRUE(Shown(page)) << page;
+        EXPECT_TRUE(Shown(page + "/Card/Packs/Pack0")) << page;
+        Tap((page + "/Card/CloseButton").c_str());
+        Frames(30);
+        EXPECT_FALSE(Shown(page)) << page;
+    }
     ASSERT_NE(MessageBox::Instance(), nullptr);
-    EXPECT_TRUE(MessageBox::Instance()->gameObject()->activeSelf());
-    EXPECT_FALSE(MessageBox::Instance()->CenterLineText->text().empty());
-    Tap("MessageBoxCanvas/MessageBox/Card/OkButton");
-    Frames(2);
     EXPECT_FALSE(MessageBox::Instance()->gameObject()->activeSelf());
 
     Tap("MenuCanvas/Main/ShopButton");

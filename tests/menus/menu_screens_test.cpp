@@ -75,12 +75,6 @@ TEST_F(ScreensTest, MainRaisesItsThreeEventsAndTalksThroughTheMessageBox) {
     EXPECT_TRUE(BoxUp());
     EXPECT_EQ(center->text(), Menu::UI_Main::kStoryModeText);
     box->OnOkClick();
-    main->OnFuelClick();
-    EXPECT_EQ(center->text(), Menu::kComingSoonText);
-    box->OnOkClick();
-    main->OnNitroClick();
-    EXPECT_TRUE(BoxUp());
-    EXPECT_EQ(center->text(), Menu::kComingSoonText);
 }
 
 TEST_F(ScreensTest, PlaceholderScreensSayComingSoonWhenShownAndStillGoBack) {

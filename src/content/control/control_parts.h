@@ -36,7 +36,8 @@ struct PlayScreens {
     engine::GameObject* loadingObj = nullptr;
     TutorialPage* passengerTutorial = nullptr;
 };
-// The gameplay canvas (controls, pause), the tutorial page, the opening overlay and the message box.
+// The gameplay canvas (controls, fuel gauge, pause), the tutorial page, the opening overlay, the drive's
+// pages (empty tank, fuel and nitro shops, confetti) and the message box.
 PlayScreens BuildPlayScreens();
 
 }  // namespace content::control

@@ -1,6 +1,7 @@
 // What is on screen during a drive (hidden while the menu runs), the one-time tutorial page, the
 // overlay of the opening sequence and the message box that sits over everything.
 #include "content/control/control_parts.h"
+#include "content/control/drive_hud.h"
 #include "content/ui/bind.h"
 #include "content/ui/ui_kit.h"
 #include "core/GamePlay_Pause.h"
@@ -31,6 +32,7 @@ GameObject* BuildGameplayCanvas() {
     auto* ctl = controls->AddComponent<UI_GameplayControl>();
     ctl->animator = anim;
     ctl->canvasGroup = group;
+    BuildDriveControls(controls);
 
     // Pause sits small at the top left, away from the steering thumb.
     ButtonStyle s;
@@ -141,6 +143,7 @@ PlayScreens BuildPlayScreens() {
     out.gameplayCanvases.push_back(BuildGameplayCanvas());
     out.passengerTutorial = BuildPassengerTutorial();
     out.loadingObj = BuildLoadingOverlay();
+    BuildDrivePages();
     BuildMessageBox();
     return out;
 }

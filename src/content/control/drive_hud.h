@@ -1,0 +1,20 @@
+#pragma once
+// The drive's own screens: the driving controls and the fuel gauge, the empty-tank page, the fuel
+// and nitro shop pages (also opened from the menu) and the confetti layer over everything.
+namespace engine {
+class GameObject;
+}
+
+namespace content::control {
+
+// Template names of the pack buttons and the confetti piece.
+inline constexpr const char* kFuelPackTemplate = "UI/FuelPackButton";
+inline constexpr const char* kNitroPackTemplate = "UI/NitroPackButton";
+inline constexpr const char* kConfettiTemplate = "UI/ConfettiPiece";
+
+// Buttons, gauge and read-outs on the gameplay canvas's controls group.
+void BuildDriveControls(engine::GameObject* controls);
+// The pages and the confetti, each on its own canvas.
+void BuildDrivePages();
+
+}  // namespace content::control
