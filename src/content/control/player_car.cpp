@@ -1,0 +1,57 @@
+#include "content/control/player_car.h"
+
+#include "content/cars/car_models.h"
+#include "platform/math/math.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "vehicle/CarController.h"
+#include "vehicle/Fuel.h"
+
+namespace content::control {
+
+engine::GameObject* BuildPlayerCar(glm::vec3 position, float yawDegrees) {
+    using T = PlayerCarTuning;
+    engine::GameObject* root = engine::GameObject::Create("PlayerCar");
+    root->transform()->SetPositionAndRotation(position, engine::Euler(0.0f, yawDegrees, 0.0f));
+    root->SetLayer(engine::Layers::PlayerCar);
+
+    engine::GameObject* motor = engine::GameObject::Create("Motor", root->transform());
+    motor->SetLayer(engine::Layers::PlayerCar);
+    auto* rb = motor->AddComponent<engine::Rigidbody>();
+    rb->SetMass(T::kMotorMass);
+    rb->SetDrag(T::kMotorDrag);
+    rb->SetAngularDrag(0.05f);
+    // The controller turns the root itself; the body only slides.
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    auto* box = motor->AddComponent<engine::BoxCollider>();
+    box->SetCenter({0.0f, 0.5f * T::kMotorSize.y, 0.0f});
+    box->SetSize(T::kMotorSize);
+    // The model's own body box rides on the same spot; the two must never push each other, nor may
+    // the parts that hang on the body.
+    engine::Physics::IgnoreLayerCollision(engine::Layers::PlayerCar, engine::Layers::PlayerCar);
+    CarPartLayer();
+
+    auto* fuel = root->AddComponent<Fuel>();
+    auto* car = root->AddComponent<CarController>();
+    car->_fuel = fuel;
+    car->_transform = root->transform();
+    car->_motor = motor->transform();
+    car->_motorRb = rb;
+    car->revSpeed = T::kRevSpeed;
+    car->turnSpeed = T::kTurnSpeed;
+    car->maxSpeedForTurn = T::kMaxSpeedForTurn;
+    car->turnSpeedNormal = T::kTurnSpeedNormal;
+    car->maxSpeedForTurnNormal = T::kMaxSpeedForTurnNormal;
+    // Degrees of spin per metre rolled for a wheel of about 0.32 m.
+    car->_wheelRotateRatio = 180.0f;
+    // A short hop: up to 1.2 m (times the height multiplier 2 below) at mid-flight, down at the end.
+    car->jumpCurve.keys = {{0.0f, 0.0f}, {0.5f, 0.6f}, {1.0f, 0.0f}};
+    // Where passengers get in: beside the front and rear doors, just outside the body.
+    car->localDoorPositions = {glm::vec3(-1.1f, 0.0f, 0.35f), glm::vec3(1.1f, 0.0f, 0.35f),
+                               glm::vec3(-1.1f, 0.0f, -0.65f), glm::vec3(1.1f, 0.0f, -0.65f)};
+    return root;
+}
+
+}  // namespace content::control
