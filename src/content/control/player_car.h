@@ -11,8 +11,8 @@ namespace content::control {
 // (accSpeed 95..160); with the motor's drag k the real top speed is accSpeed / k metres per second.
 struct PlayerCarTuning {
     static constexpr float kMotorMass = 10.0f;
-    static constexpr float kMotorDrag = 4.6f;
-    static constexpr float kRevSpeed = 34.0f;
+    static constexpr float kMotorDrag = 4.1f;
+    static constexpr float kRevSpeed = 37.0f;
     static constexpr float kTurnSpeed = 85.0f;
     static constexpr float kMaxSpeedForTurn = 20.0f;
     static constexpr float kTurnSpeedNormal = 70.0f;
