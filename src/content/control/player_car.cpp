@@ -3,6 +3,7 @@
 #include "content/cars/car_models.h"
 #include "platform/math/math.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -25,9 +26,18 @@ engine::GameObject* BuildPlayerCar(glm::vec3 position, float yawDegrees) {
     rb->SetAngularDrag(0.05f);
     // The controller turns the root itself; the body only slides.
     rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    // A saloon: the cabin box rides clear of kerb height, and two rounded sills below it carry the car
+    // up a kerb instead of stopping it dead against the step.
     auto* box = motor->AddComponent<engine::BoxCollider>();
-    box->SetCenter({0.0f, 0.5f * T::kMotorSize.y, 0.0f});
-    box->SetSize(T::kMotorSize);
+    box->SetCenter({0.0f, T::kSillHeight + 0.5f * (T::kMotorSize.y - T::kSillHeight), 0.0f});
+    box->SetSize({T::kMotorSize.x, T::kMotorSize.y - T::kSillHeight, T::kMotorSize.z});
+    for (float side : {-1.0f, 1.0f}) {
+        auto* sill = motor->AddComponent<engine::CapsuleCollider>();
+        sill->SetDirection(2);
+        sill->SetRadius(T::kSillHeight);
+        sill->SetHeight(T::kMotorSize.z);
+        sill->SetCenter({side * (0.5f * T::kMotorSize.x - T::kSillHeight), T::kSillHeight, 0.0f});
+    }
     // The model's own body box rides on the same spot; the two must never push each other, nor may
     // the parts that hang on the body.
     engine::Physics::IgnoreLayerCollision(engine::Layers::PlayerCar, engine::Layers::PlayerCar);

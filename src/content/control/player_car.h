@@ -18,6 +18,7 @@ struct PlayerCarTuning {
     static constexpr float kTurnSpeedNormal = 70.0f;
     static constexpr float kMaxSpeedForTurnNormal = 20.0f;
     static constexpr glm::vec3 kMotorSize{1.6f, 1.1f, 4.2f};
+    static constexpr float kSillHeight = 0.35f;  // radius of the rounded sills, well above a kerb
 };
 
 engine::GameObject* BuildPlayerCar(glm::vec3 position, float yawDegrees);

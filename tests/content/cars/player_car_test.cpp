@@ -92,10 +92,15 @@ class TopSpeedTest : public PlayerCarTest {
     static constexpr float kStep = 0.02f;
     static constexpr int kSteps = 300;  // six seconds: long past the speed's rise
 
-    float Drive(CarEnum e, bool reverse) {
+    float Drive(CarEnum e, bool reverse, float kerb = 0) {
         GameObject* ground = GameObject::Create("Ground");
         ground->transform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->SetSize({3000, 1, 3000});
+        if (kerb > 0) {  // a pavement from 8 m ahead on
+            auto* step = ground->AddComponent<engine::BoxCollider>();
+            step->SetCenter({0, 0.5f + 0.5f * kerb, 508});
+            step->SetSize({3000, kerb, 1000});
+        }
         auto* core = GameObject::Create("GameCore")->AddComponent<GameCore>();
         PlayerCars::SelectCar(PlayerCars::AddNewCar(e));
         GameObject* rig = content::control::BuildPlayerCar({0, 0, 0}, 0.0f);
@@ -106,9 +111,16 @@ class TopSpeedTest : public PlayerCarTest {
         EXPECT_TRUE(car && car->isInited);
         if (!car) return 0;
         (reverse ? car->Rev(true) : car->Acc(true));
-        Frames(kSteps, kStep);
+        float highest = 0;
+        for (int i = 0; i < kSteps; ++i) {
+            Frames(1, kStep);
+            highest = std::max(highest, std::abs(car->GetPos().y));
+        }
         const float v = glm::dot(car->GetVelocity(), car->transform()->forward());
-        EXPECT_LT(std::abs(car->GetVelocity().y), 0.05f) << "it stays on the ground";
+        if (kerb > 0)
+            EXPECT_NEAR(car->GetPos().y, kerb, 0.02f) << "up on the pavement";
+        else
+            EXPECT_LT(highest, 0.02f) << "it stays on the ground";
         for (GameObject* g : {ground, core->gameObject(), rig, car->_motor->gameObject()}) engine::Object::Destroy(g);
         Frames(1, kStep);
         return reverse ? -v : v;
@@ -132,6 +144,11 @@ TEST_F(TopSpeedTest, SaloonsTopOutLikeSaloonsAndReverseAtAThird) {
     EXPECT_GE(fastest * 3.6f, 120.0f);
     EXPECT_LE(fastest * 3.6f, 140.0f);
     EXPECT_NEAR(back / peykan, 1.0f / 3.0f, 0.06f);
+}
+
+TEST_F(TopSpeedTest, AKerbDoesNotStopTheCar) {
+    const float v = Drive(CarEnum::Dyane, false, 0.15f);
+    EXPECT_GT(v * 3.6f, 60.0f);
 }
 
 }  // namespace
