@@ -249,6 +249,9 @@ void CarController::FixedUpdate() {
 
     currentLerpSlip += (0 - currentLerpSlip) * Clamp01(3 * dt);
     _transform->Rotate(kUp, currentLerpSlip * dt, engine::Space::Self);
+    // The motor's rotation is frozen against the physics, but its long body box must still face
+    // where the car faces, or a car turned sideways would hit things with a box pointing north.
+    if (_motor) _motor->SetRotation(_transform->rotation());
 
     if (_body01)
         _body01->SetLocalRotation(engine::Nlerp(_body01->localRotation(),

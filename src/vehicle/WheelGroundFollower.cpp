@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/time.h"

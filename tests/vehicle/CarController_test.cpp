@@ -105,6 +105,8 @@ TEST_F(CarTest, SteeringTurnsWithThrottleReverseTurnsTheOtherWayAndNothingTurnsW
             EXPECT_NEAR(turned, 0.0f, 1e-3f);
         else
             EXPECT_GT(turned * static_cast<float>(c.sign), 5.0f);
+        EXPECT_NEAR(glm::dot(car->_motor->forward(), car->transform()->forward()), 1.0f, 1e-4f)
+            << "the motor's box turns with the car";
         car->Acc(false);
         car->Rev(false);
         car->Right(false);
