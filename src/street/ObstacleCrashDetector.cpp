@@ -10,6 +10,7 @@ void ObstacleCrashDetector::OnCollisionEnter(const engine::Collision& collision)
     if (!other || !other->CompareTag(CarController::kPlayerCarBodyTag)) return;
     CarController* car = CarController::Instance();
     if (!car) return;
-    const glm::vec3 point = collision.contacts.empty() ? other->transform()->position() : collision.contacts[0].point;
+    const glm::vec3 point =
+        collision.contacts.empty() ? other->transform()->position() : collision.contacts[0].point;
     car->OnCrash(gameObject(), point, false);
 }

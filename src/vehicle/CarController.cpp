@@ -219,7 +219,8 @@ void CarController::SpeedStep(float dt) {
     if (isReverse && wasMovingForward) {
         fwdSpeed = 0;
         if (v > 0.1f) {
-            const float brake = _carModel && _carModel->GetSettings() ? _carModel->GetSettings()->brake : 1.0f;
+            const float brake =
+                _carModel && _carModel->GetSettings() ? _carModel->GetSettings()->brake : 1.0f;
             const float wornShare = _carData ? _carData->Brake_BrakeTime_Rate : 0.0f;
             rate = brakeRatio - brakeRatio * wornShare * (1 - brake);
         } else {
@@ -254,8 +255,8 @@ void CarController::FixedUpdate() {
     if (_motor) _motor->SetRotation(_transform->rotation());
 
     if (_body01)
-        _body01->SetLocalRotation(engine::Nlerp(_body01->localRotation(),
-                                                engine::Euler(0.0f, 0.0f, currentTurn * 5.0f), 5 * dt));
+        _body01->SetLocalRotation(
+            engine::Nlerp(_body01->localRotation(), engine::Euler(0.0f, 0.0f, currentTurn * 5.0f), 5 * dt));
 
     if (_motorRb) _motorRb->AddForce(currentSpeed * _transform->forward(), engine::ForceMode::Acceleration);
 
@@ -276,12 +277,15 @@ void CarController::FixedUpdate() {
     if (isHandBrake || isReverse) consumablesDistanceBrake += d;
     CarConsumablesSettings* wear = _carModel ? _carModel->GetSettings() : nullptr;
     if (consumablesDistance > 20 && wear && _carData) {
-        wear->ChangeConsumable(ConsumableType::Wire,
-                               std::max(0.0f, wear->wire - _carData->Wire_UseRate_PerMeter * consumablesDistance));
-        wear->ChangeConsumable(ConsumableType::Tire,
-                               std::max(0.0f, wear->tire - _carData->Tire_UseRate_PerMeter * consumablesDistance));
-        wear->ChangeConsumable(ConsumableType::Oil,
-                               std::max(0.0f, wear->oil - _carData->Oil_UseRate_PerMeter * consumablesDistance));
+        wear->ChangeConsumable(
+            ConsumableType::Wire,
+            std::max(0.0f, wear->wire - _carData->Wire_UseRate_PerMeter * consumablesDistance));
+        wear->ChangeConsumable(
+            ConsumableType::Tire,
+            std::max(0.0f, wear->tire - _carData->Tire_UseRate_PerMeter * consumablesDistance));
+        wear->ChangeConsumable(
+            ConsumableType::Oil,
+            std::max(0.0f, wear->oil - _carData->Oil_UseRate_PerMeter * consumablesDistance));
         if (consumablesDistanceBrake > 10) {
             wear->ChangeConsumable(
                 ConsumableType::Brake,
@@ -403,7 +407,8 @@ void CarController::OnCrash(engine::GameObject* g, glm::vec3 point, bool isCar) 
     Shake(currentSpeed);
     if (wear) {
         const GlobalData* global = GlobalData::Instance();
-        const int count = global && global->Car_Body_Crash_Health_Count > 0 ? global->Car_Body_Crash_Health_Count : 50;
+        const int count =
+            global && global->Car_Body_Crash_Health_Count > 0 ? global->Car_Body_Crash_Health_Count : 50;
         const float step = 1.0f / static_cast<float>(count);
         float body = std::max(0.0f, wear->body - step);
         // Float steps leave a crumb after `count` crashes; a body that small is gone.
@@ -422,7 +427,8 @@ void CarController::OnCrash(engine::GameObject* g, glm::vec3 point, bool isCar) 
     if (engine::Random::Value() < chance) {
         for (CarModel_Part* part : _carModel->carParts) {
             // Parts already lying in the street or missing since an earlier drive cannot fall again.
-            if (!part || !part->gameObject()->activeInHierarchy() || part->transform()->parent() != part->parent)
+            if (!part || !part->gameObject()->activeInHierarchy() ||
+                part->transform()->parent() != part->parent)
                 continue;
             if (glm::distance(part->transform()->position(), point) > crashProximityRadius) continue;
             const glm::vec3 vel = GetVelocity();
@@ -442,7 +448,8 @@ void CarController::OnCrash(engine::GameObject* g, glm::vec3 point, bool isCar) 
         _motorRb->AddForce({w.x * crashJumpForceForItself, 0.0f, w.z * crashJumpForceForItself},
                            engine::ForceMode::Impulse);
     }
-    // TODO(voice): isCar: CarCrash (r < 0.5) or the passer-by's HitHisCar at the point; else HitObjects (r < 0.3).
+    // TODO(voice): isCar: CarCrash (r < 0.5) or the passer-by's HitHisCar at the point; else HitObjects (r <
+    // 0.3).
     (void)isCar;
 }
 
@@ -462,7 +469,8 @@ float CarController::accSpeed() const {
     const float a = _carData->accSpeed;
     const CarConsumablesSettings* wear = _carModel ? _carModel->GetSettings() : nullptr;
     if (!wear) return a;
-    return a - a * _carData->Oil_MaxSpeed_Rate * (1 - wear->oil) - a * _carData->Wire_MaxSpeed_Rate * (1 - wear->wire) -
+    return a - a * _carData->Oil_MaxSpeed_Rate * (1 - wear->oil) -
+           a * _carData->Wire_MaxSpeed_Rate * (1 - wear->wire) -
            a * _carData->Tire_MaxSpeed_Rate * (1 - wear->tire);
 }
 

@@ -35,7 +35,8 @@ const Preset* PresetAt(const std::vector<Preset>& presets, int index, const char
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -59,7 +60,8 @@ std::string ColorText(const engine::Color& c) {
 
 }  // namespace
 
-void CarModel::Init(const std::string& id, CarEnum enumCar, std::unique_ptr<CarConsumablesSettings> settings) {
+void CarModel::Init(const std::string& id, CarEnum enumCar,
+                    std::unique_ptr<CarConsumablesSettings> settings) {
     carId = id;
     carEnum = enumCar;
     if (!settings) settings = std::make_unique<CarConsumablesSettings>(id);
@@ -78,7 +80,8 @@ void CarModel::Init(const std::string& id, CarEnum enumCar, std::unique_ptr<CarC
         const WindowColorPreset* window = PresetAt(record->windowColorPresets, windowIndex, "window");
         if (body && window) ApplyColors(*body, *window);
     } else {
-        engine::Log::Warning("[CarModel] no catalogue record for ", CarEnumName(carEnum), "; paint left as it is");
+        engine::Log::Warning("[CarModel] no catalogue record for ", CarEnumName(carEnum),
+                             "; paint left as it is");
     }
 
     for (CarModel_Part* part : carParts)
@@ -93,7 +96,8 @@ void CarModel::Refresh(bool ingame) {
     if (body <= 0.2f) {
         if (activeSmoke) return;  // a smoke already shown stays
         const GlobalData* global = GlobalData::Instance();
-        if (!global || global->Car_Prefa_HoodSmokeb.empty() || !engine::Templates::Has(global->Car_Prefa_HoodSmokeb))
+        if (!global || global->Car_Prefa_HoodSmokeb.empty() ||
+            !engine::Templates::Has(global->Car_Prefa_HoodSmokeb))
             return;
         glm::vec3 pos;
         glm::quat rot;
@@ -123,7 +127,8 @@ void CarModel::ApplyColors(const BodyColorPreset& body, const WindowColorPreset&
         block.SetColor("_GlassColor", window.color);
         bodyRenderer->SetPropertyBlock(block);
     }
-    engine::Log::Info("ApplyColors: ", body.name, " ", ColorText(body.primary), " ", ColorText(body.secondary));
+    engine::Log::Info("ApplyColors: ", body.name, " ", ColorText(body.primary), " ",
+                      ColorText(body.secondary));
     for (CarModel_Part* part : carParts)
         if (part) part->ApplyColors(body, window);
 }

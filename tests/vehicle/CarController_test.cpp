@@ -83,7 +83,8 @@ TEST_F(CarTest, SteeringTurnsWithThrottleReverseTurnsTheOtherWayAndNothingTurnsW
     };
     for (const Case& c : {Case{"forward right", true, false, true, false, 1},
                           Case{"forward left", true, false, false, true, -1},
-                          Case{"reverse right", false, true, true, false, -1}, Case{"coasting", false, false, false, false, 0}}) {
+                          Case{"reverse right", false, true, true, false, -1},
+                          Case{"coasting", false, false, false, false, 0}}) {
         SCOPED_TRACE(c.name);
         car->SetPosition({0, 0, 0}, {0, 0, 0});
         motor->SetVelocity(glm::vec3(0.0f));
@@ -99,8 +100,9 @@ TEST_F(CarTest, SteeringTurnsWithThrottleReverseTurnsTheOtherWayAndNothingTurnsW
         car->Left(c.left);
         const float before = Yaw(car);
         Steps(30);
-        const float turned = engine::SignedAngle(glm::vec3(std::sin(glm::radians(before)), 0, std::cos(glm::radians(before))),
-                                                 car->transform()->forward(), {0, 1, 0});
+        const float turned =
+            engine::SignedAngle(glm::vec3(std::sin(glm::radians(before)), 0, std::cos(glm::radians(before))),
+                                car->transform()->forward(), {0, 1, 0});
         if (c.sign == 0)
             EXPECT_NEAR(turned, 0.0f, 1e-3f);
         else
@@ -237,7 +239,7 @@ TEST_F(CarTest, BlockedCarsReadNoInputAndKeepTheirSpeedValue) {
         void (*release)(CarController*);
     };
     for (const Case& c : {Case{"passenger", [](CarController* k) { k->SetIsBlockByPassenger(true); },
-                                [](CarController* k) { k->SetIsBlockByPassenger(false); }},
+                               [](CarController* k) { k->SetIsBlockByPassenger(false); }},
                           Case{"fuel", [](CarController* k) { k->isBlockByFuel = true; },
                                [](CarController* k) { k->isBlockByFuel = false; }},
                           Case{"repair", [](CarController* k) { k->Repair(true); },

@@ -93,7 +93,8 @@ TEST_F(CrashTest, PartsAreKnockedOffOnlyWithinTheRadiusOfTheContact) {
     ASSERT_TRUE(hood && trunk);
     const glm::vec3 far = Pos() + glm::vec3(0, 0, 8);
     for (int i = 0; i < 60; ++i) Hard(nullptr, far);
-    for (CarModel_Part* p : car->_carModel->carParts) EXPECT_EQ(p->transform()->parent(), p->parent) << p->gameObject()->name();
+    for (CarModel_Part* p : car->_carModel->carParts)
+        EXPECT_EQ(p->transform()->parent(), p->parent) << p->gameObject()->name();
 
     // At the back (the turned model carries the trunk at -z): the hood, first in the list, is
     // 3.6 m away and stays.

@@ -63,8 +63,8 @@ TEST_F(CarModelTest, SmokeShowsAtAFifthStaysUpToHalfAndGoesAboveIt) {
         float body;
         bool smoke;
     };
-    for (const Step& s : {Step{0.4f, false}, Step{0.2f, true}, Step{0.4f, true}, Step{0.5f, true}, Step{0.51f, false},
-                          Step{0.1f, true}}) {
+    for (const Step& s : {Step{0.4f, false}, Step{0.2f, true}, Step{0.4f, true}, Step{0.5f, true},
+                          Step{0.51f, false}, Step{0.1f, true}}) {
         SCOPED_TRACE(s.body);
         m->GetSettings()->body = s.body;
         m->Refresh(false);
@@ -72,8 +72,9 @@ TEST_F(CarModelTest, SmokeShowsAtAFifthStaysUpToHalfAndGoesAboveIt) {
     }
     GameObject* smoke = m->activeSmoke;
     EXPECT_EQ(smoke->transform()->parent(), m->transform());
-    EXPECT_NEAR(glm::distance(smoke->transform()->position(), m->transform()->TransformPoint(m->hoodSmokePosition)),
-                0.0f, 1e-4f);
+    EXPECT_NEAR(
+        glm::distance(smoke->transform()->position(), m->transform()->TransformPoint(m->hoodSmokePosition)),
+        0.0f, 1e-4f);
     EXPECT_TRUE(smoke->GetComponent<engine::ParticleSystem>()->isPlaying());
     m->Refresh(false);
     EXPECT_EQ(m->activeSmoke, smoke) << "one smoke at a time";

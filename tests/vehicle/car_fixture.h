@@ -60,7 +60,8 @@ inline GameObject* TinyCarModel(const char* name) {
     }
     for (const char* side : {"FL", "FR", "RL", "RR"}) {
         GameObject* outer = GameObject::Create(std::string("Tire_") + side + "_Pivot", root->transform());
-        outer->transform()->SetLocalPosition({side[1] == 'L' ? -0.7f : 0.7f, 0.3f, side[0] == 'F' ? -1.2f : 1.2f});
+        outer->transform()->SetLocalPosition(
+            {side[1] == 'L' ? -0.7f : 0.7f, 0.3f, side[0] == 'F' ? -1.2f : 1.2f});
         GameObject* pivot = GameObject::Create("pivot", outer->transform());
         GameObject::Create(std::string("Tire_") + side, pivot->transform());
         auto* w = outer->AddComponent<WheelGroundFollower>();

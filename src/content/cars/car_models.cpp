@@ -52,7 +52,8 @@ void WireCarModel(engine::GameObject* root, const CarSpec& car) {
     model->Rotate180 = kCarTemplatesRotate180;
     model->Body = ChildNamed(root->transform(), CarPartNames::kBody);
     model->bodyVisual = ChildNamed(model->Body, CarPartNames::kBodyVisual);
-    model->bodyRenderer = model->bodyVisual ? model->bodyVisual->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+    model->bodyRenderer =
+        model->bodyVisual ? model->bodyVisual->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
     const std::uint32_t ground = engine::LayerMask::GetMask("Crosswalk", "Grass");
     for (const char* side : CarPartNames::kWheelSides) {
         engine::Transform* outer = ChildNamed(root->transform(), std::string("Tire_") + side + "_Pivot");

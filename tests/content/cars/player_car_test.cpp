@@ -121,7 +121,8 @@ class TopSpeedTest : public PlayerCarTest {
             EXPECT_NEAR(car->GetPos().y, kerb, 0.02f) << "up on the pavement";
         else
             EXPECT_LT(highest, 0.02f) << "it stays on the ground";
-        for (GameObject* g : {ground, core->gameObject(), rig, car->_motor->gameObject()}) engine::Object::Destroy(g);
+        for (GameObject* g : {ground, core->gameObject(), rig, car->_motor->gameObject()})
+            engine::Object::Destroy(g);
         Frames(1, kStep);
         return reverse ? -v : v;
     }
@@ -133,7 +134,8 @@ TEST_F(TopSpeedTest, SaloonsTopOutLikeSaloonsAndReverseAtAThird) {
     for (const CarSpec& s : content::CarSpecs()) {
         const auto e = static_cast<CarEnum>(s.carEnum);
         const float v = Drive(e, false);
-        std::printf("%-18s %8.0f %8.2f %8.1f\n", s.name, PlayerCars::GetCurrentCarModel()->accSpeed, v, v * 3.6f);
+        std::printf("%-18s %8.0f %8.2f %8.1f\n", s.name, PlayerCars::GetCurrentCarModel()->accSpeed, v,
+                    v * 3.6f);
         fastest = std::max(fastest, v);
         if (e == CarEnum::Peykan) peykan = v;
     }

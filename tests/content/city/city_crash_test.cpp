@@ -31,7 +31,8 @@ TEST_F(CityCrashTest, BuildingsAndWallsAreCrashOnlyObstacles) {
     GameObject* wall = GameObject::Find(content::kCityWallName);
     ASSERT_NE(wall, nullptr);
     for (engine::Transform* piece : wall->transform()->children())
-        EXPECT_NE(piece->gameObject()->GetComponent<ObstacleCrashDetector>(), nullptr) << piece->gameObject()->name();
+        EXPECT_NE(piece->gameObject()->GetComponent<ObstacleCrashDetector>(), nullptr)
+            << piece->gameObject()->name();
     for (const char* name : {"Monument", "Mosque"}) {
         GameObject* g = GameObject::Find(name);
         ASSERT_NE(g, nullptr) << name;
@@ -40,7 +41,8 @@ TEST_F(CityCrashTest, BuildingsAndWallsAreCrashOnlyObstacles) {
     for (const char* name : {"Lamp post", "Plane tree"}) {
         GameObject* g = GameObject::Find(name);
         ASSERT_NE(g, nullptr) << name;
-        EXPECT_EQ(g->GetComponent<ObstacleCrashDetector>(), nullptr) << name << " is not a crash-only obstacle";
+        EXPECT_EQ(g->GetComponent<ObstacleCrashDetector>(), nullptr)
+            << name << " is not a crash-only obstacle";
     }
 }
 
