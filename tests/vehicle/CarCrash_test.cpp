@@ -44,6 +44,9 @@ TEST_F(CrashTest, ASecondCrashWithinTheCooldownIsLightHalfShakeAndNoBodyLoss) {
     car->currentSpeed = 60;
     car->OnCrash(wall, {0, 0.5f, 2}, false);
     const float hardShake = cam->shakeTimer();
+    EXPECT_TRUE(car->crashParticle->isPlaying());
+    EXPECT_FALSE(car->miniCrashParticle->isPlaying());
+    EXPECT_EQ(car->crashParticle->transform()->position(), glm::vec3(0, 1, 2)) << "raised to a metre";
     EXPECT_GT(hardShake, 0.0f);
     EXPECT_NEAR(Wear().body, 0.98f, 1e-5f);
     EXPECT_EQ(PlayerSave::GetFloat("Car_" + car->_carID + "_Body", 1.0f), Wear().body) << "saved at once";
@@ -51,6 +54,7 @@ TEST_F(CrashTest, ASecondCrashWithinTheCooldownIsLightHalfShakeAndNoBodyLoss) {
     car->currentSpeed = 60;
     car->OnCrash(wall, {0, 0.5f, 2}, false);
     EXPECT_NEAR(cam->shakeTimer(), 0.5f * hardShake, 1e-5f);
+    EXPECT_TRUE(car->miniCrashParticle->isPlaying());
     EXPECT_NEAR(Wear().body, 0.98f, 1e-5f);
     EXPECT_EQ(events, (std::vector<bool>{true, false}));
     Steps(30);  // past the 1.5 s window: hard again

@@ -130,6 +130,11 @@ class CarTest : public testsupport::EngineTest {
         car->revSpeed = 34;
         car->turnSpeed = 85;
         car->maxSpeedForTurn = 20;
+        for (auto** slot : {&car->crashParticle, &car->miniCrashParticle}) {
+            *slot = GameObject::Create("Fx", root->transform())->AddComponent<engine::ParticleSystem>();
+            (*slot)->playOnAwake = false;
+            (*slot)->loop = false;
+        }
         car->jumpCurve.keys = {{0.0f, 0.0f}, {0.5f, 0.6f}, {1.0f, 0.0f}};
         Frames(1, kStep);
     }

@@ -7,10 +7,34 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
 
 namespace content::control {
+
+namespace {
+
+// A short puff at the point of impact: the controller moves it there, clears and plays it.
+engine::ParticleSystem* CrashEffect(engine::Transform* parent, const char* name, float rate, float size,
+                                    engine::Color color) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->loop = false;
+    ps->duration = 0.15f;
+    ps->rateOverTime = rate;
+    ps->startLifetime = {0.4f, 0.8f};
+    ps->startSpeed = {2.0f, 5.0f};
+    ps->startSize = {0.5f * size, size};
+    ps->startColor = color;
+    ps->gravityModifier = 0.6f;
+    ps->shape = engine::ParticleShape::Sphere;
+    ps->maxParticles = 40;
+    return ps;
+}
+
+}  // namespace
 
 engine::GameObject* BuildPlayerCar(glm::vec3 position, float yawDegrees) {
     using T = PlayerCarTuning;
@@ -59,6 +83,10 @@ engine::GameObject* BuildPlayerCar(glm::vec3 position, float yawDegrees) {
     // A short hop: up to 1.2 m (times the height multiplier 2 below) at mid-flight, down at the end.
     car->jumpCurve.keys = {{0.0f, 0.0f}, {0.5f, 0.6f}, {1.0f, 0.0f}};
     // Where passengers get in: beside the front and rear doors, just outside the body.
+    car->crashParticle =
+        CrashEffect(root->transform(), "CrashParticle", 200.0f, 0.35f, {0.45f, 0.42f, 0.38f, 0.9f});
+    car->miniCrashParticle =
+        CrashEffect(root->transform(), "MiniCrashParticle", 60.0f, 0.2f, {0.6f, 0.58f, 0.54f, 0.8f});
     car->localDoorPositions = {glm::vec3(-1.1f, 0.0f, 0.35f), glm::vec3(1.1f, 0.0f, 0.35f),
                                glm::vec3(-1.1f, 0.0f, -0.65f), glm::vec3(1.1f, 0.0f, -0.65f)};
     return root;
