@@ -10,6 +10,7 @@
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
+#include "vehicle/CarModel.h"
 
 namespace Menu {
 
@@ -89,7 +90,11 @@ void CarShower::SpawnCarModel(CarEnum e, std::string carId) {
     car->transform()->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     currentCar_ = car;
     currentCarId_ = carId;
-    PaintEquipped(e);
+    // A car model binds to the id and paints itself the way the drive does.
+    if (CarModel* model = car->GetComponent<CarModel>())
+        model->Init(carId, e);
+    else
+        PaintEquipped(e);
     car->transform()->SetParent(nullptr, true);
 }
 
@@ -133,6 +138,10 @@ const BodyColorPreset* CarShower::PaintEquipped(CarEnum e) {
 void CarShower::Paint(const BodyColorPreset& body, const WindowColorPreset& window) {
     engine::GameObject* car = currentCar_.get();
     if (!car) return;
+    if (CarModel* model = car->GetComponent<CarModel>()) {
+        model->ApplyColors(body, window);
+        return;
+    }
     for (engine::Renderer* r : car->GetComponentsInChildren<engine::Renderer>(true)) {
         // The burst effect is not part of the paint job.
         if (dynamic_cast<engine::ParticleSystem*>(r)) continue;

@@ -2,8 +2,9 @@
 // The garage preview: the one car model standing on the menu stage, either an owned car (its own
 // id, paint and tint) or a catalogue car under its preview id ("<model>_Preview", factory paint).
 //
-// Until the car model component paints itself, the preview paints the spawned car: every renderer
-// under it gets "_PrimaryColor", "_SecondaryColor" (body preset) and "_GlassColor" (window preset).
+// A car with a CarModel is bound to the shown id and paints itself as in a drive; a bare template
+// (no CarModel) has every renderer under it painted with "_PrimaryColor", "_SecondaryColor" (body
+// preset) and "_GlassColor" (window preset).
 #include <string>
 
 #include "economy/CarEnum.h"

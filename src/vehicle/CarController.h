@@ -140,7 +140,17 @@ class CarController : public engine::Component {
     static void SetCurrentNitro(float seconds);
 
   private:
+    void OnStartGame();
+    void DeferredSetUp();
+    void ReadInput();
+    void DevelopmentKeys();
+    void JumpStep(float dt);
+    void SpeedStep(float dt);
+    void PlayAt(engine::ParticleSystem* effect, glm::vec3 position);
+    void Shake(float strength);
+
     static inline CarController* instance_ = nullptr;
+    engine::EventHandle startGameSubscription_;
     bool _isBlockByPassenger = false;
     CamSys* _camSys = nullptr;
     float wheelRotReveerseTemp = 1;

@@ -7,6 +7,7 @@
 #include "content/city/CityMeshKit.h"
 #include "content/city/CitySignAtlas.h"
 #include "platform/physics/box_collider.h"
+#include "street/ObstacleCrashDetector.h"
 #include "platform/random.h"
 #include "platform/render/mesh_renderer.h"
 #include "worldtools/CablePoints.h"
@@ -41,6 +42,11 @@ void AddBox(GameObject* go, vec3 centre, vec3 size) {
     auto* box = go->AddComponent<engine::BoxCollider>();
     box->SetCenter(centre);
     box->SetSize(size);
+}
+
+// Buildings and walls only report the player's crashes into them; they never move.
+void MakeCrashOnly(GameObject* go) {
+    go->AddComponent<ObstacleCrashDetector>();
 }
 
 GameObject* MeshObject(const char* name, engine::Transform* parent, const CityMeshKit& kit,
@@ -222,6 +228,7 @@ GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, i
         "Building " + std::to_string(index) + " (" + std::to_string(s.storeys) + " storeys)";
     GameObject* go = MeshObject(name.c_str(), shelf, kit, material);
     AddBox(go, {0, h / 2, -d / 2}, {w, h, d});
+    MakeCrashOnly(go);
     auto* info = go->AddComponent<CityBuilding>();
     info->storeys = s.storeys;
     info->width = w;
@@ -268,6 +275,7 @@ GameObject* MakeWallPiece(engine::Transform* shelf, const std::shared_ptr<engine
             CityMeshKit::kPosX | CityMeshKit::kNegX);
     GameObject* go = MeshObject("Wall piece", shelf, kit, material);
     AddBox(go, {0, 1.8f, 0}, {1.2f, 3.6f, 4.0f});
+    MakeCrashOnly(go);
     return go;
 }
 
@@ -279,6 +287,7 @@ GameObject* MakeWallPillar(engine::Transform* shelf, const std::shared_ptr<engin
     kit.Dome({0, 5.9f, 0}, 1.2f, 8, 3, {0.16f, 0.62f, 0.62f, 1}, 0.3f);
     GameObject* go = MeshObject("Wall tower", shelf, kit, material);
     AddBox(go, {0, 3.0f, 0}, {3.0f, 6.0f, 3.0f});
+    MakeCrashOnly(go);
     return go;
 }
 
@@ -385,6 +394,7 @@ void MakeSquareMonument(engine::Transform* parent, const CityLayout& layout,
     GameObject* go = MeshObject("Monument", parent, kit, material);
     AddBox(go, {0, y0 + 0.35f, 0}, {11.2f, 0.7f, 11.2f});
     AddBox(go, {0, y0 + 8.0f, 0}, {3.0f, 16.0f, 3.0f});
+    MakeCrashOnly(go);
 }
 
 void MakeMosque(engine::Transform* parent, const CityLayout& layout,
@@ -434,6 +444,7 @@ void MakeMosque(engine::Transform* parent, const CityLayout& layout,
     AddBox(go, {cw - t / 2, y0 + wh / 2, 0}, {t, wh, 2 * cw});
     AddBox(go, {(-cw - 3.0f) / 2, y0 + wh / 2, -cw + t / 2}, {cw - 3.0f, wh, t});
     AddBox(go, {(cw + 3.0f) / 2, y0 + wh / 2, -cw + t / 2}, {cw - 3.0f, wh, t});
+    MakeCrashOnly(go);
 }
 
 void MakeOutskirts(engine::Transform* parent, const CityLayout& layout,

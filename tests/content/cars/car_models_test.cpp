@@ -110,7 +110,11 @@ TEST_F(CarModelsTest, TreeCarriesTheBodyPartsAndWheelsTheCarCodeLooksFor) {
         EXPECT_NEAR(box->size().z, s.length, 0.1f);
         EXPECT_NEAR(box->size().x, s.width, 0.05f);
         EXPECT_GT(box->center().y - 0.5f * box->size().y, 0.1f);  // clear of the road
-        EXPECT_TRUE(car->GetComponentsInChildren<Rigidbody>(true).empty());
+        // The only bodies are the detachable parts', riding kinematic until a crash knocks one off.
+        for (Rigidbody* rb : car->GetComponentsInChildren<Rigidbody>(true)) {
+            EXPECT_EQ(rb->gameObject()->transform()->parent(), visual->transform()) << rb->gameObject()->name();
+            EXPECT_TRUE(rb->isKinematic()) << rb->gameObject()->name();
+        }
 
         // Wheels: templates face -z, so front pivots sit at z < 0 and left ones at x < 0; each tyre
         // hangs under its "pivot" and touches the ground.

@@ -1,0 +1,7 @@
+#pragma once
+// "HoodSmoke": the grey smoke that rises from a badly damaged car's bonnet.
+namespace content {
+
+void RegisterHoodSmokeTemplate();
+
+}  // namespace content

@@ -1,0 +1,156 @@
+// The player car as shipped: every car template wired for the car code, and the rig tuned so the
+// cars drive like the saloons they are. Prints each car's measured top speed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "content/cars/car_builder.h"
+#include "content/cars/car_models.h"
+#include "content/cars/car_spec.h"
+#include "content/control/player_car.h"
+#include "core/GameCore.h"
+#include "economy/DataBase_Car.h"
+#include "economy/EconomyTestSupport.h"
+#include "economy/PlayerCars.h"
+#include "platform/object/templates.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
+#include "support/engine_fixture.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarModel.h"
+#include "vehicle/CarModel_Part.h"
+#include "vehicle/WheelGroundFollower.h"
+
+using content::CarPartNames;
+using content::CarSpec;
+using engine::GameObject;
+
+namespace {
+
+class PlayerCarTest : public testsupport::EngineTest {
+  protected:
+    econtest::StoreScope scope;
+    void SetUp() override { content::RegisterCarTemplates(); }
+    ~PlayerCarTest() override {
+        for (int a = 0; a < 32; ++a)
+            for (int b = 0; b < 32; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
+    }
+};
+
+TEST_F(PlayerCarTest, EveryTemplateCarriesItsWiredCarModel) {
+    const int partLayer = content::CarPartLayer();
+    ASSERT_EQ(engine::LayerMask::LayerToName(partLayer), "CarPart");
+    EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(partLayer, engine::Layers::PlayerCar));
+    for (const CarSpec& s : content::CarSpecs()) {
+        SCOPED_TRACE(s.name);
+        GameObject* car = engine::Templates::Instantiate(content::CarTemplateName(s.name));
+        auto* model = car->GetComponent<CarModel>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_TRUE(model->Rotate180);
+        ASSERT_NE(model->Body, nullptr);
+        EXPECT_EQ(model->Body->gameObject()->name(), "Body");
+        EXPECT_EQ(model->bodyVisual->parent(), model->Body);
+        EXPECT_FALSE(model->Body->gameObject()->CompareTag("PlayerCarBody")) << "only the drive tags it";
+        ASSERT_EQ(model->allWheels.size(), 4u);
+        ASSERT_EQ(model->frontWheels.size(), 2u);
+        ASSERT_EQ(model->rearWheels.size(), 2u);
+        for (WheelGroundFollower* w : model->allWheels) {
+            EXPECT_EQ(w->Child->gameObject()->name(), "pivot");
+            EXPECT_EQ(w->Child->parent(), w->transform());
+            EXPECT_FLOAT_EQ(w->wheelRadius, s.wheelRadius);
+            EXPECT_EQ(w->groundLayer, engine::LayerMask::GetMask("Crosswalk", "Grass"));
+        }
+        for (WheelGroundFollower* w : model->frontWheels) EXPECT_LT(w->transform()->localPosition().z, 0.0f);
+        ASSERT_EQ(model->carParts.size(), CarPartNames::kDetachable.size());
+        for (std::size_t i = 0; i < model->carParts.size(); ++i) {
+            CarModel_Part* p = model->carParts[i];
+            EXPECT_EQ(p->gameObject()->name(), CarPartNames::kDetachable[i]);
+            EXPECT_EQ(p->gameObject()->layer(), partLayer);
+            ASSERT_NE(p->rb, nullptr);
+            EXPECT_TRUE(p->rb->isKinematic());
+            EXPECT_NE(p->GetComponent<engine::BoxCollider>(), nullptr);
+            EXPECT_NE(p->mr, nullptr);
+            EXPECT_EQ(p->parent, model->bodyVisual);
+        }
+        const engine::Transform* smoke = car->transform()->Find(CarPartNames::kHoodSmoke);
+        ASSERT_NE(smoke, nullptr);
+        EXPECT_EQ(model->hoodSmokePosition, smoke->localPosition());
+        engine::Object::DestroyImmediate(car);
+    }
+    GameObject* smoke = engine::Templates::Instantiate(content::kHoodSmokeTemplate);
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_NE(smoke->GetComponentInChildren<engine::ParticleSystem>(), nullptr);
+}
+
+// Drives one car of the catalogue on a flat slab at full throttle (or in reverse) and gives its
+// steady real speed in m/s.
+class TopSpeedTest : public PlayerCarTest {
+  protected:
+    static constexpr float kStep = 0.02f;
+    static constexpr int kSteps = 300;  // six seconds: long past the speed's rise
+
+    float Drive(CarEnum e, bool reverse, float kerb = 0) {
+        GameObject* ground = GameObject::Create("Ground");
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<engine::BoxCollider>()->SetSize({3000, 1, 3000});
+        if (kerb > 0) {  // a pavement from 8 m ahead on
+            auto* step = ground->AddComponent<engine::BoxCollider>();
+            step->SetCenter({0, 0.5f + 0.5f * kerb, 508});
+            step->SetSize({3000, kerb, 1000});
+        }
+        auto* core = GameObject::Create("GameCore")->AddComponent<GameCore>();
+        PlayerCars::SelectCar(PlayerCars::AddNewCar(e));
+        GameObject* rig = content::control::BuildPlayerCar({0, 0, 0}, 0.0f);
+        Frames(1, kStep);
+        core->OnStartGame.Raise();
+        Frames(8, kStep);
+        CarController* car = CarController::Instance();
+        EXPECT_TRUE(car && car->isInited);
+        if (!car) return 0;
+        (reverse ? car->Rev(true) : car->Acc(true));
+        float highest = 0;
+        for (int i = 0; i < kSteps; ++i) {
+            Frames(1, kStep);
+            highest = std::max(highest, std::abs(car->GetPos().y));
+        }
+        const float v = glm::dot(car->GetVelocity(), car->transform()->forward());
+        if (kerb > 0)
+            EXPECT_NEAR(car->GetPos().y, kerb, 0.02f) << "up on the pavement";
+        else
+            EXPECT_LT(highest, 0.02f) << "it stays on the ground";
+        for (GameObject* g : {ground, core->gameObject(), rig, car->_motor->gameObject()})
+            engine::Object::Destroy(g);
+        Frames(1, kStep);
+        return reverse ? -v : v;
+    }
+};
+
+TEST_F(TopSpeedTest, SaloonsTopOutLikeSaloonsAndReverseAtAThird) {
+    std::printf("%-18s %8s %8s %8s\n", "car", "accSpeed", "m/s", "km/h");
+    float fastest = 0, peykan = 0;
+    for (const CarSpec& s : content::CarSpecs()) {
+        const auto e = static_cast<CarEnum>(s.carEnum);
+        const float v = Drive(e, false);
+        std::printf("%-18s %8.0f %8.2f %8.1f\n", s.name, PlayerCars::GetCurrentCarModel()->accSpeed, v,
+                    v * 3.6f);
+        fastest = std::max(fastest, v);
+        if (e == CarEnum::Peykan) peykan = v;
+    }
+    const float back = Drive(CarEnum::Peykan, true);
+    std::printf("%-18s %8s %8.2f %8.1f\n", "Peykan reverse", "", back, back * 3.6f);
+    EXPECT_GE(peykan * 3.6f, 80.0f);
+    EXPECT_LE(peykan * 3.6f, 90.0f);
+    EXPECT_GE(fastest * 3.6f, 120.0f);
+    EXPECT_LE(fastest * 3.6f, 140.0f);
+    EXPECT_NEAR(back / peykan, 1.0f / 3.0f, 0.06f);
+}
+
+TEST_F(TopSpeedTest, AKerbDoesNotStopTheCar) {
+    const float v = Drive(CarEnum::Dyane, false, 0.15f);
+    EXPECT_GT(v * 3.6f, 60.0f);
+}
+
+}  // namespace
