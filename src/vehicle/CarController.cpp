@@ -41,10 +41,6 @@ float Clamp01(float x) {
 
 }  // namespace
 
-// The tank looks its controller up from a file that sees only the component header; give it the
-// lookup here, where the object's definition is known.
-template CarController* engine::Component::GetComponent<CarController>() const;
-
 void CarController::Awake() {
     engine::ClaimSingleton(instance_, this);
     if (!_transform) _transform = transform();

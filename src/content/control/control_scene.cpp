@@ -6,6 +6,8 @@
 #include "content/audio/ui_sounds.h"
 #include "content/city/city_builder.h"
 #include "content/control/control_parts.h"
+#include "content/control/follow_camera.h"
+#include "content/control/player_car.h"
 #include "content/quality_profiles.h"
 #include "core/AudioCore.h"
 #include "core/GameCore.h"
@@ -16,8 +18,12 @@
 #include "platform/assets/resources.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "platform/object/transform.h"
+#include "platform/physics/box_collider.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/event_system.h"
+#include "vehicle/Fuel.h"
+#include "vehicle/FuelUI.h"
 
 namespace content {
 
@@ -46,6 +52,27 @@ void BuildLight() {
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 }
 
+// The taxi waits in front of the garage on the boulevard's near carriageway, in the right-hand lane,
+// facing west. Without a garage or a boulevard in the plan it waits at the city's first street.
+GameObject* BuildCarAndCamera(const GameObject* city) {
+    glm::vec3 start{0.0f};
+    float yaw = 270.0f;
+    if (const CityLayout* plan = CityLayoutOf(city)) {
+        const CityBlock* garage = plan->GarageBlock();
+        const CityStreet& street = plan->EastWest(garage ? garage->iz : 0);
+        const float x = garage ? garage->rect.Centre().x : street.from.x + 20.0f;
+        // Half-way across the near carriageway's outer lane, between the median (or centre line) and
+        // the kerb.
+        const float inner = 0.5f * street.medianWidth, outer = 0.5f * street.width;
+        start = {x, 0.0f, street.centre + inner + 0.6f * (outer - inner)};
+    }
+    GameObject* car = control::BuildPlayerCar(start, yaw);
+    engine::Transform* motor = car->transform()->Find("Motor");
+    control::BuildFollowCamera(car->transform(),
+                               motor ? motor->gameObject()->GetComponent<engine::BoxCollider>() : nullptr);
+    return car;
+}
+
 void BuildServices() {
     GameObject* go = GameObject::Create("Services");
     auto* audio = go->AddComponent<AudioCore>();
@@ -70,9 +97,15 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", [garage] { control::BuildWalletScreens(garage->stage); });
     b.Step("menu", [garage] { control::BuildMenuScreens(garage->shower); });
-    b.Step("core", [city, garage, options] {
+    auto car = std::make_shared<GameObject*>(nullptr);
+    b.Step("car", [city, car] { *car = BuildCarAndCamera(*city); });
+    b.Step("core", [city, garage, car, options] {
         BuildServices();
         control::PlayScreens play = control::BuildPlayScreens();
+        // The gauge reads the tank of the car built a step earlier.
+        if (Fuel* tank = *car ? (*car)->GetComponent<Fuel>() : nullptr)
+            for (GameObject* canvas : play.gameplayCanvases)
+                for (FuelUI* gauge : canvas->GetComponentsInChildren<FuelUI>(true)) gauge->fuelScript = tank;
         GameObject* coreGo = GameObject::Create("GameCore");
         auto* core = coreGo->AddComponent<GameCore>();
         core->AutoPlay = options.autoPlay;
