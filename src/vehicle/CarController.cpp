@@ -34,6 +34,8 @@
 namespace {
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// Metres per second the motor may rise by itself (kerbs, bumps); ramp jumps are flown, not bounced.
+constexpr float kMaxClimbSpeed = 1.5f;
 
 float Clamp01(float x) {
     return std::clamp(x, 0.0f, 1.0f);
@@ -254,7 +256,19 @@ void CarController::FixedUpdate() {
         _body01->SetLocalRotation(
             engine::Nlerp(_body01->localRotation(), engine::Euler(0.0f, 0.0f, currentTurn * 5.0f), 5 * dt));
 
-    if (_motorRb) _motorRb->AddForce(currentSpeed * _transform->forward(), engine::ForceMode::Acceleration);
+    if (_motorRb) {
+        _motorRb->AddForce(currentSpeed * _transform->forward(), engine::ForceMode::Acceleration);
+        // The drag that sets the top speed is meant for the road, but the engine applies it on every
+        // axis, which would let the car float down from a bump at a couple of metres a second. Hand
+        // the vertical share back so the car falls under full gravity.
+        const float k = _motorRb->drag(), vy = _motorRb->velocity().y;
+        const float keep = 1.0f - std::min(k * dt, 0.9f);
+        _motorRb->AddForce({0.0f, k * vy / keep, 0.0f}, engine::ForceMode::Acceleration);
+        // No springs here: a kerb met at speed would otherwise launch the rounded sills like a ramp.
+        // Climbing a kerb needs far less than this.
+        if (vy > kMaxClimbSpeed)
+            _motorRb->AddForce({0.0f, kMaxClimbSpeed - vy, 0.0f}, engine::ForceMode::VelocityChange);
+    }
 
     const glm::quat steer = engine::Euler(0.0f, turnInput * 30.0f * wheelRotate, 0.0f);
     for (engine::Transform* w : _frontWheelP)

@@ -65,8 +65,9 @@ CamSys* BuildFollowCamera(engine::Transform* car, engine::BoxCollider* carBody) 
     sys->_distance = 6.5f;
     sys->_offset = {0.0f, 2.7f, 0.0f};
     sys->_offsetLook = {0.0f, 1.2f, 0.0f};
-    // 0.12 of the gap per 0.02 s step: settles in about half a second, soft enough to hide bumps.
-    sys->_followSpeed = 6.0f;
+    // A fifth of the gap per 0.02 s step: at top speed the camera hangs about 2.5 m further back
+    // than at rest, so the car stays large on a phone and bumps are still smoothed.
+    sys->_followSpeed = 10.0f;
     sys->_minSize = 55.0f;
     sys->_maxSize = 68.0f;
     sys->MinZ = 1.5f;

@@ -65,6 +65,9 @@ engine::GameObject* BuildPlayerCar(glm::vec3 position, float yawDegrees) {
     // The model's own body box rides on the same spot; the two must never push each other, nor may
     // the parts that hang on the body.
     engine::Physics::IgnoreLayerCollision(engine::Layers::PlayerCar, engine::Layers::PlayerCar);
+    // Crossings are painted slabs 3 cm proud of the asphalt, which runs on beneath them: the body rides
+    // the asphalt and only the wheels climb the slabs, or every zebra would throw the car in the air.
+    engine::Physics::IgnoreLayerCollision(engine::Layers::PlayerCar, engine::Layers::Crosswalk);
     CarPartLayer();
 
     auto* fuel = root->AddComponent<Fuel>();
