@@ -162,9 +162,11 @@ int RunGame(const Options& options) {
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(dataDir);
     engine::SettingsStore::SetCurrent(store.get());
 
-    // A screenshot run ends by itself after a second of game time unless told otherwise.
+    // A screenshot run ends by itself after a second of game time unless told otherwise (a measuring
+    // run ends when its measurement does).
     std::optional<std::int64_t> frameLimit = options.frames;
-    if (!options.screenshotPath.empty() && !options.frames && !options.seconds && !scriptPlayer)
+    if (!options.screenshotPath.empty() && !options.frames && !options.seconds && !scriptPlayer &&
+        options.bench.empty())
         frameLimit = 60;
 
     std::unique_ptr<engine::RenderDevice> device =

@@ -1,6 +1,7 @@
 #include "content/game_content.h"
 
 #include <cmath>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -10,6 +11,7 @@
 #include "content/cars/car_lineup_scene.h"
 #include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
+#include "content/city/city_builder.h"
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
@@ -85,12 +87,50 @@ bool DriveIsReady() {
 
 void PilotBenchDrive(long long frame) {
     CarController* car = CarController::Instance();
-    if (!car) return;
-    // 60 frames a second: 4 s straight, 1.5 s left, 4 s straight, 1.5 s right, and round again.
-    const long long phase = frame % 660;
-    car->Acc(true);
-    car->Left(phase >= 240 && phase < 330);
-    car->Right(phase >= 570);
+    if (!car || !car->_transform) return;
+    // Laps round the two blocks west of the garage, through four intersections: full throttle on the
+    // straights, steering on the spot (throttle off, which tightens the turn) when the next corner is
+    // well off the nose.
+    static std::vector<glm::vec2> route;
+    static std::size_t next = 0;
+    if (frame == 0) {
+        route.clear();
+        next = 0;
+        const engine::GameObject* city = engine::GameObject::Find(kCityRootName);
+        const CityLayout* plan = city ? CityLayoutOf(city) : nullptr;
+        const CityBlock* garage = plan ? plan->GarageBlock() : nullptr;
+        if (garage && garage->ix >= 1 && garage->iz >= 1) {
+            const auto at = [plan](int ns, int ew) {
+                return glm::vec2(plan->NorthSouth(ns).centre, plan->EastWest(ew).centre);
+            };
+            const int west = garage->ix - 1, east = garage->ix + 1, north = garage->iz,
+                      south = garage->iz - 1;
+            route = {at(west, north), at(west, south), at(east, south), at(east, north)};
+        }
+    }
+    const glm::vec3 p = car->GetPos();
+    bool steerOnly = false, left = false, right = false;
+    if (!route.empty()) {
+        glm::vec2 to = route[next] - glm::vec2(p.x, p.z);
+        if (glm::length(to) < 9.0f) {
+            next = (next + 1) % route.size();
+            to = route[next] - glm::vec2(p.x, p.z);
+        }
+        const glm::vec3 f = car->_transform->forward(), r = car->_transform->right();
+        const glm::vec2 dir = glm::normalize(to);
+        const float ahead = glm::dot(dir, glm::vec2(f.x, f.z)), side = glm::dot(dir, glm::vec2(r.x, r.z));
+        steerOnly = ahead < 0.94f;  // more than about 20 degrees off
+        right = side > 0.05f;
+        left = side < -0.05f;
+    } else {
+        // No plan to follow: straight on with a weave every few seconds.
+        const long long phase = frame % 660;
+        left = phase >= 240 && phase < 330;
+        right = phase >= 570;
+    }
+    car->Acc(!steerOnly);
+    car->Left(left);
+    car->Right(right);
 }
 
 bool MenuIsInteractive() {

@@ -24,8 +24,8 @@ nlohmann::json ReportGameState();
 
 // The player's car has been built and takes input.
 bool DriveIsReady();
-// Drives the player's car for the drive benchmark: throttle held, a steer left and right every few
-// seconds so the car stays in the streets and the camera swings. `frame` counts from 0.
+// Drives the player's car for the drive benchmark: laps round the blocks next to the garage, so the
+// car keeps moving through the streets and the camera swings at every corner. `frame` counts from 0.
 void PilotBenchDrive(long long frame);
 
 // The garage menu is up and takes touches: its current panel has faded fully in.

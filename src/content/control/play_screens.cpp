@@ -73,13 +73,14 @@ TutorialPage* BuildPassengerTutorial() {
     GameObject* canvas = MakeCanvas("TutorialCanvas", 25);
     GameObject* page = Fill(canvas, "PassengerTutorial");
     FlatImage(page, palette::kShade);
-    GameObject* card = TitledCard(page, "Card", {0, 0}, {820, 420}, Fa("مسافرکشی"), {360, 76}, 42);
+    // Tall enough that the four lines clear the button below them.
+    GameObject* card = TitledCard(page, "Card", {0, 0}, {820, 480}, Fa("مسافرکشی"), {360, 76}, 42);
     Label(card, "Body",
           FaLines("مسافرها کنار خیابان برایت دست تکان می‌دهند.\n"
                   "کنارشان بایست تا سوار شوند.\n"
                   "فلش و نقشه را دنبال کن و در مقصد بایست\n"
                   "تا کرایه‌ات را بگیری."),
-          34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 10}, {760, 240});
+          34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 30}, {760, 230});
 
     GameObject* holder = GameObject::Create("Tutorial", canvas->transform());
     auto* tut = holder->AddComponent<TutorialPage>();
@@ -88,7 +89,7 @@ TutorialPage* BuildPassengerTutorial() {
     ButtonStyle s;
     s.face = palette::kTeal;
     s.fontSize = 36;
-    Button* close = MakeButton(card, "CloseButton", Fa("فهمیدم"), {0.5f, 0.0f}, {0, 56}, {260, 80}, s);
+    Button* close = MakeButton(card, "CloseButton", Fa("فهمیدم"), {0.5f, 0.0f}, {0, 40}, {260, 80}, s);
     tut->_closeObj = close->gameObject();
     OnClick(close, tut, [](TutorialPage& t) { t.Deactive(); });
     return tut;
