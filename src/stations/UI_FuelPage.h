@@ -2,77 +2,33 @@
 // A pop-up that sells packs of litres to the fuel reserve that refills the tank when it runs dry, for
 // gems. Opened from the main menu and from the fuel gauge; the gauge passes a close action that lets
 // the frozen game run again.
-#include <functional>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
-#include "platform/anim/animator.h"
-#include "platform/object/component.h"
-#include "platform/ui/ui_sprite.h"
+#include "stations/ReserveShopPage.h"
 
-namespace engine {
-class Button;
-class GameObject;
-class Text;
-class Transform;
-}  // namespace engine
-class CarConsumablesSettings;
 class UI_FuelPageButton;
 
-class UI_FuelPage : public engine::Component {
-  public:
-    static constexpr const char* HIDE_TRIGGER = "Hide";
-    static constexpr int kMaxConfetti = 100;
-
-    struct NitroPack {
+struct FuelPageTraits {
+    struct Pack {
         std::string name;  // not shown
         int price = 0;     // gems
         float amount = 0;  // litres
         glm::vec4 displayColor{1.0f};
     };
-
-    static UI_FuelPage* Instance() { return instance_; }
-
-    // The reserve, stored as "FuelValue".
-    static float Fuel();
-    static void SetFuel(float value);
-
-    // Scene values.
-    engine::GameObject* PanelObj = nullptr;
-    std::vector<NitroPack> nitroPacks;
-    std::string packButtonPrefab;  // template name; its root carries UI_FuelPageButton
-    engine::Transform* packButtonContainer = nullptr;
-    float packSpacing =
-        0;  // canvas units between button centres, laid out right to left; 0 keeps the template's place
-    engine::Animator* animatorPanel = nullptr;  // trigger "Hide"; its clip ends with OnEnd
-    engine::Text* valueText = nullptr;
-    CarConsumablesSettings* carSettings = nullptr;  // not used
-    engine::UiSprite ConfettiIcon;
-
-    bool isShopPopulated = false;
-    bool isShow = false;
-
-    void Awake() override;
-    void OnDestroy() override;
-
-    // onClose runs once, when the page has closed.
-    void Show(std::function<void()> onClose);
-    void Show();
-    void Hide();
-    void OnHideAnimationComplete();
-    void PopulateShop();
-    void OnPackClicked(const NitroPack& pack, engine::Button* button);
-
-  private:
-    static inline UI_FuelPage* instance_ = nullptr;
-    std::function<void()> _onClose;
+    static constexpr float Pack::*kAmount = &Pack::amount;
+    using PackButton = UI_FuelPageButton;
+    // "ﺮﺘﯿﻟ ": litre, in display form.
+    static constexpr ReserveShopNames kNames{"FuelValue", 0.0f, "[UI_FuelPage]", "UI_FuelPageButton",
+                                             "ﺮﺘﯿﻟ "};
 };
 
-// Ends the page's hide animation: the clip's "OnEnd" event reaches this component on the animated object.
-class UI_FuelPage_AnimationEvent : public engine::Component, public engine::AnimationEventReceiver {
+class UI_FuelPage : public ReserveShopPage<UI_FuelPage, FuelPageTraits> {
   public:
-    void OnEnd();
-    bool OnAnimationEvent(const engine::AnimationEvent& event) override;
+    // The reserve, stored as "FuelValue".
+    static float Fuel() { return Stored(); }
+    static void SetFuel(float value) { SetStored(value); }
 };
+
+class UI_FuelPage_AnimationEvent : public ReservePageAnimationEvent<UI_FuelPage> {};
