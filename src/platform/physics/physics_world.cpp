@@ -399,7 +399,9 @@ void World::RebuildShape(ColliderRec& rec) {
                 const auto& idx = d.mesh->GetTriangles(sm);
                 for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
                     if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
-                    tm->addTriangle(Bt(v[idx[i]] * s), Bt(v[idx[i + 1]] * s), Bt(v[idx[i + 2]] * s), true);
+                    // No welding: the mesh is already indexed, and Bullet's weld is a linear search
+                    // per vertex, quadratic over a city's street meshes.
+                    tm->addTriangle(Bt(v[idx[i]] * s), Bt(v[idx[i + 1]] * s), Bt(v[idx[i + 2]] * s), false);
                 }
             }
             if (tm->getNumTriangles() == 0) break;
