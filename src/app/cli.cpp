@@ -41,6 +41,8 @@ std::string Usage(const std::string& program) {
         << "  --screenshot PATH  write the last frame as a PNG to PATH at exit (60 frames\n"
         << "                     unless --frames or --seconds say otherwise)\n"
         << "  --fullscreen       fill the screen instead of opening a 1280x720 window\n"
+        << "  --size WxH         the window's size, or a headless picture's (e.g. 1560x720 for a\n"
+        << "                     19.5:9 phone); 160 to 4096 pixels each way\n"
         << "  --quality N        draw at the engine's quality level N (0 lowest; default 7)\n"
         << "  --scene NAME       start in the scene NAME\n"
         << "  --input-script F   play the timed actions in F (click, down, up, key_down, key_up,\n"
@@ -117,6 +119,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.bench = v;
             o.headless = true;
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            const std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) ||
+                !ParseInteger(v.substr(x + 1), h) || w < 160 || h < 160 || w > 4096 || h > 4096) {
+                r.error = "--size needs WIDTHxHEIGHT in pixels, each 160 to 4096, not '" + v + "'";
+                return r;
+            }
+            o.width = w;
+            o.height = h;
         } else if (a == "--autoplay") {
             o.autoPlay = true;
         } else if (a == "--fullscreen") {

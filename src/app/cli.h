@@ -16,11 +16,12 @@ struct Options {
     std::string reportPath;      // empty: no report
     std::string screenshotPath;  // empty: no screenshot
     bool fullscreen = false;
-    std::string scene;           // empty: the game's first scene
-    std::string inputScript;     // empty: no scripted input
-    std::optional<int> quality;  // the engine's quality level; none: its default
-    bool autoPlay = false;       // start a drive as soon as the city is up, skipping the menu
-    std::string bench;           // a measuring run: "startup" or "drive" (empty: a normal run)
+    int width = 1280, height = 720;  // the window's size, or the offscreen picture's
+    std::string scene;               // empty: the game's first scene
+    std::string inputScript;         // empty: no scripted input
+    std::optional<int> quality;      // the engine's quality level; none: its default
+    bool autoPlay = false;           // start a drive as soon as the city is up, skipping the menu
+    std::string bench;               // a measuring run: "startup" or "drive" (empty: a normal run)
     bool help = false;
     bool version = false;
 };

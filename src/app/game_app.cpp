@@ -116,11 +116,13 @@ std::unique_ptr<engine::RenderDevice> OpenRenderDevice(const Options& options, b
     if (!options.headless) {
         engine::WindowOptions w;
         w.fullscreen = options.fullscreen;
+        w.width = options.width;
+        w.height = options.height;
         if (auto d = engine::RenderDevice::CreateWindow(w, &why)) return d;
         Log::Warning("[App] no window (", why, "): running headless");
     }
     if (needPixels) {
-        if (auto d = engine::RenderDevice::CreateOffscreen({1280, 720}, &why)) return d;
+        if (auto d = engine::RenderDevice::CreateOffscreen({options.width, options.height}, &why)) return d;
         Log::Warning("[App] no offscreen GL ES context (", why, "): using the null renderer");
     }
     return engine::RenderDevice::CreateNull();

@@ -6,8 +6,8 @@
 using app::ParseCommandLine;
 
 TEST(CommandLineTest, AcceptsEveryOption) {
-    auto r = ParseCommandLine({"--headless", "--frames", "600", "--seconds", "2.5", "--seed", "42", "--data-dir",
-                               "/tmp/x", "--report", "r.json", "--quality", "0"});
+    auto r = ParseCommandLine({"--headless", "--frames", "600", "--seconds", "2.5", "--seed", "42",
+                               "--data-dir", "/tmp/x", "--report", "r.json", "--quality", "0"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
@@ -59,8 +59,8 @@ TEST(RunReportTest, FrameTimePercentilesUseNearestRank) {
 }
 
 TEST(CommandLineTest, RenderOptions) {
-    auto r = ParseCommandLine(
-        {"--screenshot", "shot.png", "--fullscreen", "--scene", "Demo", "--input-script", "s.txt", "--autoplay"});
+    auto r = ParseCommandLine({"--screenshot", "shot.png", "--fullscreen", "--scene", "Demo",
+                               "--input-script", "s.txt", "--autoplay"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.autoPlay);
     EXPECT_FALSE(ParseCommandLine({}).options.autoPlay);
@@ -69,12 +69,22 @@ TEST(CommandLineTest, RenderOptions) {
     EXPECT_EQ(bench.options.bench, "startup");
     EXPECT_TRUE(bench.options.headless);
     EXPECT_TRUE(ParseCommandLine({"--bench", "drive"}).ok());
+    auto phone = ParseCommandLine({"--size", "1560x720"});
+    ASSERT_TRUE(phone.ok()) << phone.error;
+    EXPECT_EQ(phone.options.width, 1560);
+    EXPECT_EQ(phone.options.height, 720);
+    for (const char* bad : {"1560", "1560x", "x720", "100x720", "1560x5000", "-1560x720", "1560x720x2"})
+        EXPECT_FALSE(ParseCommandLine({"--size", bad}).ok()) << bad;
     EXPECT_FALSE(ParseCommandLine({"--bench", "race"}).ok());
     EXPECT_FALSE(ParseCommandLine({"--bench"}).ok());
     EXPECT_EQ(r.options.inputScript, "s.txt");
     EXPECT_EQ(r.options.screenshotPath, "shot.png");
     EXPECT_TRUE(r.options.fullscreen);
     EXPECT_EQ(r.options.scene, "Demo");
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--screenshot"}, {"--scene", ""}, {"--screenshot", ""}, {"--input-script"}, {"--input-script", ""}})
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--screenshot"},
+                                                                  {"--scene", ""},
+                                                                  {"--screenshot", ""},
+                                                                  {"--input-script"},
+                                                                  {"--input-script", ""}})
         EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
 }

@@ -36,13 +36,25 @@ TEST_F(GameRunTest, QualityLevelSetsTheRenderSizeAndScreenshotsKeepTheScreenSize
     if (j["render"]["backend"] == "null") GTEST_SKIP() << "no offscreen GL here";
     EXPECT_EQ(j["render"]["render_size"], nlohmann::json::array({640, 360}));
     // The PNG header's size fields: 1280 x 720, the screen.
-    const std::string png = Slurp(shot);
+    std::string png = Slurp(shot);
     ASSERT_GT(png.size(), 24u);
     auto be32 = [&](std::size_t at) {
-        return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+        return (std::uint32_t(std::uint8_t(png[at])) << 24) |
+               (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
                (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
     };
     EXPECT_EQ(be32(16), 1280u);
+    EXPECT_EQ(be32(20), 720u);
+
+    // --size picks the screen: a 19.5:9 phone's shape, drawn at half size on the lowest level.
+    r = Run("--headless --frames 3 --quality 0 --size 1560x720 --data-dir '" + (dir / "data").string() +
+            "' --report '" + report.string() + "' --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    j = nlohmann::json::parse(Slurp(report));
+    EXPECT_EQ(j["render"]["render_size"], nlohmann::json::array({780, 360}));
+    png = Slurp(shot);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(be32(16), 1560u);
     EXPECT_EQ(be32(20), 720u);
 }
 
@@ -84,13 +96,13 @@ TEST_F(GameRunTest, UnwritableReportIsAFailure) {
 
 TEST_F(GameRunTest, SceneOptionPicksTheFirstSceneAndRefusesUnknownOnes) {
     const fs::path report = dir / "r.json";
-    auto r = Run("--headless --frames 2 --scene Loading --data-dir '" + (dir / "data").string() + "' --report '" +
-                 report.string() + "'");
+    auto r = Run("--headless --frames 2 --scene Loading --data-dir '" + (dir / "data").string() +
+                 "' --report '" + report.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     auto j = nlohmann::json::parse(Slurp(report));
     EXPECT_EQ(j["scene"], "Loading");
     EXPECT_EQ(j["render"]["backend"], "null");  // no pixels needed: no GL
-    EXPECT_GT(j["render"]["draw_calls"], 0);     // though the loader's screen is still counted
+    EXPECT_GT(j["render"]["draw_calls"], 0);    // though the loader's screen is still counted
 
     auto bad = Run("--headless --frames 2 --scene Nowhere --data-dir '" + (dir / "data").string() + "'");
     EXPECT_EQ(bad.status, 2);
@@ -99,8 +111,8 @@ TEST_F(GameRunTest, SceneOptionPicksTheFirstSceneAndRefusesUnknownOnes) {
 
 TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
     const fs::path report = dir / "r.json", shot = dir / "demo.png";
-    auto r = Run("--headless --scene Demo --screenshot '" + shot.string() + "' --seed 3 --data-dir '" + (dir / "data").string() +
-                 "' --report '" + report.string() + "'");
+    auto r = Run("--headless --scene Demo --screenshot '" + shot.string() + "' --seed 3 --data-dir '" +
+                 (dir / "data").string() + "' --report '" + report.string() + "'");
     auto j = nlohmann::json::parse(Slurp(report));
     if (j["render"]["backend"] == "null") {
         EXPECT_EQ(r.status, 1);  // asked for pixels and could not make any
@@ -126,7 +138,8 @@ TEST_F(GameRunTest, HeadlessScreenshotDrawsTheDemoStreet) {
 
 TEST_F(GameRunTest, WindowedRunDrawsThroughTheWindowAndFallsBackWithoutADisplay) {
     const fs::path report = dir / "r.json", shot = dir / "w.png";
-    const std::string args = "--frames 3 --scene Demo --data-dir '" + (dir / "data").string() + "' --report '" + report.string() + "'";
+    const std::string args = "--frames 3 --scene Demo --data-dir '" + (dir / "data").string() +
+                             "' --report '" + report.string() + "'";
     // SDL's offscreen video driver stands in for a display: the window code path, nothing on screen.
     auto r = Run(args + " --screenshot '" + shot.string() + "'", "SDL_VIDEODRIVER=offscreen");
     auto j = nlohmann::json::parse(Slurp(report));
@@ -149,8 +162,12 @@ TEST_F(GameRunTest, InputScriptTapsButtonsAndStopsOnABadLine) {
     std::ofstream(script) << "# two taps on the start button\n"
                              "0.5 click UiDemoCanvas/DemoPanel/StartButton\n"
                              "1.0 click UiDemoCanvas/DemoPanel/StartButton\n"
-                             "1.2 screenshot " << shot.string() << "\n"
-                             "1.25 report " << (dir / "mid.json").string() << "\n"
+                             "1.2 screenshot "
+                          << shot.string()
+                          << "\n"
+                             "1.25 report "
+                          << (dir / "mid.json").string()
+                          << "\n"
                              "1.5 quit\n";
     const std::string common = " --headless --scene Demo --data-dir '" + (dir / "data").string() + "'";
     auto r = Run("--input-script '" + script.string() + "' --report '" + report.string() + "'" + common,
@@ -175,9 +192,11 @@ TEST_F(GameRunTest, InputScriptTapsButtonsAndStopsOnABadLine) {
     }
 
     // An object that is not there when its time comes stops the run with the line's number.
-    std::ofstream(script) << "0.1 click UiDemoCanvas/DemoPanel/StartButton\n0.2 down UiDemoCanvas/NoSuchButton\n"
-                             "5 quit\n";
-    auto missing = Run("--input-script '" + script.string() + "' --report '" + report.string() + "'" + common);
+    std::ofstream(script)
+        << "0.1 click UiDemoCanvas/DemoPanel/StartButton\n0.2 down UiDemoCanvas/NoSuchButton\n"
+           "5 quit\n";
+    auto missing =
+        Run("--input-script '" + script.string() + "' --report '" + report.string() + "'" + common);
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("line 2:"), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find("UiDemoCanvas/NoSuchButton"), std::string::npos) << missing.err;
@@ -200,18 +219,20 @@ TEST_F(GameRunTest, RealWindowTakesMouseClicks) {
         GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
     const fs::path script = dir / "click.sh", err = dir / "game.err", report = dir / "r.json";
     // Every wait is bounded, so a game that never opens its window fails the test instead of hanging it.
-    std::ofstream(script) << "'" << TAXI_BINARY << "' --seconds 60 --scene Demo --data-dir '" << (dir / "data").string()
-                          << "' --report '" << report.string() << "' 2>'" << err.string() << "' &\n"
-                          << "pid=$!\n"
-                          << "for i in $(seq 300); do grep -q 'loaded scene Demo' '" << err.string()
-                          << "' && break; sleep 0.1; done\n"
-                          << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Taxi$' | head -1)\n"
-                          << "if [ -z \"$wid\" ]; then kill -TERM $pid; wait $pid; exit 3; fi\n"
-                          << "sleep 0.5\n"
-                          << "for n in 1 2 3; do xdotool mousemove --window \"$wid\" 184 164 click 1; sleep 0.4; done\n"
-                          << "kill -TERM $pid\n"
-                          << "wait $pid\n";
-    auto r = RunCommand("env -u TAXI_LOG_QUIET xvfb-run -a -s '-screen 0 1280x720x24' bash '" + script.string() + "'");
+    std::ofstream(script)
+        << "'" << TAXI_BINARY << "' --seconds 60 --scene Demo --data-dir '" << (dir / "data").string()
+        << "' --report '" << report.string() << "' 2>'" << err.string() << "' &\n"
+        << "pid=$!\n"
+        << "for i in $(seq 300); do grep -q 'loaded scene Demo' '" << err.string()
+        << "' && break; sleep 0.1; done\n"
+        << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Taxi$' | head -1)\n"
+        << "if [ -z \"$wid\" ]; then kill -TERM $pid; wait $pid; exit 3; fi\n"
+        << "sleep 0.5\n"
+        << "for n in 1 2 3; do xdotool mousemove --window \"$wid\" 184 164 click 1; sleep 0.4; done\n"
+        << "kill -TERM $pid\n"
+        << "wait $pid\n";
+    auto r = RunCommand("env -u TAXI_LOG_QUIET xvfb-run -a -s '-screen 0 1280x720x24' bash '" +
+                        script.string() + "'");
     const std::string log = Slurp(err);
     ASSERT_EQ(r.status, 0) << r.err << log;
     const auto j = nlohmann::json::parse(Slurp(report));
