@@ -3,6 +3,7 @@
 
 #include "economy/WalletTestScene.h"
 #include "menus/ConfettiParticle.h"
+#include "menus/ConfettiPieceTemplate.h"
 #include "menus/ConfettiSpawner.h"
 #include "platform/object/templates.h"
 #include "platform/object/transform.h"
@@ -24,13 +25,7 @@ class ConfettiTest : public testsupport::EngineTest {
     engine::RectTransform* layer = nullptr;
 
     ConfettiTest() {
-        engine::Templates::Register("Test/Confetti", [] {
-            GameObject* go = UiObject("Piece", nullptr);
-            auto* p = go->AddComponent<ConfettiParticle>();
-            p->canvasGroup = go->AddComponent<engine::CanvasGroup>();
-            p->IconImage = go->AddComponent<engine::UiImage>();
-            return go;
-        });
+        menutest::RegisterConfettiPiece("Test/Confetti");
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<engine::RectTransform>();
         canvas->AddComponent<engine::Canvas>();

@@ -8,6 +8,7 @@
 #include "economy/EconomyTestSupport.h"
 #include "economy/WalletTestScene.h"
 #include "menus/ConfettiParticle.h"
+#include "menus/ConfettiPieceTemplate.h"
 #include "menus/ConfettiSpawner.h"
 #include "menus/UI_Main.h"
 #include "platform/anim/animator.h"
@@ -54,13 +55,7 @@ class ShopPagesTest : public testsupport::EngineTest {
         engine::Templates::Register("Test/FuelPack", PackTemplate<UI_FuelPageButton>);
         engine::Templates::Register("Test/NitroPack", PackTemplate<UI_NitroPageButton>);
         engine::Templates::Register("Test/Plain", [] { return UiObject("Plain", nullptr); });
-        engine::Templates::Register("Test/Confetti", [] {
-            GameObject* go = UiObject("Piece", nullptr);
-            auto* p = go->AddComponent<ConfettiParticle>();
-            p->canvasGroup = go->AddComponent<engine::CanvasGroup>();
-            p->IconImage = go->AddComponent<engine::UiImage>();
-            return go;
-        });
+        menutest::RegisterConfettiPiece("Test/Confetti");
         GameObject* layer = UiObject("Confetti", wallet.canvas->transform());
         layer->GetComponent<engine::RectTransform>()->Stretch();
         engine.BeginDeferredWake();
