@@ -6,6 +6,7 @@
 #include "core/GameCore.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "worldtools/Billboard.h"
 
 bool CamDirector::IsDriveRunning() {
     const GameCore* core = GameCore::Instance();
@@ -15,6 +16,11 @@ bool CamDirector::IsDriveRunning() {
 void CamDirector::SetCurrent(CamUnit* unit) {
     if (current_ == unit) return;
     current_ = unit;
+    // Billboards are a leaf and cannot ask the director; tell them where the current camera is.
+    if (!CurrentBillboardCamera)
+        CurrentBillboardCamera = [] {
+            return BillboardCamera{current_, current_ ? current_->_Transform : nullptr};
+        };
     OnChange.Raise();
 }
 

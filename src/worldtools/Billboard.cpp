@@ -1,10 +1,12 @@
 #include "worldtools/Billboard.h"
 
-#include "cameras/CamDirector.h"
-#include "cameras/CamUnit.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
+
+BillboardCamera FindBillboardCamera() {
+    return CurrentBillboardCamera ? CurrentBillboardCamera() : BillboardCamera{};
+}
 
 void YawTowards(engine::Transform* t, glm::vec3 cameraPosition) {
     glm::vec3 v = cameraPosition - t->position();
@@ -31,11 +33,12 @@ void Billboard::Refresh() {
 }
 
 void Billboard::Update() {
-    current = CamDirector::Current();
-    if (!current || !current->_Transform) return;
+    const BillboardCamera cam = FindBillboardCamera();
+    current = cam.unit;
+    if (!current || !cam.transform) return;
     if (++frameConter < kFramesPerUpdate) return;
     frameConter = 0;
-    const glm::vec3 cameraPos = current->_Transform->position();
+    const glm::vec3 cameraPos = cam.transform->position();
     if (glm::distance(cameraPos, transform()->position()) >= maxDistance) return;
 
     YawTowards(transform(), cameraPos);

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps a flat figure turned towards the current camera and mirrors it so that it looks the way its
 // owner walks. Works every 10th frame, and only near the camera: far figures keep their last pose.
+// No content uses it yet: the walking figures that carry it are still to come.
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
@@ -9,6 +10,17 @@ namespace engine {
 class Transform;
 }
 class CamUnit;
+
+// Where the billboards find the camera they face: the camera director's current unit and its
+// transform. The director fills this in once it has a current unit (a leaf includes no camera code);
+// while it is empty, billboards stand still.
+struct BillboardCamera {
+    CamUnit* unit = nullptr;
+    engine::Transform* transform = nullptr;
+};
+inline BillboardCamera (*CurrentBillboardCamera)() = nullptr;
+
+BillboardCamera FindBillboardCamera();
 
 // Turns t about the vertical axis only, so that it faces cameraPosition; nothing when straight above.
 void YawTowards(engine::Transform* t, glm::vec3 cameraPosition);
