@@ -33,13 +33,11 @@ void CrosswalkBorderGenerator::Build() {
         return;
     }
     const float hw = slab->width / 2.0f, hl = slab->length / 2.0f;
-    const float r = std::clamp(slab->cornerRadius, 0.0f, std::min(hw, hl));
+    const float r = slab->ClampedRadius();
     const int segments = slab->cornerSegments < 3 ? 2 : slab->cornerSegments;
     const bool rounded = slab->useRoundedCorners;
-    const bool flags[4] = {slab->roundBottomLeft, slab->roundBottomRight, slab->roundTopRight,
-                           slab->roundTopLeft};
     float radii[4];
-    for (int i = 0; i < 4; ++i) radii[i] = rounded && flags[i] ? r : 0.0f;
+    slab->CornerRadii(radii);
 
     const std::vector<glm::vec2> inner = RoundedRectOutline(hw, hl, radii, segments);
     const std::size_t n = inner.size();

@@ -6,8 +6,6 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "worldtools/CrosswalkBorderGenerator.h"
-#include "worldtools/MeshBuilder.h"
-#include "worldtools/MeshOutput.h"
 
 namespace CrossWalkObject {
 
@@ -17,8 +15,8 @@ float CrosswalkGenerator::ClampedRadius() const {
 
 void CrosswalkGenerator::CornerRadii(float out[4]) const {
     const float r = useRoundedCorners ? ClampedRadius() : 0.0f;
-    const bool flags[4] = {roundBottomLeft, roundBottomRight, roundTopRight, roundTopLeft};
-    for (int i = 0; i < 4; ++i) out[i] = flags[i] ? r : 0.0f;
+    const auto round = RoundCorners();
+    for (int i = 0; i < 4; ++i) out[i] = round[i] ? r : 0.0f;
 }
 
 void CrosswalkGenerator::GenerateCrosswalk() {
@@ -70,23 +68,13 @@ void CrosswalkGenerator::GenerateCrosswalk() {
         cell(xs[2], zs[1], xs[3], zs[2]);  // right strip
         // Corners: bottom-left, bottom-right, top-right, top-left.
         const int cx[4] = {0, 2, 2, 0}, cz[4] = {0, 0, 2, 2};
-        const float starts[4] = {180.0f, 270.0f, 0.0f, 90.0f};
         const glm::vec2 centres[4] = {{xs[1], zs[1]}, {xs[2], zs[1]}, {xs[2], zs[2]}, {xs[1], zs[2]}};
         for (int c = 0; c < 4; ++c) {
-            if (radii[c] <= 0.0f) {
+            if (radii[c] <= 0.0f)
                 cell(xs[cx[c]], zs[cz[c]], xs[cx[c] + 1], zs[cz[c] + 1]);
-                continue;
-            }
-            const glm::vec2 m = centres[c];
-            const auto centre = b.Add({m.x, 0, m.y}, uv(m.x, m.y));
-            std::uint32_t prev = 0;
-            for (int k = 0; k <= segs; ++k) {
-                const float a = (starts[c] + 90.0f * static_cast<float>(k) / segs) * engine::kDeg2Rad;
-                const glm::vec2 p = m + radii[c] * glm::vec2(std::cos(a), std::sin(a));
-                const auto cur = b.Add({p.x, 0, p.y}, uv(p.x, p.y));
-                if (k > 0) b.Triangle(centre, cur, prev);
-                prev = cur;
-            }
+            else
+                b.CornerFan(centres[c], radii[c], kCornerStartDegrees[c], segs,
+                            [&](glm::vec2 p) { return uv(p.x, p.y); });
         }
         outline = RoundedRectOutline(hw, hl, radii, segs);
     }
@@ -96,9 +84,7 @@ void CrosswalkGenerator::GenerateCrosswalk() {
         b.Skirt({a.x, 0, a.y}, {c.x, 0, c.y}, sideHeight);
     }
 
-    mesh = b.Build("CrosswalkMesh");
-    engine::MeshFilter* filter = meshFilter ? meshFilter.get() : MeshOutputOn(gameObject());
-    SetMeshOutput(filter, mesh, {crosswalkMaterial});
+    Show(b);
 }
 
 void CrosswalkGenerator::AddBorder() {

@@ -1,37 +1,16 @@
 #pragma once
 // A raised crossing or island: a flat slab (grid, or with rounded corners) with skirts hanging down
 // its sides. x runs across the crossing (width), z along it (length); the object is the centre.
-#include <memory>
-#include <string>
-
 #include <glm/glm.hpp>
 
-#include "platform/mesh.h"
-#include "platform/object/component.h"
-#include "platform/object/object.h"
-#include "platform/render/material.h"
-
-namespace engine {
-class MeshFilter;
-}
+#include "worldtools/CrosswalkShape.h"
 
 namespace CrossWalkObject {
 
-class CrosswalkGenerator : public engine::ClonableComponent<CrosswalkGenerator> {
+class CrosswalkGenerator : public CrosswalkShape<CrosswalkGenerator> {
   public:
-    float width = 4.0f;
-    float length = 10.0f;
     int widthSegments = 2;
     int lengthSegments = 10;
-    bool useRoundedCorners = false;
-    float cornerRadius = 0.5f;
-    int cornerSegments = 5;
-    bool roundBottomLeft = true, roundBottomRight = true, roundTopRight = true, roundTopLeft = true;
-    std::shared_ptr<engine::Material> crosswalkMaterial;
-    float sideHeight = 0.2f;
-    engine::Ref<engine::MeshFilter> meshFilter;  // the object's own when not set
-
-    std::shared_ptr<engine::Mesh> mesh;  // the last mesh built
 
     void OnValidate() { GenerateCrosswalk(); }
     void Reset() { GenerateCrosswalk(); }

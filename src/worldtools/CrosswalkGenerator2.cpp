@@ -5,8 +5,6 @@
 
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
-#include "worldtools/MeshBuilder.h"
-#include "worldtools/MeshOutput.h"
 
 namespace CrossWalkObject {
 
@@ -39,33 +37,16 @@ void CrosswalkGenerator2::GenerateCrosswalk() {
     } else {
         const float c = std::min(std::max(cornerRadius, 0.0f), t);
         const int segs = std::max(cornerSegments, 1);
-        const bool flags[4] = {roundBottomLeft, roundBottomRight, roundTopRight, roundTopLeft};
+        const auto round = RoundCorners();
         const glm::vec2 centres[4] = {
             {-hw + c, -hl + c}, {hw - c, -hl + c}, {hw - c, hl - c}, {-hw + c, hl - c}};
-        const float starts[4] = {180.0f, 270.0f, 0.0f, 90.0f};
-        for (int k = 0; k < 4 && c > 0.0f; ++k) {
-            if (!flags[k]) continue;
-            const glm::vec2 m = centres[k];
-            const auto centre = b.Add({m.x, 0, m.y}, {0, 0});
-            std::uint32_t prev = 0;
-            glm::vec3 prevPoint(0.0f);
-            for (int s = 0; s <= segs; ++s) {
-                const float a = (starts[k] + 90.0f * static_cast<float>(s) / segs) * engine::kDeg2Rad;
-                const glm::vec2 p = m + c * glm::vec2(std::cos(a), std::sin(a));
-                const glm::vec3 point(p.x, 0, p.y);
-                const auto cur = b.Add(point, {0, 0});
-                if (s > 0) {
-                    b.Triangle(centre, cur, prev);
-                    b.Skirt(prevPoint, point, sideHeight);
-                }
-                prev = cur;
-                prevPoint = point;
-            }
-        }
+        for (int k = 0; k < 4 && c > 0.0f; ++k)
+            if (round[k])
+                b.CornerFan(
+                    centres[k], c, kCornerStartDegrees[k], segs, [](glm::vec2) { return glm::vec2(0.0f); },
+                    sideHeight);
     }
-    mesh = b.Build("CrosswalkMesh");
-    engine::MeshFilter* filter = meshFilter ? meshFilter.get() : MeshOutputOn(gameObject());
-    SetMeshOutput(filter, mesh, {crosswalkMaterial});
+    Show(b);
 }
 
 }  // namespace CrossWalkObject

@@ -29,6 +29,27 @@ void MeshBuilder::Skirt(glm::vec3 a, glm::vec3 b, float height) {
     Triangle(at, bt, bb);
 }
 
+void MeshBuilder::CornerFan(glm::vec2 centre, float radius, float startDegrees, int segments,
+                            const std::function<glm::vec2(glm::vec2)>& uv, std::optional<float> skirtHeight) {
+    const int steps = segments < 1 ? 1 : segments;
+    const auto hub = Add({centre.x, 0, centre.y}, uv(centre));
+    std::uint32_t prev = 0;
+    glm::vec3 prevPoint(0.0f);
+    for (int k = 0; k <= steps; ++k) {
+        const float a =
+            (startDegrees + 90.0f * static_cast<float>(k) / static_cast<float>(steps)) * engine::kDeg2Rad;
+        const glm::vec2 p = centre + radius * glm::vec2(std::cos(a), std::sin(a));
+        const glm::vec3 point(p.x, 0, p.y);
+        const auto cur = Add(point, uv(p));
+        if (k > 0) {
+            Triangle(hub, cur, prev);
+            if (skirtHeight) Skirt(prevPoint, point, *skirtHeight);
+        }
+        prev = cur;
+        prevPoint = point;
+    }
+}
+
 std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name) const {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = std::move(name);
@@ -45,7 +66,7 @@ std::vector<glm::vec2> RoundedRectOutline(float hw, float hl, const float radii[
                                   {hw - radii[1], radii[1] - hl},
                                   {hw - radii[2], hl - radii[2]},
                                   {radii[3] - hw, hl - radii[3]}};
-    const float starts[4] = {180.0f, 270.0f, 0.0f, 90.0f};
+    const float* starts = kCornerStartDegrees;
     std::vector<glm::vec2> out;
     auto push = [&out](glm::vec2 p) {
         if (!out.empty()) {

@@ -2,7 +2,9 @@
 // Vertex, texture-coordinate and index lists that the mesh generators fill before making an
 // engine::Mesh, with the few shapes they share.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,19 @@ class MeshBuilder {
     // A wall hanging `height` below the edge a-b, facing the edge's right side (outward for an outline
     // that runs anticlockwise seen from above). Texture: the four corners of the unit square.
     void Skirt(glm::vec3 a, glm::vec3 b, float height);
+    // A rounded corner on the ground: a fan about centre over the quarter circle from startDegrees,
+    // anticlockwise, in `segments` steps; uv gives each point's texture coordinate. With a
+    // skirtHeight a skirt hangs under the arc.
+    void CornerFan(glm::vec2 centre, float radius, float startDegrees, int segments,
+                   const std::function<glm::vec2(glm::vec2)>& uv, std::optional<float> skirtHeight = {});
 
     // One sub-mesh, normals and bounds recomputed.
     std::shared_ptr<engine::Mesh> Build(std::string name) const;
 };
+
+// Where each corner's quarter circle starts, in degrees from +x: bottom-left, bottom-right, top-right,
+// top-left.
+inline constexpr float kCornerStartDegrees[4] = {180.0f, 270.0f, 0.0f, 90.0f};
 
 // Closed outline of a rectangle centred on the origin (x across, y along) with optionally rounded
 // corners, anticlockwise from the bottom-left corner. radii: bottom-left, bottom-right, top-right,
