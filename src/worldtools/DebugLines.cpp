@@ -4,6 +4,8 @@
 
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
+#include "platform/object/transform.h"
+#include "platform/random.h"
 #include "platform/render/line_renderer.h"
 
 engine::LineRenderer* DebugLines::Next() {
@@ -45,4 +47,19 @@ void DebugLines::Ring(glm::vec3 center, float radius, engine::Color color) {
 
 void DebugLines::End() {
     for (std::size_t i = static_cast<std::size_t>(used_); i < pool_.size(); ++i) pool_[i]->SetEnabled(false);
+}
+
+glm::vec3 DebugFan::RandomDirection() const {
+    const float yaw = engine::Random::Range(minAngle, maxAngle);
+    return engine::Rotate(engine::AngleAxis(yaw, engine::kUp), transform()->forward());
+}
+
+DebugLines* BeginDebugDraw(std::unique_ptr<DebugLines>& lines, bool drawing, engine::Transform* owner) {
+    if (!drawing) {
+        if (lines) lines->Clear();
+        return nullptr;
+    }
+    if (!lines) lines = std::make_unique<DebugLines>(owner);
+    lines->Begin();
+    return lines.get();
 }

@@ -4,19 +4,13 @@
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/physics.h"
-#include "platform/random.h"
 #include "worldtools/DebugLines.h"
-
-EdgeLineCaster::EdgeLineCaster() = default;
-EdgeLineCaster::~EdgeLineCaster() = default;
 
 const std::vector<EdgeLineCaster::FanRay>& EdgeLineCaster::Cast() {
     rays_.clear();
     const glm::vec3 origin = transform()->position();
-    const glm::vec3 forward = transform()->forward();
     for (int i = 0; i < numberOfLines; ++i) {
-        const float yaw = engine::Random::Range(minAngle, maxAngle);
-        const glm::vec3 dir = engine::Rotate(engine::AngleAxis(yaw, engine::kUp), forward);
+        const glm::vec3 dir = RandomDirection();
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(origin, dir, hit, maxDistance, detectionLayers))
             rays_.push_back({origin, hit.point, true});
@@ -27,20 +21,11 @@ const std::vector<EdgeLineCaster::FanRay>& EdgeLineCaster::Cast() {
 }
 
 void EdgeLineCaster::Update() {
-    if (!debugDraw) {
-        if (lines_) lines_->Clear();
-        return;
+    DebugLines* draw = BeginDraw();
+    if (!draw) return;
+    for (const FanRay& r : Cast()) {
+        draw->Line(r.origin, r.end, r.hit ? engine::Color{0, 1, 0, 1} : engine::Color{1, 0, 0, 1});
+        if (r.hit) draw->Ring(r.end, 0.1f, {0, 1, 0, 1});
     }
-    Cast();
-    if (!lines_) lines_ = std::make_unique<DebugLines>(transform());
-    lines_->Begin();
-    for (const FanRay& r : rays_) {
-        if (r.hit) {
-            lines_->Line(r.origin, r.end, {0, 1, 0, 1});
-            lines_->Ring(r.end, 0.1f, {0, 1, 0, 1});
-        } else {
-            lines_->Line(r.origin, r.end, {1, 0, 0, 1});
-        }
-    }
-    lines_->End();
+    draw->End();
 }

@@ -1,18 +1,15 @@
 #pragma once
 // A debugging fan of rays in random directions within an angle range ahead of the object. Each cast
 // keeps its rays for inspection; with debugDraw on it casts and draws every frame (green to a hit, red
-// where nothing was hit).
+// where nothing was hit). Only editing uses it.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "platform/object/component.h"
+#include "worldtools/DebugLines.h"
 
-class DebugLines;
-
-class EdgeLineCaster : public engine::Component {
+class EdgeLineCaster : public DebugFan {
   public:
     struct FanRay {
         glm::vec3 origin{0.0f};
@@ -20,15 +17,8 @@ class EdgeLineCaster : public engine::Component {
         bool hit = false;
     };
 
-    int numberOfLines = 50;
-    float minAngle = -45;
-    float maxAngle = 45;
     float maxDistance = 20;
     std::uint32_t detectionLayers = 0;
-    bool debugDraw = false;
-
-    EdgeLineCaster();
-    ~EdgeLineCaster() override;
 
     void Update() override;
     // Casts the fan now.
@@ -37,5 +27,4 @@ class EdgeLineCaster : public engine::Component {
 
   private:
     std::vector<FanRay> rays_;
-    std::unique_ptr<DebugLines> lines_;
 };

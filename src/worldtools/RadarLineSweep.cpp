@@ -27,18 +27,14 @@ void RadarLineSweep::Update() {
         hitPoints.push_back({hit.point, now});
     std::erase_if(hitPoints, [&](const RadarHit& h) { return now - h.timestamp > hitPointLifetime; });
 
-    if (debugDraw) {
-        Draw();
-    } else if (lines_) {
-        lines_->Clear();
-    }
+    Draw();
 }
 
 void RadarLineSweep::Draw() {
-    if (!lines_) lines_ = std::make_unique<DebugLines>(transform());
+    DebugLines* draw = BeginDebugDraw(lines_, debugDraw, transform());
+    if (!draw) return;
     const glm::vec3 origin = transform()->position();
-    lines_->Begin();
-    lines_->Line(origin, origin + SweepDirection() * sweepDistance, {0, 0, 1, 1});
-    for (const RadarHit& h : hitPoints) lines_->Ring(h.point, 0.15f, {0, 1, 0, 1});
-    lines_->End();
+    draw->Line(origin, origin + SweepDirection() * sweepDistance, {0, 0, 1, 1});
+    for (const RadarHit& h : hitPoints) draw->Ring(h.point, 0.15f, {0, 1, 0, 1});
+    draw->End();
 }

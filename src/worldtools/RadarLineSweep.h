@@ -1,6 +1,6 @@
 #pragma once
 // A sensing ray that sweeps round the vertical axis and remembers what it touched for a few seconds.
-// The sweep line and the hits can be drawn for debugging (off by default).
+// The sweep line and the hits can be drawn for debugging (off by default). No content uses it yet.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -41,10 +41,19 @@ void StreetLineBuilder::UpdateMesh() {
     std::vector<std::uint32_t> tris;
     std::vector<glm::vec2> uvs;
 
-    auto sideOfChord = [](glm::vec3 a, glm::vec3 b) {
+    auto direction = [](glm::vec3 a, glm::vec3 b) {
         const glm::vec3 d = b - a;
         const float len = glm::length(d);
-        return Polyline::SideOf(len > 0.0f ? d / len : glm::vec3(0.0f));
+        return len > 0.0f ? d / len : glm::vec3(0.0f);
+    };
+    auto sideOfChord = [&](glm::vec3 a, glm::vec3 b) { return Polyline::SideOf(direction(a, b)); };
+    // each(a, b) for the stripes of `length` that start every `step` metres and end on the polyline.
+    auto stripes = [&](float length, float step, auto each) {
+        for (int k = 0;; ++k) {
+            const float d = step * static_cast<float>(k);
+            if (d + length > total + kFit) break;
+            each(GetPointAlongPolyline(lengths, d), GetPointAlongPolyline(lengths, d + length));
+        }
     };
 
     if (mode == LineMode::Straight || mode == LineMode::CrossSection) {
@@ -60,33 +69,23 @@ void StreetLineBuilder::UpdateMesh() {
             } else {
                 const float dash = std::max(segmentLength, 0.01f);
                 const float step = dash + std::max(segmentSpacing, 0.0f);
-                for (int k = 0;; ++k) {
-                    const float d = step * static_cast<float>(k);
-                    if (d + dash > total + kFit) break;
-                    const glm::vec3 a = GetPointAlongPolyline(lengths, d);
-                    const glm::vec3 b = GetPointAlongPolyline(lengths, d + dash);
+                stripes(dash, step, [&](glm::vec3 a, glm::vec3 b) {
                     const glm::vec3 s = sideOfChord(a, b) * offset;
                     AddSegment(a + s, b + s, verts, tris, uvs);
-                }
+                });
             }
         }
     } else {
         const float stripe = std::max(crosswalkStripeWidth, 0.01f);
         const float step = stripe + std::max(crosswalkSpacing, 0.01f);
-        for (int k = 0;; ++k) {
-            const float d = step * static_cast<float>(k);
-            if (d + stripe > total + kFit) break;
-            const glm::vec3 a = GetPointAlongPolyline(lengths, d);
-            const glm::vec3 b = GetPointAlongPolyline(lengths, d + stripe);
+        stripes(stripe, step, [&](glm::vec3 a, glm::vec3 b) {
             const glm::vec3 m = (a + b) * 0.5f;
-            const glm::vec3 chord = b - a;
-            const float len = glm::length(chord);
-            const glm::vec3 u = len > 0.0f ? chord / len : glm::vec3(0.0f);
+            const glm::vec3 u = direction(a, b);
             const glm::vec3 along = u * (stripe * 0.5f);
             const glm::vec3 across = Polyline::SideOf(u) * (crosswalkLineWidth * 0.5f);
             AddQuad(m - along - across, m - along + across, m + along - across, m + along + across, verts,
                     tris, uvs);
-        }
+        });
     }
 
     mesh = std::make_shared<engine::Mesh>();
