@@ -33,6 +33,16 @@ float AnimationCurveBinding::Evaluate(float time, bool stepped) const {
     return a.value + (b.value - a.value) * u;
 }
 
+void ForEachJsonObject(const nlohmann::json& list, const std::string& name, const std::string& problem,
+                       const std::function<void(const std::string&)>& fail,
+                       const std::function<void(const nlohmann::json&, const std::string&)>& each) {
+    for (std::size_t i = 0; problem.empty() && i < list.size(); ++i) {
+        const std::string at = name + "[" + std::to_string(i) + "]";
+        if (!list[i].is_object()) return fail(at + " must be an object");
+        each(list[i], at);
+    }
+}
+
 bool JsonInt32(const nlohmann::json& v, int& out) {
     if (v.is_number_unsigned()) {
         if (v.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX)) return false;
@@ -90,6 +100,18 @@ struct Reader {
         out = it->get<std::string>();
         return true;
     }
+    // Reads every object of the array obj[field]; a missing field is empty.
+    void List(const nlohmann::json& obj, const char* field,
+              const std::function<void(const nlohmann::json&, const std::string&)>& read) {
+        auto it = obj.find(field);
+        if (it == obj.end() || !problem.empty()) return;
+        if (!it->is_array()) {
+            Fail(std::string(field) + " must be an array");
+            return;
+        }
+        ForEachJsonObject(
+            *it, field, problem, [this](const std::string& why) { Fail(why); }, read);
+    }
     bool Interpolation(const nlohmann::json& v, const std::string& field, KeyInterpolation& out) {
         if (!v.is_string()) return Fail(field + " must be linear, smooth or step");
         const auto& s = v.get_ref<const std::string&>();
@@ -130,73 +152,54 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json)
     float length = -1.0f;
     if (auto it = json.find("length"); it != json.end()) r.Number(*it, "length", length, true);
 
-    if (auto it = json.find("curves"); it != json.end() && r.problem.empty()) {
-        if (!it->is_array()) r.Fail("curves must be an array");
-        for (std::size_t i = 0; r.problem.empty() && it->is_array() && i < it->size(); ++i) {
-            const nlohmann::json& c = (*it)[i];
-            const std::string at = "curves[" + std::to_string(i) + "]";
-            if (!c.is_object()) {
-                r.Fail(at + " must be an object");
-                break;
-            }
-            AnimationCurveBinding curve;
-            r.Text(c, "path", curve.path, false);
-            r.Text(c, "component", curve.component, true);
-            r.Text(c, "property", curve.property, true);
-            KeyInterpolation def = KeyInterpolation::Linear;
-            if (auto in = c.find("interpolation"); in != c.end())
-                r.Interpolation(*in, at + ".interpolation", def);
-            auto keys = c.find("keys");
-            if (keys == c.end() || !keys->is_array() || keys->empty()) {
-                r.Fail(at + ".keys must be a non-empty array");
-                break;
-            }
-            for (std::size_t k = 0; r.problem.empty() && k < keys->size(); ++k) {
-                const nlohmann::json& key = (*keys)[k];
-                const std::string kat = at + ".keys[" + std::to_string(k) + "]";
-                if (!key.is_array() || key.size() < 2 || key.size() > 3) {
-                    r.Fail(kat + " must be [time, value] or [time, value, interpolation]");
-                    break;
-                }
-                Keyframe f;
-                f.interpolation = def;
-                r.Number(key[0], kat + " time", f.time, true);
-                r.Number(key[1], kat + " value", f.value);
-                if (key.size() == 3) r.Interpolation(key[2], kat + " interpolation", f.interpolation);
-                if (!curve.keys.empty() && f.time < curve.keys.back().time)
-                    r.Fail(kat + " is earlier than the key before it");
-                curve.keys.push_back(f);
-            }
-            if (r.problem.empty())
-                clip.AddCurve(curve.path, curve.component, curve.property, std::move(curve.keys));
+    r.List(json, "curves", [&](const nlohmann::json& c, const std::string& at) {
+        AnimationCurveBinding curve;
+        r.Text(c, "path", curve.path, false);
+        r.Text(c, "component", curve.component, true);
+        r.Text(c, "property", curve.property, true);
+        KeyInterpolation def = KeyInterpolation::Linear;
+        if (auto in = c.find("interpolation"); in != c.end())
+            r.Interpolation(*in, at + ".interpolation", def);
+        auto keys = c.find("keys");
+        if (keys == c.end() || !keys->is_array() || keys->empty()) {
+            r.Fail(at + ".keys must be a non-empty array");
+            return;
         }
-    }
-    if (auto it = json.find("events"); it != json.end() && r.problem.empty()) {
-        if (!it->is_array()) r.Fail("events must be an array");
-        for (std::size_t i = 0; r.problem.empty() && it->is_array() && i < it->size(); ++i) {
-            const nlohmann::json& e = (*it)[i];
-            const std::string at = "events[" + std::to_string(i) + "]";
-            if (!e.is_object()) {
-                r.Fail(at + " must be an object");
+        for (std::size_t k = 0; r.problem.empty() && k < keys->size(); ++k) {
+            const nlohmann::json& key = (*keys)[k];
+            const std::string kat = at + ".keys[" + std::to_string(k) + "]";
+            if (!key.is_array() || key.size() < 2 || key.size() > 3) {
+                r.Fail(kat + " must be [time, value] or [time, value, interpolation]");
                 break;
             }
-            AnimationEvent ev;
-            auto t = e.find("time");
-            if (t == e.end())
-                r.Fail(at + ".time is missing");
-            else
-                r.Number(*t, at + ".time", ev.time, true);
-            r.Text(e, "function", ev.functionName, true);
-            if (r.problem.empty() && ev.functionName.empty()) r.Fail(at + ".function must not be empty");
-            r.Text(e, "string", ev.stringParameter, false);
-            if (auto f = e.find("float"); f != e.end()) r.Number(*f, at + ".float", ev.floatParameter);
-            if (auto n = e.find("int"); n != e.end() && !JsonInt32(*n, ev.intParameter))
-                r.Fail(at + ".int must be a whole number");
-            if (r.problem.empty())
-                clip.AddEvent(ev.time, ev.functionName, ev.stringParameter, ev.floatParameter,
-                              ev.intParameter);
+            Keyframe f;
+            f.interpolation = def;
+            r.Number(key[0], kat + " time", f.time, true);
+            r.Number(key[1], kat + " value", f.value);
+            if (key.size() == 3) r.Interpolation(key[2], kat + " interpolation", f.interpolation);
+            if (!curve.keys.empty() && f.time < curve.keys.back().time)
+                r.Fail(kat + " is earlier than the key before it");
+            curve.keys.push_back(f);
         }
-    }
+        if (r.problem.empty())
+            clip.AddCurve(curve.path, curve.component, curve.property, std::move(curve.keys));
+    });
+    r.List(json, "events", [&](const nlohmann::json& e, const std::string& at) {
+        AnimationEvent ev;
+        auto t = e.find("time");
+        if (t == e.end())
+            r.Fail(at + ".time is missing");
+        else
+            r.Number(*t, at + ".time", ev.time, true);
+        r.Text(e, "function", ev.functionName, true);
+        if (r.problem.empty() && ev.functionName.empty()) r.Fail(at + ".function must not be empty");
+        r.Text(e, "string", ev.stringParameter, false);
+        if (auto f = e.find("float"); f != e.end()) r.Number(*f, at + ".float", ev.floatParameter);
+        if (auto n = e.find("int"); n != e.end() && !JsonInt32(*n, ev.intParameter))
+            r.Fail(at + ".int must be a whole number");
+        if (r.problem.empty())
+            clip.AddEvent(ev.time, ev.functionName, ev.stringParameter, ev.floatParameter, ev.intParameter);
+    });
     if (r.problem.empty() && length >= 0.0f) {
         if (length < clip.length) r.Fail("length is shorter than its last key or event");
         clip.length = length;

@@ -11,6 +11,7 @@
 //                   "string": "", "float": 0, "int": 0 } ] }
 // "length" defaults to the last key or event; "path" is relative to the animator ("Panel/Title").
 // A key's interpolation shapes the stretch from it to the next key.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,12 @@ struct AnimationEvent {
     float floatParameter = 0.0f;
     int intParameter = 0;
 };
+
+// For the animation assets' readers: each(element, "name[i]") for the elements of list while problem
+// stays empty; an element that is not an object fails the read and ends the walk.
+void ForEachJsonObject(const nlohmann::json& list, const std::string& name, const std::string& problem,
+                       const std::function<void(const std::string&)>& fail,
+                       const std::function<void(const nlohmann::json&, const std::string&)>& each);
 
 // A JSON whole number that fits an int, for the animation assets' readers. nlohmann keeps numbers
 // above the signed range as unsigned and wraps them on a signed read, so both kinds are checked.

@@ -124,143 +124,109 @@ std::optional<AnimatorController> AnimatorController::FromJson(const nlohmann::j
         if (!it->is_string()) return fail(at + "." + field + " must be a string");
         out = it->get<std::string>();
     };
+    // An optional number; true when the field is there.
+    auto number = [&](const nlohmann::json& o, const char* field, float& out, const std::string& at) {
+        auto it = o.find(field);
+        if (it == o.end()) return false;
+        if (!FiniteNumber(*it, out)) fail(at + "." + field + " must be a number");
+        return true;
+    };
+    auto flag = [&](const nlohmann::json& o, const char* field, auto& out, const std::string& at) {
+        auto it = o.find(field);
+        if (it == o.end()) return;
+        if (!it->is_boolean()) return fail(at + "." + field + " must be true or false");
+        out = it->get<bool>();
+    };
     if (!json.is_object()) {
         Log::Error("[AnimatorController] a controller must be a JSON object");
         return std::nullopt;
     }
     str(json, "name", c.name, "controller");
     str(json, "defaultState", c.defaultState, "controller");
-    auto array = [&](const char* field) -> const nlohmann::json* {
-        auto it = json.find(field);
-        if (it == json.end()) return nullptr;
-        if (!it->is_array()) {
-            fail(std::string(field) + " must be an array");
-            return nullptr;
-        }
-        return &*it;
+    // Reads every object of the array o[field] (called `name` in messages); a missing field is empty.
+    auto list = [&](const nlohmann::json& o, const char* field, const std::string& name, const auto& read) {
+        auto it = o.find(field);
+        if (it == o.end()) return;
+        if (!it->is_array()) return fail(name + " must be an array");
+        ForEachJsonObject(*it, name, problem, fail, read);
     };
-    if (const nlohmann::json* params = array("parameters")) {
-        for (std::size_t i = 0; problem.empty() && i < params->size(); ++i) {
-            const auto& p = (*params)[i];
-            const std::string at = "parameters[" + std::to_string(i) + "]";
-            if (!p.is_object()) {
-                fail(at + " must be an object");
-                break;
-            }
-            AnimatorParameter param;
-            str(p, "name", param.name, at);
-            auto type = p.find("type");
-            if (type == p.end() ||
-                !Member<AnimatorParameterType>(*type,
-                                               {{"bool", AnimatorParameterType::Bool},
-                                                {"trigger", AnimatorParameterType::Trigger},
-                                                {"float", AnimatorParameterType::Float},
-                                                {"int", AnimatorParameterType::Int}},
-                                               param.type))
-                fail(at + ".type must be bool, trigger, float or int");
-            if (auto d = p.find("default"); d != p.end() && problem.empty()) {
-                float f = 0.0f;
-                int n = 0;
-                if (param.type == AnimatorParameterType::Bool && d->is_boolean())
-                    param.defaultBool = d->get<bool>();
-                else if (param.type == AnimatorParameterType::Float && FiniteNumber(*d, f))
-                    param.defaultFloat = f;
-                else if (param.type == AnimatorParameterType::Int && JsonInt32(*d, n))
-                    param.defaultInt = n;
-                else
-                    fail(at + ".default does not suit the parameter's type");
-            }
-            c.parameters.push_back(std::move(param));
+    auto readParameter = [&](const nlohmann::json& p, const std::string& at) {
+        AnimatorParameter param;
+        str(p, "name", param.name, at);
+        auto type = p.find("type");
+        if (type == p.end() || !Member<AnimatorParameterType>(*type,
+                                                              {{"bool", AnimatorParameterType::Bool},
+                                                               {"trigger", AnimatorParameterType::Trigger},
+                                                               {"float", AnimatorParameterType::Float},
+                                                               {"int", AnimatorParameterType::Int}},
+                                                              param.type))
+            fail(at + ".type must be bool, trigger, float or int");
+        if (auto d = p.find("default"); d != p.end() && problem.empty()) {
+            float f = 0.0f;
+            int n = 0;
+            if (param.type == AnimatorParameterType::Bool && d->is_boolean())
+                param.defaultBool = d->get<bool>();
+            else if (param.type == AnimatorParameterType::Float && FiniteNumber(*d, f))
+                param.defaultFloat = f;
+            else if (param.type == AnimatorParameterType::Int && JsonInt32(*d, n))
+                param.defaultInt = n;
+            else
+                fail(at + ".default does not suit the parameter's type");
         }
-    }
-    if (const nlohmann::json* states = array("states")) {
-        for (std::size_t i = 0; problem.empty() && i < states->size(); ++i) {
-            const auto& s = (*states)[i];
-            const std::string at = "states[" + std::to_string(i) + "]";
-            if (!s.is_object()) {
-                fail(at + " must be an object");
-                break;
-            }
-            AnimatorState state;
-            str(s, "name", state.name, at);
-            if (auto clip = s.find("clip"); clip != s.end()) {
-                if (clip->is_string()) {
-                    state.motion = AnimationClip::Load(clip->get<std::string>());
-                    if (!state.motion) fail(at + ": clip \"" + clip->get<std::string>() + "\" did not load");
-                } else if (clip->is_object()) {
-                    auto inlineClip = AnimationClip::FromJson(*clip);
-                    if (!inlineClip)
-                        fail(at + ": its clip is malformed");
-                    else
-                        state.motion = std::make_shared<const AnimationClip>(std::move(*inlineClip));
-                } else {
-                    fail(at + ".clip must be a path or a clip");
-                }
-            }
-            if (auto speed = s.find("speed"); speed != s.end() && !FiniteNumber(*speed, state.speed))
-                fail(at + ".speed must be a number");
-            if (auto loop = s.find("loop"); loop != s.end()) {
-                if (!loop->is_boolean())
-                    fail(at + ".loop must be true or false");
+        c.parameters.push_back(std::move(param));
+    };
+    auto readState = [&](const nlohmann::json& s, const std::string& at) {
+        AnimatorState state;
+        str(s, "name", state.name, at);
+        if (auto clip = s.find("clip"); clip != s.end()) {
+            if (clip->is_string()) {
+                state.motion = AnimationClip::Load(clip->get<std::string>());
+                if (!state.motion) fail(at + ": clip \"" + clip->get<std::string>() + "\" did not load");
+            } else if (clip->is_object()) {
+                auto inlineClip = AnimationClip::FromJson(*clip);
+                if (!inlineClip)
+                    fail(at + ": its clip is malformed");
                 else
-                    state.loop = loop->get<bool>();
+                    state.motion = std::make_shared<const AnimationClip>(std::move(*inlineClip));
+            } else {
+                fail(at + ".clip must be a path or a clip");
             }
-            c.states.push_back(std::move(state));
         }
-    }
-    if (const nlohmann::json* transitions = array("transitions")) {
-        for (std::size_t i = 0; problem.empty() && i < transitions->size(); ++i) {
-            const auto& t = (*transitions)[i];
-            const std::string at = "transitions[" + std::to_string(i) + "]";
-            if (!t.is_object()) {
-                fail(at + " must be an object");
-                break;
-            }
-            AnimatorTransition tr;
-            str(t, "from", tr.from, at);
-            str(t, "to", tr.to, at);
-            if (auto e = t.find("exitTime"); e != t.end()) {
-                tr.hasExitTime = true;
-                if (!FiniteNumber(*e, tr.exitTime)) fail(at + ".exitTime must be a number");
-            }
-            if (auto d = t.find("duration"); d != t.end() && !FiniteNumber(*d, tr.duration))
-                fail(at + ".duration must be a number");
-            if (auto self = t.find("canTransitionToSelf"); self != t.end()) {
-                if (!self->is_boolean())
-                    fail(at + ".canTransitionToSelf must be true or false");
-                else
-                    tr.canTransitionToSelf = self->get<bool>();
-            }
-            if (auto conds = t.find("conditions"); conds != t.end()) {
-                if (!conds->is_array()) fail(at + ".conditions must be an array");
-                for (std::size_t k = 0; problem.empty() && conds->is_array() && k < conds->size(); ++k) {
-                    const auto& cj = (*conds)[k];
-                    const std::string cat = at + ".conditions[" + std::to_string(k) + "]";
-                    AnimatorCondition cond;
-                    if (!cj.is_object()) {
-                        fail(cat + " must be an object");
-                        break;
-                    }
-                    str(cj, "parameter", cond.parameter, cat);
-                    auto mode = cj.find("mode");
-                    using M = AnimatorConditionMode;
-                    if (mode == cj.end() || !Member<M>(*mode,
-                                                       {{"if", M::If},
-                                                        {"ifNot", M::IfNot},
-                                                        {"greater", M::Greater},
-                                                        {"less", M::Less},
-                                                        {"equals", M::Equals},
-                                                        {"notEqual", M::NotEqual}},
-                                                       cond.mode))
-                        fail(cat + ".mode must be if, ifNot, greater, less, equals or notEqual");
-                    if (auto th = cj.find("threshold"); th != cj.end() && !FiniteNumber(*th, cond.threshold))
-                        fail(cat + ".threshold must be a number");
-                    tr.conditions.push_back(std::move(cond));
-                }
-            }
-            c.transitions.push_back(std::move(tr));
-        }
-    }
+        number(s, "speed", state.speed, at);
+        flag(s, "loop", state.loop, at);
+        c.states.push_back(std::move(state));
+    };
+    auto readCondition = [&](const nlohmann::json& cj, const std::string& at, AnimatorTransition& tr) {
+        AnimatorCondition cond;
+        str(cj, "parameter", cond.parameter, at);
+        auto mode = cj.find("mode");
+        using M = AnimatorConditionMode;
+        if (mode == cj.end() || !Member<M>(*mode,
+                                           {{"if", M::If},
+                                            {"ifNot", M::IfNot},
+                                            {"greater", M::Greater},
+                                            {"less", M::Less},
+                                            {"equals", M::Equals},
+                                            {"notEqual", M::NotEqual}},
+                                           cond.mode))
+            fail(at + ".mode must be if, ifNot, greater, less, equals or notEqual");
+        number(cj, "threshold", cond.threshold, at);
+        tr.conditions.push_back(std::move(cond));
+    };
+    auto readTransition = [&](const nlohmann::json& t, const std::string& at) {
+        AnimatorTransition tr;
+        str(t, "from", tr.from, at);
+        str(t, "to", tr.to, at);
+        tr.hasExitTime = number(t, "exitTime", tr.exitTime, at);
+        number(t, "duration", tr.duration, at);
+        flag(t, "canTransitionToSelf", tr.canTransitionToSelf, at);
+        list(t, "conditions", at + ".conditions",
+             [&](const nlohmann::json& cj, const std::string& cat) { readCondition(cj, cat, tr); });
+        c.transitions.push_back(std::move(tr));
+    };
+    list(json, "parameters", "parameters", readParameter);
+    list(json, "states", "states", readState);
+    list(json, "transitions", "transitions", readTransition);
     if (problem.empty()) problem = c.Validate();
     if (!problem.empty()) {
         Log::Error("[AnimatorController] ", c.name.empty() ? std::string("(unnamed)") : c.name, ": ",
