@@ -29,45 +29,23 @@ struct PointerEventData {
     Ref<GameObject> currentRaycast;
 };
 
-class IPointerDownHandler {
-  public:
-    virtual ~IPointerDownHandler() = default;
-    virtual void OnPointerDown(const PointerEventData& e) = 0;
-};
-class IPointerUpHandler {
-  public:
-    virtual ~IPointerUpHandler() = default;
-    virtual void OnPointerUp(const PointerEventData& e) = 0;
-};
-class IPointerClickHandler {
-  public:
-    virtual ~IPointerClickHandler() = default;
-    virtual void OnPointerClick(const PointerEventData& e) = 0;
-};
-class IPointerEnterHandler {
-  public:
-    virtual ~IPointerEnterHandler() = default;
-    virtual void OnPointerEnter(const PointerEventData& e) = 0;
-};
-class IPointerExitHandler {
-  public:
-    virtual ~IPointerExitHandler() = default;
-    virtual void OnPointerExit(const PointerEventData& e) = 0;
-};
-class IBeginDragHandler {
-  public:
-    virtual ~IBeginDragHandler() = default;
-    virtual void OnBeginDrag(const PointerEventData& e) = 0;
-};
-class IDragHandler {
-  public:
-    virtual ~IDragHandler() = default;
-    virtual void OnDrag(const PointerEventData& e) = 0;
-};
-class IEndDragHandler {
-  public:
-    virtual ~IEndDragHandler() = default;
-    virtual void OnEndDrag(const PointerEventData& e) = 0;
-};
+// One interface per event, each with the one method the EventSystem calls.
+#define TAXI_POINTER_HANDLER(Interface, Method)             \
+    class Interface {                                       \
+      public:                                               \
+        virtual ~Interface() = default;                     \
+        virtual void Method(const PointerEventData& e) = 0; \
+    };
+
+TAXI_POINTER_HANDLER(IPointerDownHandler, OnPointerDown)
+TAXI_POINTER_HANDLER(IPointerUpHandler, OnPointerUp)
+TAXI_POINTER_HANDLER(IPointerClickHandler, OnPointerClick)
+TAXI_POINTER_HANDLER(IPointerEnterHandler, OnPointerEnter)
+TAXI_POINTER_HANDLER(IPointerExitHandler, OnPointerExit)
+TAXI_POINTER_HANDLER(IBeginDragHandler, OnBeginDrag)
+TAXI_POINTER_HANDLER(IDragHandler, OnDrag)
+TAXI_POINTER_HANDLER(IEndDragHandler, OnEndDrag)
+
+#undef TAXI_POINTER_HANDLER
 
 }  // namespace engine
