@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "content/scene_kit.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
@@ -85,25 +86,18 @@ std::shared_ptr<engine::Texture> FigurePicture() {
 
 void BuildLight() {
     // A clear warm afternoon: the sun low in the west, light haze that swallows the far street.
-    engine::Lighting& l = GameObject::Create("Lighting")->AddComponent<engine::SceneLighting>()->lighting;
-    l.sunDirection = {0.8f, -0.45f, 0.25f};
-    l.sunColor = {1.0f, 0.86f, 0.66f};
-    l.ambientLight = {0.42f, 0.40f, 0.42f};
-    l.fog = true;
-    l.fogColor = {0.86f, 0.80f, 0.70f, 1.0f};
-    l.fogStartDistance = 15.0f;
-    l.fogEndDistance = 110.0f;
+    AddSceneLighting({.fog = true,
+                      .fogColor = {0.86f, 0.80f, 0.70f, 1.0f},
+                      .fogStartDistance = 15.0f,
+                      .fogEndDistance = 110.0f,
+                      .ambientLight = {0.42f, 0.40f, 0.42f},
+                      .sunDirection = {0.8f, -0.45f, 0.25f},
+                      .sunColor = {1.0f, 0.86f, 0.66f}});
 }
 
 void BuildCamera() {
-    GameObject* go = GameObject::Create("Main Camera");
-    go->SetTag("MainCamera");
-    go->transform()->SetPosition({-3.5f, 4.2f, -12.0f});
-    go->transform()->LookAt(glm::vec3(0.5f, 1.5f, 12.0f));
-    auto* cam = go->AddComponent<engine::Camera>();
-    cam->fieldOfView = 55.0f;
-    cam->farClipPlane = 140.0f;
-    cam->backgroundColor = {0.80f, 0.82f, 0.84f, 1.0f};  // pale sky, a touch cooler than the haze
+    // A pale sky, a touch cooler than the haze.
+    AddMainCamera({-3.5f, 4.2f, -12.0f}, {0.5f, 1.5f, 12.0f}, 55.0f, 140.0f, {0.80f, 0.82f, 0.84f, 1.0f});
 }
 
 void BuildStreet() {
