@@ -1,5 +1,6 @@
 #pragma once
 // A camera-facing figure that never mirrors (signs, props): yaws towards the camera every frame.
+// No content uses it yet.
 #include "platform/object/component.h"
 
 class CamUnit;

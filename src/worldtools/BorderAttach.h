@@ -1,6 +1,6 @@
 #pragma once
 // Sketches walls around a crossing slab (for judging a raised island while it is laid out): one wall
-// per side between the slab's corners, with an arc piece where a corner is rounded.
+// per side between the slab's corners, with an arc piece where a corner is rounded. Only editing uses it.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // Adds an inset cap on the top of an existing mesh (a second sub-mesh with its own material), for
-// kerb stones and plinths whose top face wants a different finish.
+// kerb stones and plinths whose top face wants a different finish. No content uses it yet.
 #include <memory>
 #include <string>
 

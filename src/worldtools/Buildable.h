@@ -1,5 +1,5 @@
 #pragma once
-// Markers on building models for snapping them together while the city is laid out.
+// Markers on building models for snapping them together while the city is laid out. Only editing uses them.
 #include <string>
 #include <vector>
 

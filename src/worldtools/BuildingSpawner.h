@@ -1,6 +1,7 @@
 #pragma once
 // First-generation block filler: buildings on the four corners, at fixed steps along the sides and on
 // a grid in the middle, from a fixed seed (the same seed gives the same block).
+// No content uses it: the city fills its blocks with BuildingSpawnerV2.
 #include <vector>
 
 #include <glm/glm.hpp>

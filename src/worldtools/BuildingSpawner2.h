@@ -1,7 +1,7 @@
 #pragma once
 // Second-generation block filler: packs the widest buildings that still fit along the block's edges,
 // stepping past places that are already taken. Widths come from the templates' colliders, overlaps
-// from the physics world.
+// from the physics world. No content uses it: the city fills its blocks with BuildingSpawnerV2.
 #include <vector>
 
 #include <glm/glm.hpp>

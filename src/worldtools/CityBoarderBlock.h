@@ -1,6 +1,7 @@
 #pragma once
 // Scrolls the texture of the city's border band. Many border pieces share one material; only the
 // first enabled component per material scrolls it, so the band does not run at a multiple of its speed.
+// No content uses it yet.
 #include <map>
 #include <memory>
 

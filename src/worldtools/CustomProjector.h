@@ -1,5 +1,6 @@
 #pragma once
 // Hands a projection shader the view-projection of the camera that stands for the projector.
+// No content uses it yet.
 #include <memory>
 
 #include "platform/object/component.h"

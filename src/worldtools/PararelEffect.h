@@ -1,5 +1,6 @@
 #pragma once
 // A parallax layer: slides along its own x axis by the camera's x position (last frame's) times a ratio.
+// No content uses it yet.
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"

@@ -1,5 +1,6 @@
 #pragma once
 // The minimal placer: copies of one template every `spacing` metres along a world-space polyline.
+// No content uses it: the city places its rows with PrefabPlacer.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -1,5 +1,6 @@
 #pragma once
 // A plain list of points kept on an object (outlines and paths drawn by the level builder).
+// No content uses it yet.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 // Measures a world-space outline: triangulates it (first ear found, strictly convex corners only)
-// and sums the triangles' area.
+// and sums the triangles' area. Only editing uses it.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 // Builds a flat renderable mesh from an outline (squares, pavements). Outlines drawn clockwise seen
-// from above give an upward-facing mesh.
+// from above give an upward-facing mesh. No content uses it yet.
 #include <memory>
 #include <vector>
 

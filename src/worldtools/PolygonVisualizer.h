@@ -1,5 +1,6 @@
 #pragma once
 // Outline of a flat area (pedestrian areas read it during play), with its triangulation and area.
+// No content uses it yet.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -1,5 +1,6 @@
 #pragma once
 // Feeds a triplanar decal shader its box: size, world-to-box matrix and position, per renderer.
+// No content uses it yet.
 #include "platform/object/component.h"
 #include "platform/render/material.h"
 

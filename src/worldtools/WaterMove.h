@@ -1,5 +1,5 @@
 #pragma once
-// Drifts the water surface's texture at a steady rate.
+// Drifts the water surface's texture at a steady rate. No content uses it yet.
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"

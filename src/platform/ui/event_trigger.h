@@ -1,6 +1,6 @@
 #pragma once
 // Pointer events of any UI object as plain events, for game code that needs the raw press, drag and
-// release of an area (a look pad) rather than a button's click.
+// release of an area (a look pad) rather than a button's click. No game screen uses it yet.
 #include "platform/event.h"
 #include "platform/object/component.h"
 #include "platform/ui/pointer_events.h"

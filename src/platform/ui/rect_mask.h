@@ -1,5 +1,6 @@
 #pragma once
 // Clips everything below this element to its screen-aligned rect, in drawing and in hit tests.
+// No game screen uses it yet.
 #include "platform/object/component.h"
 
 namespace engine {
