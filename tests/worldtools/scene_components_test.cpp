@@ -5,14 +5,17 @@
 #include "platform/math/math.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "worldtools/Billboard.h"
 #include "worldtools/Billboard_LookOnly.h"
 #include "worldtools/CityBoarderBlock.h"
+#include "worldtools/CustomProjector.h"
 #include "worldtools/EdgeLineCaster.h"
 #include "worldtools/FanDebugLines.h"
+#include "worldtools/PararelEffect.h"
 #include "worldtools/RadarLineSweep.h"
 #include "worldtools/TriplanarDecalProjector.h"
 #include "worldtools/WaterMove.h"
@@ -187,6 +190,46 @@ TEST_F(BorderTest, WaterDriftsOnlyItsOwnCopyAndDecalsKeepTheBlocksOtherValues) {
     EXPECT_EQ(out.GetVector("_DecalPos"), glm::vec4(3, 0, 4, 0));
     const glm::vec4 local = out.GetMatrix("_DecalMatrix") * glm::vec4(3, 0, 4, 1);
     EXPECT_NEAR(glm::length(glm::vec3(local)), 0.0f, 1e-4f);
+}
+
+TEST_F(BorderTest, ProjectorFollowsItsCameraAndParallaxSlidesByTheCamerasLastX) {
+    auto slide = engine::Material::Create("Unlit", "Slide");
+    GameObject* lamp = GameObject::Create("Projector lamp");
+    lamp->transform()->SetPosition({0, 10, 0});
+    lamp->transform()->SetEulerAngles({90, 0, 0});  // looking straight down
+    auto* lens = lamp->AddComponent<engine::Camera>();
+    lens->SetEnabled(false);  // it stands for the projector and draws nothing
+    auto* projector = lamp->AddComponent<CustomProjector>();
+    projector->projectorMaterial = slide;
+    Frames(1);
+    EXPECT_EQ(slide->GetMatrix(CustomProjector::ProjectorVP_ID), glm::mat4(1.0f)) << "no camera, no matrix";
+
+    projector->projectorCamera = lens;
+    Frames(1);
+    // The point under the lamp lands in the middle of the projected picture.
+    const glm::vec4 clip = slide->GetMatrix(CustomProjector::ProjectorVP_ID) * glm::vec4(0, 0, 0, 1);
+    EXPECT_NEAR(clip.x / clip.w, 0.0f, 1e-4f);
+    EXPECT_NEAR(clip.y / clip.w, 0.0f, 1e-4f);
+    lamp->transform()->SetPosition({4, 10, 0});
+    Frames(1);
+    const glm::vec4 moved = slide->GetMatrix(CustomProjector::ProjectorVP_ID) * glm::vec4(4, 0, 0, 1);
+    EXPECT_NEAR(moved.x / moved.w, 0.0f, 1e-4f) << "the matrix is renewed every frame";
+
+    GameObject* eye = GameObject::Create("Eye");
+    eye->transform()->SetPosition({2, 0, 0});
+    GameObject* layer = GameObject::Create("Hills");
+    layer->transform()->SetEulerAngles({0, 90, 0});  // its own x runs along world -z
+    auto* parallax = layer->AddComponent<PararelEffect>();
+    parallax->_cam = eye->transform();
+    parallax->_ratio = 0.5f;
+    Frames(60);  // 1 s at camera x 2: 2 * 0.5 * 1 s along its own x
+    EXPECT_NEAR(layer->transform()->position().z, -1.0f, 1e-3f);
+    EXPECT_NEAR(layer->transform()->position().x, 0.0f, 1e-4f);
+    eye->transform()->SetPosition({-4, 0, 0});
+    Frames(1);  // this frame still uses last frame's x
+    EXPECT_NEAR(layer->transform()->position().z, -1.0f - 2.0f * 0.5f / 60.0f, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(layer->transform()->position().z, -1.0f - 1.0f / 60.0f + 4.0f * 0.5f / 60.0f, 1e-4f);
 }
 
 class RayToolsTest : public testsupport::EngineTest {
