@@ -3,6 +3,7 @@
 // spot is already taken.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -24,5 +25,9 @@ std::optional<engine::Bounds> ColliderBounds(const engine::GameObject& root);
 // box is shrunk by a centimetre per side first: touching is not taken.
 bool BoxTaken(glm::vec3 centre, glm::vec3 halfExtents, glm::quat rotation, std::uint32_t layerMask,
               engine::QueryTriggerInteraction triggers);
+
+// The middle of a block: points every `step` metres (above 0) across an area centred on the origin,
+// `step` in from its edges; x outer, z inner.
+std::vector<glm::vec3> CentreGrid(glm::vec2 areaSize, float step);
 
 }  // namespace blockqueries

@@ -6,6 +6,7 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
+#include "worldtools/BlockQueries.h"
 
 namespace {
 
@@ -68,16 +69,7 @@ void BuildingSpawner::SpawnCenterGrid() {
         engine::Log::Warning("[BuildingSpawner] centerSpacing must be above 0; the middle stays empty.");
         return;
     }
-    const float hx = areaSize.x / 2.0f, hz = areaSize.y / 2.0f;
-    for (int i = 0;; ++i) {
-        const float x = s - hx + s * static_cast<float>(i);
-        if (x > hx - s + kFit) break;
-        for (int k = 0;; ++k) {
-            const float z = s - hz + s * static_cast<float>(k);
-            if (z > hz - s + kFit) break;
-            Spawn(buildingsCenter, {x, 0.0f, z}, nullptr);
-        }
-    }
+    for (const glm::vec3& p : blockqueries::CentreGrid(areaSize, s)) Spawn(buildingsCenter, p, nullptr);
 }
 
 void BuildingSpawner::SpawnBuildings() {

@@ -17,7 +17,6 @@ namespace {
 
 // Candidate widths may exceed what is left by this much (rounding of measured sizes).
 constexpr float kWidthSlack = 0.001f;
-constexpr float kFit = 1e-4f;
 
 }  // namespace
 
@@ -127,27 +126,18 @@ void BuildingSpawnerV2::SpawnCentreGrid() {
         engine::Log::Warning("[BuildingSpawnerV2] centerSpacing must be above 0; the middle stays empty.");
         return;
     }
-    const float hx = areaSize.x / 2.0f, hz = areaSize.y / 2.0f;
     const glm::vec3 centre = transform() ? transform()->position() : glm::vec3(0.0f);
-    for (int i = 0;; ++i) {
-        const float x = step - hx + step * static_cast<float>(i);
-        if (x > hx - step + kFit) break;
-        for (int k = 0;; ++k) {
-            const float z = step - hz + step * static_cast<float>(k);
-            if (z > hz - step + kFit) break;
-            engine::GameObject* tpl =
-                pool[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(pool.size())))];
-            const glm::vec3 local(x, 0, z);
-            if (!IsSpotFree(tpl, local, glm::quat(1, 0, 0, 0))) continue;
-            const glm::vec3 world = transform() ? transform()->TransformPoint(local) : local;
-            glm::vec3 toCentre = centre - world;
-            toCentre.y = 0.0f;
-            const glm::quat facing = glm::length(toCentre) > 0.0f
-                                         ? engine::LookRotation(glm::normalize(toCentre))
-                                         : glm::quat(1, 0, 0, 0);
-            engine::GameObject* b = Place(tpl, local, facing);
-            if (b) b->transform()->SetLocalScale({1.0f, rng_.Range(minCenterSize, maxCenterSize), 1.0f});
-        }
+    for (const glm::vec3& local : blockqueries::CentreGrid(areaSize, step)) {
+        engine::GameObject* tpl =
+            pool[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(pool.size())))];
+        if (!IsSpotFree(tpl, local, glm::quat(1, 0, 0, 0))) continue;
+        const glm::vec3 world = transform() ? transform()->TransformPoint(local) : local;
+        glm::vec3 toCentre = centre - world;
+        toCentre.y = 0.0f;
+        const glm::quat facing = glm::length(toCentre) > 0.0f ? engine::LookRotation(glm::normalize(toCentre))
+                                                              : glm::quat(1, 0, 0, 0);
+        engine::GameObject* b = Place(tpl, local, facing);
+        if (b) b->transform()->SetLocalScale({1.0f, rng_.Range(minCenterSize, maxCenterSize), 1.0f});
     }
 }
 
