@@ -173,6 +173,10 @@ void Base::WireEvents() {
             if (_carShower) _carShower->ShowPlayerCurrentCar();
             SetState(MenuState::Main);
         }));
+        for (UI_Store_Console_Button* tab : ui_store_console->_buttons)
+            if (tab)
+                subscriptions_.emplace_back(
+                    tab->OnClickEvent.Subscribe([this](MenuState ms) { Store_Console_Button_OnClick(ms); }));
     }
     if (ui_store_car) {
         subscriptions_.emplace_back(ui_store_car->OnPurchaseCar.Subscribe([this] {

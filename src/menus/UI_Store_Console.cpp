@@ -1,17 +1,13 @@
 #include "menus/UI_Store_Console.h"
 
-#include "core/Base.h"
 #include "platform/anim/animator.h"
 #include "platform/log.h"
 
 namespace Menu {
 
 void UI_Store_Console_Button::OnClick() {
-    if (Base* base = Base::Instance()) {
-        base->Store_Console_Button_OnClick(State);
-    } else {
-        engine::Log::Warning("[UI_Store_Console_Button] No menu.");
-    }
+    if (OnClickEvent.Empty()) engine::Log::Warning("[UI_Store_Console_Button] No menu.");
+    OnClickEvent.Raise(State);
 }
 
 void UI_Store_Console_Button::SetState(bool on) {

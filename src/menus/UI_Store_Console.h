@@ -5,6 +5,7 @@
 
 #include "core/MenuState.h"
 #include "core/UIPanel.h"
+#include "platform/event.h"
 #include "platform/object/component.h"
 
 namespace engine {
@@ -18,7 +19,9 @@ class UI_Store_Console_Button : public engine::Component {
     engine::Animator* _animator = nullptr;   // bool parameter "On"
     MenuState State = MenuState::Store_Car;  // the state this tab opens
 
-    // Asks the menu for State; the menu ignores it when State is already current.
+    // Raised with State on every press; the menu listens and ignores a state that is already current.
+    engine::Event<MenuState> OnClickEvent;
+
     void OnClick();
     void SetState(bool on);
 };
