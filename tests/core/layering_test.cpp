@@ -88,8 +88,8 @@ std::optional<std::string> Broken(const std::string& file, const std::string& in
                 return std::nullopt;
             if (to.kind == Kind::Subsystem && to.rank < from.rank) return std::nullopt;
             if (to.kind == Kind::Flow)
-                return from.name +
-                       "/ includes the flow on top of core/; it may only listen through a lower layer";
+                return from.name + "/ may not include the flow on top of core/; it learns of the drive " +
+                       "through an event or a callback handed to it";
             if (to.kind == Kind::Subsystem)
                 return from.name + "/ includes only itself, lower folders and the leaves; " + to.name +
                        "/ is higher";
