@@ -23,6 +23,7 @@
 #include "platform/ui/text.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
+#include "support/tap.h"
 
 using namespace engine;
 
@@ -72,12 +73,9 @@ class ControlSceneTest : public testsupport::EngineTest {
         EXPECT_NE(go, nullptr) << path;
         return go && go->activeInHierarchy();
     }
-    void Tap(const char* path) {
-        GameObject* go = GameObject::Find(path);
-        ASSERT_NE(go, nullptr) << path;
-        ASSERT_TRUE(go->activeInHierarchy()) << path;
-        go->GetComponent<Button>()->Press();
-    }
+    // A finger's tap, through the event system's hit test.
+    static void Tap(const std::string& path) { ASSERT_TRUE(testsupport::Tap(path)); }
+    static void Ok() { Tap("MessageBoxCanvas/MessageBox/Card/OkButton"); }
 };
 
 TEST_F(ControlSceneTest, TheLoaderBringsUpTheCityWithTheMenuOnItsSplash) {
@@ -142,18 +140,51 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     ASSERT_NE(MessageBox::Instance(), nullptr);
     EXPECT_FALSE(MessageBox::Instance()->gameObject()->activeSelf());
 
+    // Every store page stands beside the console: its tabs and its back arrow take the player's taps.
     Tap("MenuCanvas/Main/ShopButton");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);
     EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
+    Ok();
+    Frames(2);
+    const struct {
+        const char* tab;
+        Menu::MenuState state;
+    } tabs[] = {{"DriverTab", Menu::MenuState::Store_Driver},
+                {"ItemsTab", Menu::MenuState::Store_SpecialItem},
+                {"MusicTab", Menu::MenuState::Store_Musics}};
+    for (const auto& t : tabs) {
+        Tap(std::string("MenuCanvas/StoreConsole/") + t.tab);
+        Frames(30);
+        EXPECT_EQ(Menu::Base::Instance()->State(), t.state) << t.tab;
+        EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
+        Ok();
+        Frames(2);
+        // Out of each page by the arrow the player sees, and in again.
+        Tap("MenuCanvas/StoreConsole/BackButton");
+        Frames(30);
+        EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Main) << t.tab;
+        EXPECT_FALSE(Shown("MenuCanvas/StoreConsole"));
+        Tap("MenuCanvas/Main/ShopButton");
+        Frames(30);
+        Ok();
+        Frames(2);
+    }
     Tap("MenuCanvas/StoreConsole/DriverTab");
     Frames(30);
-    EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Driver);
-    EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
+    Ok();
+    Frames(2);
+    Tap("MenuCanvas/StoreConsole/CarTab");
+    Frames(30);
+    EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);
+    Ok();
+    Frames(2);
     Tap("MenuCanvas/StoreConsole/BackButton");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Main);
-    EXPECT_FALSE(Shown("MenuCanvas/StoreConsole"));
+    Tap("MenuCanvas/Main/PlayButton");
+    Frames(30);
+    EXPECT_TRUE(GameCore::Instance()->IsGameStarted());
 }
 
 // Persian drawn without shaping shows as disconnected letters in the wrong order: every label with
