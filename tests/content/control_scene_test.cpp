@@ -19,7 +19,6 @@
 #include "platform/render/render_settings.h"
 #include "platform/store/settings_store.h"
 #include "platform/text/utf8.h"
-#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
