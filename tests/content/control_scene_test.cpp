@@ -2,6 +2,7 @@
 // menu, whose screens are wired and readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "core/GameCore.h"
 #include "core/MessageBox.h"
 #include "economy/CoinSystem.h"
+#include "economy/CoinSystem_AddNumber.h"
 #include "economy/CurrencyShop.h"
 #include "economy/PlayerCars.h"
 #include "menus/CarShower.h"
@@ -19,6 +21,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/store/settings_store.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
@@ -184,6 +187,34 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     Tap("MenuCanvas/Main/PlayButton");
     Frames(30);
     EXPECT_TRUE(GameCore::Instance()->IsGameStarted());
+}
+
+// A purchase in the currency shop shows the wallet's change pop-ups over the shop, where the player is
+// looking, not under it until the shop closes.
+TEST_F(ControlSceneTest, ThePopUpsOfAPurchaseShowOverTheCurrencyShop) {
+    SceneManager::LoadScene(content::kControlScene);
+    Frames(40);
+    Tap("MenuCanvas/Splash/StartButton");
+    Frames(30);
+    CoinSystem* wallet = CoinSystem::Instance();
+    ASSERT_NE(wallet, nullptr);
+    CoinSystem::SetGem(100);
+    Tap("MenuCanvas/Main/StoreButton");
+    Frames(2);
+    Tap("CurrencyShopCanvas/CurrencyShop/Frame/CoinTab/Item0/BuyButton");
+    Frames(2);
+    ASSERT_TRUE(Shown("CurrencyShopCanvas/CurrencyShop"));
+    std::vector<std::string> shown;
+    for (CoinSystem_AddNumber* pop : wallet->AddNumbers) {
+        if (!pop->gameObject()->activeInHierarchy()) continue;
+        shown.push_back(pop->MyText->text());
+        EXPECT_TRUE(testsupport::DrawnOnTop(pop->gameObject())) << pop->MyText->text();
+        // Seen, but never in the way of the shop's buttons.
+        GameObject* hit = EventSystem::current()->RaycastTopmost(pop->MyRect->ScreenCenter());
+        EXPECT_TRUE(!hit || !hit->transform()->IsChildOf(pop->transform())) << hit->Path();
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"+5,000", "-10"}));
 }
 
 // Persian drawn without shaping shows as disconnected letters in the wrong order: every label with

@@ -6,13 +6,17 @@
 //   ASSERT_TRUE(testsupport::Tap("MenuCanvas/Main/PlayButton"));
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input/input_event.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
 namespace testsupport {
@@ -36,6 +40,39 @@ inline ::testing::AssertionResult Reachable(engine::GameObject* go) {
                << go->Path() << " takes no touch at its centre (" << centre.x << ", " << centre.y << ")";
     if (!hit->transform()->IsChildOf(go->transform()))
         return ::testing::AssertionFailure() << go->Path() << " is covered by " << hit->Path();
+    return ::testing::AssertionSuccess();
+}
+
+// What the player sees on top at a screen point: the last element drawn there that is not see-through
+// by its canvas groups, whether or not it takes touches. None when nothing is drawn there.
+inline engine::GameObject* TopmostDrawnAt(glm::vec2 screen) {
+    std::vector<engine::UiElement> elements;
+    const auto canvases = engine::Canvas::RootCanvases();
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        (*c)->CollectElements(elements);
+        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+            if (e->alpha <= 0.0f) continue;
+            if (e->clip.z >= 0.0f && (screen.x < e->clip.x || screen.y < e->clip.y ||
+                                      screen.x > e->clip.x + e->clip.z || screen.y > e->clip.y + e->clip.w))
+                continue;
+            if (std::abs(glm::determinant(e->toScreen)) < 1e-12f) continue;
+            const glm::vec2 local = glm::vec2(glm::inverse(e->toScreen) * glm::vec3(screen, 1.0f));
+            if (e->rect.Contains(local)) return e->graphic->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+// Success when the element, or one of its children, is what is drawn on top at its centre.
+inline ::testing::AssertionResult DrawnOnTop(engine::GameObject* go) {
+    if (!go) return ::testing::AssertionFailure() << "no object";
+    if (!go->activeInHierarchy()) return ::testing::AssertionFailure() << go->Path() << " is not shown";
+    auto* rt = go->GetComponent<engine::RectTransform>();
+    if (!rt) return ::testing::AssertionFailure() << go->Path() << " has no rect";
+    engine::GameObject* top = TopmostDrawnAt(rt->ScreenCenter());
+    if (!top) return ::testing::AssertionFailure() << "nothing is drawn at the centre of " << go->Path();
+    if (!top->transform()->IsChildOf(go->transform()))
+        return ::testing::AssertionFailure() << go->Path() << " is drawn under " << top->Path();
     return ::testing::AssertionSuccess();
 }
 
