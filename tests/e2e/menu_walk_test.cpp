@@ -140,10 +140,12 @@ TEST_F(MenuWalkTest, EveryMenuButtonAndItsWayBackThenPlay) {
     w.Tap(shop + "CloseButton");
     w.Expect("currency shop", {{"menu_state", "Main"}, {"gems", 6}, {"coins", 3000}});
 
-    // The fuel and nitro pages open over the menu and close again.
+    // The fuel and nitro pages open over the menu, sell their first pack and close again.
     for (const char* page : {"Fuel", "Nitro"}) {
+        const std::string card = std::string(page) + "PageCanvas/" + page + "Page/Card/";
         w.Tap(std::string("MenuCanvas/Main/") + page + "Button");
-        w.Tap(std::string(page) + "PageCanvas/" + page + "Page/Card/CloseButton", 1.0);
+        w.Tap(card + "Packs/Pack0", 1.0);
+        w.Tap(card + "CloseButton", 1.0);
         w.t += 0.6;  // the page's hide
     }
 
