@@ -190,7 +190,7 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
 }
 
 // A purchase in the currency shop shows the wallet's change pop-ups over the shop, where the player is
-// looking, not under it until the shop closes.
+// looking, not under it until the shop closes; a chest's message shows over it too.
 TEST_F(ControlSceneTest, ThePopUpsOfAPurchaseShowOverTheCurrencyShop) {
     SceneManager::LoadScene(content::kControlScene);
     Frames(40);
@@ -215,6 +215,19 @@ TEST_F(ControlSceneTest, ThePopUpsOfAPurchaseShowOverTheCurrencyShop) {
     }
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"+5,000", "-10"}));
+
+    // A chest says what it gave in the message box, over the shop; OK goes back to the shop.
+    Tap("CurrencyShopCanvas/CurrencyShop/Frame/ChestTabButton");
+    Frames(2);
+    const int coins = CoinSystem::Coin();
+    Tap("CurrencyShopCanvas/CurrencyShop/Frame/ChestTab/Item0/BuyButton");
+    Frames(2);
+    EXPECT_GT(CoinSystem::Coin(), coins);
+    EXPECT_TRUE(testsupport::DrawnOnTop(GameObject::Find("MessageBoxCanvas/MessageBox/Card")));
+    Ok();
+    Frames(2);
+    EXPECT_TRUE(
+        testsupport::Reachable(GameObject::Find("CurrencyShopCanvas/CurrencyShop/Frame/CloseButton")));
 }
 
 // Persian drawn without shaping shows as disconnected letters in the wrong order: every label with
