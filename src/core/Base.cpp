@@ -1,10 +1,12 @@
 #include "core/Base.h"
 
 #include "core/GameCore.h"
+#include "core/MessageBox.h"
 #include "core/PlayerSave.h"
 #include "core/UIGroup.h"
 #include "core/UIPanel.h"
 #include "economy/CoinSystem.h"
+#include "economy/CurrencyShop.h"
 #include "menus/CarShower.h"
 #include "menus/PlayerCarHelper.h"
 #include "menus/UI_BodyColor.h"
@@ -22,6 +24,8 @@
 #include "platform/object/game_object.h"
 #include "platform/object/singleton.h"
 #include "platform/time.h"
+#include "stations/UI_FuelPage.h"
+#include "stations/UI_NitroPage.h"
 
 namespace Menu {
 
@@ -50,6 +54,7 @@ void Base::OnDestroy() {
 
 void Base::Update() {
     if (engine::Input::GetKeyDown("Q")) SetCamViewToCurrent();
+    if (engine::Input::GetBackKeyDown()) OnBackKey();
 }
 
 UIPanel* Base::PanelOf(MenuState state) const {
@@ -234,6 +239,45 @@ void Base::OnGiftCollected(int category, int item, const std::string& code) {
         }
         default:
             break;
+    }
+}
+
+void Base::OnBackKey() {
+    // What is drawn over the menu closes first, the top one only, as its own close button would.
+    if (MessageBox* box = MessageBox::Instance(); box && box->gameObject()->activeSelf()) {
+        const bool asking = box->NoButtonObj && box->NoButtonObj->activeSelf();
+        if (asking)
+            box->OnNoClick();
+        else
+            box->OnOkClick();
+        return;
+    }
+    if (CurrencyShop* shop = CurrencyShop::Instance(); shop && shop->IsOpen()) {
+        shop->OnCloseClick();
+        return;
+    }
+    if (UI_FuelPage* fuel = UI_FuelPage::Instance(); fuel && fuel->isShow) {
+        fuel->Hide();
+        return;
+    }
+    if (UI_NitroPage* nitro = UI_NitroPage::Instance(); nitro && nitro->isShow) {
+        nitro->Hide();
+        return;
+    }
+    switch (_state) {
+        case MenuState::Splash:
+            // Nothing behind the splash: leaving the game is the system's business, never a stray key's.
+            return;
+        case MenuState::Store_Car:
+        case MenuState::Store_Driver:
+        case MenuState::Store_SpecialItem:
+        case MenuState::Store_Musics:
+            // The console's arrow is the way out of every store page.
+            if (ui_store_console) ui_store_console->OnBackClick();
+            return;
+        default:
+            if (UIPanel* panel = PanelOf(_state)) panel->OnBackClick();
+            return;
     }
 }
 

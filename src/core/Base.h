@@ -91,6 +91,9 @@ class Base : public engine::Component {
     void SetCamViewToCurrent();
     virtual void LoadGraphic() {}
     void OnGiftCollected(int category, int item, const std::string& code);
+    // Escape or the phone's back button: closes what is open over the menu, else goes back a page
+    // the way the page's own back arrow does. On the splash it does nothing.
+    void OnBackKey();
 
   private:
     void WireEvents();

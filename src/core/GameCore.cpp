@@ -5,7 +5,6 @@
 #include "core/TutorialPage.h"
 #include "platform/assets/resources.h"
 #include "platform/device/memory.h"
-#include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/singleton.h"
@@ -32,12 +31,6 @@ void GameCore::Start() {
     } else {
         engine::Log::Warning("[GameCore] No menu in the scene.");
     }
-}
-
-void GameCore::Update() {
-#ifndef NDEBUG
-    if (engine::Input::GetKeyDown("Escape")) StartGame();
-#endif
 }
 
 void GameCore::SetCanvasesShown(bool shown) {

@@ -31,7 +31,6 @@ class GameCore : public engine::Component {
 
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
     bool IsGameStarted() const { return isGameStarted; }

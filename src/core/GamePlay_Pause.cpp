@@ -1,12 +1,24 @@
 #include "core/GamePlay_Pause.h"
 
+#include "core/GameCore.h"
 #include "core/TimeService.h"
+#include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
 
 void GamePlay_Pause::Start() {
     if (pageObj) pageObj->SetActive(false);
+}
+
+void GamePlay_Pause::Update() {
+    if (!engine::Input::GetBackKeyDown()) return;
+    const GameCore* core = GameCore::Instance();
+    if (!core || !core->IsGameStarted()) return;
+    if (pageObj && pageObj->activeSelf())
+        OnContinueClick();
+    else
+        OnPauseClick();
 }
 
 void GamePlay_Pause::OnPauseClick() {

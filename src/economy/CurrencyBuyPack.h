@@ -15,5 +15,15 @@ struct CurrencyBuyPack {
     CurrencyType BuyWithCurrency = CurrencyType::Gem;  // only picks the price icon
     int Price = 0;                                     // in gems
 
+    // What a chest pays, drawn evenly from Min to Max, both included.
+    struct Range {
+        int Min = 0;
+        int Max = 0;
+    };
+    Range RewardCoins;
+    Range RewardGems;
+    // A chest that would pay nothing is not sold.
+    bool HasReward() const { return RewardCoins.Max > 0 || RewardGems.Max > 0; }
+
     static std::optional<CurrencyBuyPack> FromJson(const nlohmann::json& json, const std::string& owner);
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The driver store page, beside the store console.
-// Its contents are still to come: for now it says so when shown, and its back button works.
+// Its contents are still to come: for now it says so when shown. The console's back arrow leaves it.
 
 #include "core/UIPanel.h"
 #include "platform/event.h"

@@ -2,6 +2,7 @@
 // menu, whose screens are wired and readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "core/GameCore.h"
 #include "core/MessageBox.h"
 #include "economy/CoinSystem.h"
+#include "economy/CoinSystem_AddNumber.h"
 #include "economy/CurrencyShop.h"
 #include "economy/PlayerCars.h"
 #include "menus/CarShower.h"
@@ -19,10 +21,11 @@
 #include "platform/render/render_settings.h"
 #include "platform/store/settings_store.h"
 #include "platform/text/utf8.h"
-#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
+#include "support/tap.h"
 
 using namespace engine;
 
@@ -72,12 +75,9 @@ class ControlSceneTest : public testsupport::EngineTest {
         EXPECT_NE(go, nullptr) << path;
         return go && go->activeInHierarchy();
     }
-    void Tap(const char* path) {
-        GameObject* go = GameObject::Find(path);
-        ASSERT_NE(go, nullptr) << path;
-        ASSERT_TRUE(go->activeInHierarchy()) << path;
-        go->GetComponent<Button>()->Press();
-    }
+    // A finger's tap, through the event system's hit test.
+    static void Tap(const std::string& path) { ASSERT_TRUE(testsupport::Tap(path)); }
+    static void Ok() { Tap("MessageBoxCanvas/MessageBox/Card/OkButton"); }
 };
 
 TEST_F(ControlSceneTest, TheLoaderBringsUpTheCityWithTheMenuOnItsSplash) {
@@ -142,18 +142,92 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     ASSERT_NE(MessageBox::Instance(), nullptr);
     EXPECT_FALSE(MessageBox::Instance()->gameObject()->activeSelf());
 
+    // Every store page stands beside the console: its tabs and its back arrow take the player's taps.
     Tap("MenuCanvas/Main/ShopButton");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);
     EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
+    Ok();
+    Frames(2);
+    const struct {
+        const char* tab;
+        Menu::MenuState state;
+    } tabs[] = {{"DriverTab", Menu::MenuState::Store_Driver},
+                {"ItemsTab", Menu::MenuState::Store_SpecialItem},
+                {"MusicTab", Menu::MenuState::Store_Musics}};
+    for (const auto& t : tabs) {
+        Tap(std::string("MenuCanvas/StoreConsole/") + t.tab);
+        Frames(30);
+        EXPECT_EQ(Menu::Base::Instance()->State(), t.state) << t.tab;
+        EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
+        Ok();
+        Frames(2);
+        // Out of each page by the arrow the player sees, and in again.
+        Tap("MenuCanvas/StoreConsole/BackButton");
+        Frames(30);
+        EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Main) << t.tab;
+        EXPECT_FALSE(Shown("MenuCanvas/StoreConsole"));
+        Tap("MenuCanvas/Main/ShopButton");
+        Frames(30);
+        Ok();
+        Frames(2);
+    }
     Tap("MenuCanvas/StoreConsole/DriverTab");
     Frames(30);
-    EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Driver);
-    EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
+    Ok();
+    Frames(2);
+    Tap("MenuCanvas/StoreConsole/CarTab");
+    Frames(30);
+    EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);
+    Ok();
+    Frames(2);
     Tap("MenuCanvas/StoreConsole/BackButton");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Main);
-    EXPECT_FALSE(Shown("MenuCanvas/StoreConsole"));
+    Tap("MenuCanvas/Main/PlayButton");
+    Frames(30);
+    EXPECT_TRUE(GameCore::Instance()->IsGameStarted());
+}
+
+// A purchase in the currency shop shows the wallet's change pop-ups over the shop, where the player is
+// looking, not under it until the shop closes; a chest's message shows over it too.
+TEST_F(ControlSceneTest, ThePopUpsOfAPurchaseShowOverTheCurrencyShop) {
+    SceneManager::LoadScene(content::kControlScene);
+    Frames(40);
+    Tap("MenuCanvas/Splash/StartButton");
+    Frames(30);
+    CoinSystem* wallet = CoinSystem::Instance();
+    ASSERT_NE(wallet, nullptr);
+    CoinSystem::SetGem(100);
+    Tap("MenuCanvas/Main/StoreButton");
+    Frames(2);
+    Tap("CurrencyShopCanvas/CurrencyShop/Frame/CoinTab/Item0/BuyButton");
+    Frames(2);
+    ASSERT_TRUE(Shown("CurrencyShopCanvas/CurrencyShop"));
+    std::vector<std::string> shown;
+    for (CoinSystem_AddNumber* pop : wallet->AddNumbers) {
+        if (!pop->gameObject()->activeInHierarchy()) continue;
+        shown.push_back(pop->MyText->text());
+        EXPECT_TRUE(testsupport::DrawnOnTop(pop->gameObject())) << pop->MyText->text();
+        // Seen, but never in the way of the shop's buttons.
+        GameObject* hit = EventSystem::current()->RaycastTopmost(pop->MyRect->ScreenCenter());
+        EXPECT_TRUE(!hit || !hit->transform()->IsChildOf(pop->transform())) << hit->Path();
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"+5,000", "-10"}));
+
+    // A chest says what it gave in the message box, over the shop; OK goes back to the shop.
+    Tap("CurrencyShopCanvas/CurrencyShop/Frame/ChestTabButton");
+    Frames(2);
+    const int coins = CoinSystem::Coin();
+    Tap("CurrencyShopCanvas/CurrencyShop/Frame/ChestTab/Item0/BuyButton");
+    Frames(2);
+    EXPECT_GT(CoinSystem::Coin(), coins);
+    EXPECT_TRUE(testsupport::DrawnOnTop(GameObject::Find("MessageBoxCanvas/MessageBox/Card")));
+    Ok();
+    Frames(2);
+    EXPECT_TRUE(
+        testsupport::Reachable(GameObject::Find("CurrencyShopCanvas/CurrencyShop/Frame/CloseButton")));
 }
 
 // Persian drawn without shaping shows as disconnected letters in the wrong order: every label with

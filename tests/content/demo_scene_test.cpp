@@ -14,13 +14,13 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/screen.h"
-#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rasterizer.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
+#include "support/tap.h"
 
 using namespace engine;
 
@@ -60,7 +60,7 @@ TEST_F(DemoSceneTest, EverythingInItIsSeen) {
     EXPECT_GT(s.culledRenderers, 0);  // the houses behind the camera
     // The start button counts in Persian: the line it rewrites keeps no Latin letters.
     auto* counter = GameObject::Find("UiDemoCanvas/DemoPanel/Latin")->GetComponent<Text>();
-    GameObject::Find("UiDemoCanvas/DemoPanel/StartButton")->GetComponent<Button>()->Press();
+    ASSERT_TRUE(testsupport::Tap("UiDemoCanvas/DemoPanel/StartButton"));
     ASSERT_NE(counter->text().find('1'), std::string::npos);
     EXPECT_TRUE(std::none_of(counter->text().begin(), counter->text().end(), [](char c) {
         return std::isalpha(static_cast<unsigned char>(c));

@@ -18,6 +18,7 @@
 #include "stations/UI_FuelPage.h"
 #include "stations/UI_NitroPage.h"
 #include "support/engine_fixture.h"
+#include "support/tap.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarHorn.h"
 #include "vehicle/CarNitroButton.h"
@@ -33,10 +34,12 @@ class DriveHudTest : public testsupport::EngineTest {
 
     DriveHudTest() {
         GameObject::Create("TimeService")->AddComponent<TimeService>();
+        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         car = GameObject::Create("PlayerCar")->AddComponent<CarController>();
         engine.BeginDeferredWake();
-        content::control::BuildPlayScreens();
+        const content::control::PlayScreens screens = content::control::BuildPlayScreens();
         engine.EndDeferredWake();
+        screens.loadingObj->SetActive(false);  // as the drive's start hides it
         Frames(1);
     }
     // Also finds inactive objects.
@@ -111,11 +114,11 @@ TEST_F(DriveHudTest, TheGaugeOpensTheFuelPageAndThePagesHoldTheirPacks) {
     EXPECT_FALSE(Any("FuelPageCanvas/FuelPage")->activeSelf());
     EXPECT_FALSE(Any("NitroPageCanvas/NitroPage")->activeSelf());
 
-    ButtonAt("GameplayCanvas/Controls/FuelGauge")->Press();
+    ASSERT_TRUE(testsupport::Tap("GameplayCanvas/Controls/FuelGauge"));
     Frames(70);
     EXPECT_TRUE(Any("FuelPageCanvas/FuelPage")->activeSelf());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
-    ButtonAt("FuelPageCanvas/FuelPage/Card/CloseButton")->Press();
+    ASSERT_TRUE(testsupport::Tap("FuelPageCanvas/FuelPage/Card/CloseButton"));
     Frames(100);
     EXPECT_FALSE(Any("FuelPageCanvas/FuelPage")->activeSelf());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);

@@ -11,6 +11,7 @@
 #include "core/GameCore.h"
 #include "core/GamePlay_Pause.h"
 #include "core/MenuState.h"
+#include "core/MessageBox.h"
 #include "core/PlayerSave.h"
 #include "core/TimeService.h"
 #include "core/TutorialPage.h"
@@ -382,16 +383,64 @@ TEST_F(FlowTest, KeyQPutsTheCameraBackOnTheCurrentState) {
     EXPECT_EQ(camViews.back(), 2);
 }
 
-#ifndef NDEBUG
-TEST_F(FlowTest, EscapeStartsTheDriveInDebugBuilds) {
+// Escape on a desktop and the phone's back button ("AC Back" to SDL) go back a page as the page's own
+// arrow does; on the splash they do nothing, and they never start a drive or quit.
+TEST_F(FlowTest, TheBackKeyGoesBackAPageAndNeverStartsOrQuits) {
     int starts = 0;
     auto sub = core->OnStartGame.Subscribe([&] { ++starts; });
     Frames(1);
-    PressKey("Escape");
-    Frames(10);
-    EXPECT_EQ(starts, 1);
+    const struct {
+        MenuState from;
+        MenuState to;
+    } cases[] = {
+        {MenuState::Splash, MenuState::Splash},
+        {MenuState::Main, MenuState::Splash},
+        {MenuState::CarSelect, MenuState::Main},
+        {MenuState::CarSelect_Customize, MenuState::CarSelect},
+        {MenuState::CarSelect_Customize_BodyColor, MenuState::CarSelect_Customize},
+        {MenuState::CarSelect_Customize_WindowColor, MenuState::CarSelect_Customize},
+        {MenuState::Store_Car, MenuState::Main},
+        {MenuState::Store_Driver, MenuState::Main},
+        {MenuState::Store_SpecialItem, MenuState::Main},
+        {MenuState::Store_Musics, MenuState::Main},
+    };
+    for (const char* key : {"Escape", "AC Back"}) {
+        for (const auto& c : cases) {
+            base->SetState(c.from);
+            Frames(1);
+            PressKey(key);
+            EXPECT_EQ(base->State(), c.to) << key << " in " << Menu::MenuStateName(c.from);
+            ExpectShowing(c.to);
+        }
+    }
+    Frames(30);
+    EXPECT_EQ(starts, 0);
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
 }
-#endif
+
+// A message over the menu is answered first (OK, or No to a question); the page stays.
+TEST_F(FlowTest, TheBackKeyClosesTheMessageOverTheMenuBeforeThePage) {
+    GameObject* go = GameObject::Create("MessageBox");
+    auto* box = go->AddComponent<MessageBox>();
+    box->OkButtonObj = GameObject::Create("Ok", go->transform());
+    box->YesButtonObj = GameObject::Create("Yes", go->transform());
+    box->NoButtonObj = GameObject::Create("No", go->transform());
+    Frames(1);
+    base->SetState(MenuState::CarSelect);
+    int oks = 0;
+    std::vector<bool> answers;
+    box->ShowMessage("a", "", [&] { ++oks; });
+    PressKey("Escape");
+    EXPECT_EQ(oks, 1);
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(base->State(), MenuState::CarSelect);
+    box->AskMeessage("a", "", [&](bool yes) { answers.push_back(yes); });
+    PressKey("AC Back");
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+    EXPECT_EQ(base->State(), MenuState::CarSelect);
+    PressKey("Escape");
+    EXPECT_EQ(base->State(), MenuState::Main);
+}
 
 TEST_F(FlowTest, PlayRunsTheOpeningSequenceOnceEvenWhenPressedTwice) {
     Frames(1);
@@ -475,6 +524,24 @@ TEST_F(PauseTest, PauseFreezesTimeAndContinueEasesItBack) {
     EXPECT_FALSE(pause->meFreezeTime);
     RealSeconds(1.0f);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(PauseTest, TheBackKeyPausesADriveAndContinuesItButNotBeforeTheDrive) {
+    PressKey("Escape");
+    EXPECT_FALSE(pause->pageObj->activeSelf()) << "no drive yet";
+    core->StartGame();
+    Frames(10);
+    ASSERT_TRUE(core->IsGameStarted());
+    PressKey("Escape");
+    EXPECT_TRUE(pause->pageObj->activeSelf());
+    RealSeconds(1.0f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    PressKey("AC Back");
+    EXPECT_FALSE(pause->pageObj->activeSelf());
+    RealSeconds(1.0f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    PressKey("AC Back");
+    EXPECT_TRUE(pause->pageObj->activeSelf());
 }
 
 TEST_F(PauseTest, PauseOverAnotherPagesFreezeLeavesTimeFrozen) {

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "core/MathHelper.h"
+#include "core/MessageBox.h"
 #include "economy/CoinSystem.h"
 #include "economy/CurrencyDB.h"
 #include "economy/EconomyTestSupport.h"
 #include "economy/WalletTestScene.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "support/engine_fixture.h"
 #include "text/PersianChar.h"
 
@@ -22,9 +27,16 @@ class CurrencyShopTest : public testsupport::EngineTest {
     CurrencyShop* shop = nullptr;
     const CurrencyDB* db = nullptr;
 
+    MessageBox* box = nullptr;
+
     void SetUp() override {
         scene.emplace();
         shop = scene->shop;
+        engine::GameObject* go = engine::GameObject::Create("MessageBox");
+        box = go->AddComponent<MessageBox>();
+        box->UpLineText = econtest::UiObject("Up", go->transform())->AddComponent<engine::Text>();
+        box->CenterLineText = econtest::UiObject("Center", go->transform())->AddComponent<engine::Text>();
+        box->DownLineText = econtest::UiObject("Down", go->transform())->AddComponent<engine::Text>();
         Frames(1);
         scene->wallet->SetState(VisibilityState::IsShowen);
         db = CurrencyDB::Instance();
@@ -50,6 +62,15 @@ TEST_F(CurrencyShopTest, TheShippedTablesMakeSense) {
     ASSERT_LE(db->Chests.size(), 3u);
     const PersianChar shaper;
     EXPECT_EQ(db->Chests[0].FarsiName, shaper.UnityPersianText("صندوقچه نقره‌ای"));
+    // The chest's message, stored shaped like every fixed text.
+    const struct {
+        const std::string& stored;
+        const char* plain;
+    } texts[] = {{db->ChestTexts.Opened, "صندوقچه باز شد!"},
+                 {db->ChestTexts.Coins, "سکه"},
+                 {db->ChestTexts.Gems, "الماس"},
+                 {db->ChestTexts.And, "و"}};
+    for (const auto& t : texts) EXPECT_EQ(t.stored, shaper.UnityPersianText(t.plain)) << t.plain;
 }
 
 TEST_F(CurrencyShopTest, StartsHiddenAndShowsExactlyOnePage) {
@@ -115,20 +136,82 @@ TEST_F(CurrencyShopTest, CoinPackWithTooFewGemsGrantsNothing) {
     EXPECT_FALSE(shop->IsOpen()) << "short gems open nothing";
 }
 
-TEST_F(CurrencyShopTest, ChestsOnlyTakeGemsAndOtherTypesDoNothing) {
+// A chest takes its gems and pays coins (and maybe gems) drawn from its ranges, and says what it gave.
+TEST_F(CurrencyShopTest, AChestPaysWithinItsRangesAndSaysWhatItGave) {
+    ASSERT_FALSE(db->Chests.empty());
+    engine::Random::InitState(11);
+    for (std::size_t i = 0; i < db->Chests.size(); ++i) {
+        const CurrencyBuyPack& chest = db->Chests[i];
+        int lowest = INT32_MAX, highest = 0;
+        for (int n = 0; n < 40; ++n) {
+            CoinSystem::SetGem(1000);
+            CoinSystem::SetCoin(3000);
+            box->Deactive();
+            std::optional<bool> result;
+            db->Buy(2, static_cast<int>(i), [&](bool ok) { result = ok; });
+            ASSERT_EQ(result, true) << chest.Name;
+            const int coins = CoinSystem::Coin() - 3000;
+            const int gems = CoinSystem::Gem() - (1000 - chest.Price);
+            EXPECT_GE(coins, chest.RewardCoins.Min) << chest.Name;
+            EXPECT_LE(coins, chest.RewardCoins.Max) << chest.Name;
+            EXPECT_GE(gems, chest.RewardGems.Min) << chest.Name;
+            EXPECT_LE(gems, chest.RewardGems.Max) << chest.Name;
+            lowest = std::min(lowest, coins);
+            highest = std::max(highest, coins);
+            // The message names the chest's gift in Persian: the coins, and the gems when there are any.
+            ASSERT_TRUE(box->gameObject()->activeSelf()) << chest.Name;
+            EXPECT_EQ(box->UpLineText->text(), db->ChestTexts.Opened);
+            const std::string line = box->DownLineText->text();
+            EXPECT_NE(line.find(MathHelper::GetStringWithComma(coins)), std::string::npos) << line;
+            EXPECT_NE(line.find(db->ChestTexts.Coins), std::string::npos) << line;
+            EXPECT_EQ(line.find(db->ChestTexts.Gems) != std::string::npos, gems > 0) << line;
+        }
+        EXPECT_LT(lowest, highest) << chest.Name << ": the reward is drawn, not fixed";
+    }
+}
+
+// Every chest is a better buy on average than spending its gems on coin packs, at the packs' best rate.
+TEST_F(CurrencyShopTest, EveryShippedChestIsWorthMoreThanItsPriceOnAverage) {
+    double rate = 0;  // coins per gem
+    for (const CurrencyBuyPack& p : db->CoinPacks)
+        if (p.Price > 0) rate = std::max(rate, static_cast<double>(p.Amount) / p.Price);
+    ASSERT_GT(rate, 0);
+    for (const CurrencyBuyPack& chest : db->Chests) {
+        EXPECT_LE(chest.RewardCoins.Min, chest.RewardCoins.Max) << chest.Name;
+        EXPECT_LE(chest.RewardGems.Min, chest.RewardGems.Max) << chest.Name;
+        const double meanCoins = (chest.RewardCoins.Min + chest.RewardCoins.Max) / 2.0;
+        const double meanGems = (chest.RewardGems.Min + chest.RewardGems.Max) / 2.0;
+        EXPECT_GT(meanCoins + meanGems * rate, chest.Price * rate) << chest.Name;
+    }
+}
+
+// A chest row whose reward cannot be paid is not sold: the gems stay, and the log says why.
+TEST_F(CurrencyShopTest, AChestWithoutAUsableRewardIsNotSold) {
+    engine::LogCapture log;
+    const auto bad = CurrencyDB::FromJson(nlohmann::json::parse(R"({"CoinPacks": [], "Chests": [
+        {"Name": "Empty", "Price": 5},
+        {"Name": "Backwards", "Price": 5, "RewardCoins": {"Min": 900, "Max": 100}}]})"));
+    ASSERT_TRUE(bad);
+    EXPECT_TRUE(log.ContainsSubstring("Backwards"));
+    CoinSystem::SetGem(50);
+    for (int i : {0, 1}) {
+        std::optional<bool> result;
+        bad->Buy(2, i, [&](bool ok) { result = ok; });
+        EXPECT_EQ(result, false) << i;
+    }
+    EXPECT_EQ(CoinSystem::Gem(), 50);
+    EXPECT_EQ(CoinSystem::Coin(), 3000);
+    EXPECT_TRUE(log.ContainsSubstring("Empty"));
+}
+
+TEST_F(CurrencyShopTest, OtherTypesAndRowsDoNothing) {
     CoinSystem::SetGem(100);
     std::optional<bool> result;
-    db->Buy(2, 0, [&](bool ok) { result = ok; });
-    EXPECT_EQ(result, true);
-    EXPECT_EQ(CoinSystem::Gem(), 100 - db->Chests[0].Price);
-    EXPECT_EQ(CoinSystem::Coin(), 3000);
-
-    result.reset();
     for (auto [type, index] : {std::pair{1, 0}, std::pair{3, 0}, std::pair{0, 5}, std::pair{2, -1}}) {
         db->Buy(type, index, [&](bool ok) { result = ok; });
         EXPECT_FALSE(result) << type << "/" << index;
     }
-    EXPECT_EQ(CoinSystem::Gem(), 100 - db->Chests[0].Price);
+    EXPECT_EQ(CoinSystem::Gem(), 100);
 }
 
 TEST_F(CurrencyShopTest, ClickingAnItemBuysIt) {

@@ -40,6 +40,11 @@ TEST(ShippedPersianText, IsStoredAlreadyShaped) {
         texts.emplace_back(s.name + " description", s.farsiDesc);
     }
     for (const auto& p : currency->Chests) texts.emplace_back(p.Name, p.FarsiName);
+    const CurrencyDB::Texts& chest = currency->ChestTexts;
+    for (const auto& [where, text] :
+         {std::pair{"chest opened", &chest.Opened}, std::pair{"coins", &chest.Coins},
+          std::pair{"gems", &chest.Gems}, std::pair{"and", &chest.And}})
+        texts.emplace_back(where, *text);
     for (const auto& [where, text] : texts) {
         EXPECT_FALSE(text.empty()) << where;
         EXPECT_TRUE(IsDisplayForm(text)) << where << ": " << text;

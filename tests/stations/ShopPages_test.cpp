@@ -18,6 +18,7 @@
 #include "platform/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
 #include "stations/UI_FuelPage.h"
@@ -25,6 +26,7 @@
 #include "stations/UI_NitroPage.h"
 #include "stations/UI_NitroPageButton.h"
 #include "support/engine_fixture.h"
+#include "support/tap.h"
 #include "vehicle/DriveTestScene.h"
 
 using econtest::UiObject;
@@ -56,8 +58,11 @@ class ShopPagesTest : public testsupport::EngineTest {
         engine::Templates::Register("Test/NitroPack", PackTemplate<UI_NitroPageButton>);
         engine::Templates::Register("Test/Plain", [] { return UiObject("Plain", nullptr); });
         menutest::RegisterConfettiPiece("Test/Confetti");
+        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        // As in the scene, confetti flies over everything and never takes a touch.
         GameObject* layer = UiObject("Confetti", wallet.canvas->transform());
         layer->GetComponent<engine::RectTransform>()->Stretch();
+        layer->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
         engine.BeginDeferredWake();
         confetti = layer->AddComponent<ConfettiSpawner>();
         confetti->canvasRoot = layer->transform();
@@ -68,8 +73,9 @@ class ShopPagesTest : public testsupport::EngineTest {
 
     // A page as the scene builds it: the panel animates in real time and reports the end of its hide.
     template <class Page, class EndEvent>
-    Page* MakePage(const char* name, const char* prefab, std::vector<typename Page::NitroPack> packs) {
-        GameObject* holder = UiObject(name, wallet.canvas->transform());
+    Page* MakePage(const char* name, const char* prefab, std::vector<typename Page::NitroPack> packs,
+                   glm::vec2 at) {
+        GameObject* holder = UiObject(name, wallet.canvas->transform(), at);
         engine.BeginDeferredWake();
         auto* page = holder->AddComponent<Page>();
         GameObject* panel = UiObject("Panel", holder->transform());
@@ -83,24 +89,29 @@ class ShopPagesTest : public testsupport::EngineTest {
         page->valueText = UiObject("Value", panel->transform())->AddComponent<engine::Text>();
         page->packButtonContainer = UiObject("Packs", panel->transform())->transform();
         page->packButtonPrefab = prefab;
+        page->packSpacing = 120;  // side by side, as on screen
         page->nitroPacks = std::move(packs);
         engine.EndDeferredWake();
         return page;
     }
     UI_FuelPage* FuelPage() {
-        return MakePage<UI_FuelPage, UI_FuelPage_AnimationEvent>("FuelPage", "Test/FuelPack",
-                                                                 {{"Can", 3, 50, {1, 0, 0, 1}},
-                                                                  {"Tank", 5, 100, {0, 1, 0, 1}},
-                                                                  {"Barrel", 10, 250, {0, 0, 1, 1}}});
+        return MakePage<UI_FuelPage, UI_FuelPage_AnimationEvent>(
+            "FuelPage", "Test/FuelPack",
+            {{"Can", 3, 50, {1, 0, 0, 1}}, {"Tank", 5, 100, {0, 1, 0, 1}}, {"Barrel", 10, 250, {0, 0, 1, 1}}},
+            {0, 150});
     }
     UI_NitroPage* NitroPage() {
         return MakePage<UI_NitroPage, UI_NitroPage_AnimationEvent>(
             "NitroPage", "Test/NitroPack",
-            {{"Puff", 1, 5.5f, {1, 1, 0, 1}}, {"Large", 15, 240, {1, 0, 1, 1}}});
+            {{"Puff", 1, 5.5f, {1, 1, 0, 1}}, {"Large", 15, 240, {1, 0, 1, 1}}}, {0, -150});
     }
     template <class ButtonT>
     static ButtonT* Pack(engine::Transform* container, int i) {
         return container->Find("Pack" + std::to_string(i))->gameObject()->template GetComponent<ButtonT>();
+    }
+    // A finger on the pack, through the event system's hit test.
+    static void TapPack(engine::Transform* container, int i) {
+        ASSERT_TRUE(testsupport::Tap(container->Find("Pack" + std::to_string(i))->gameObject()));
     }
     int ConfettiFlying() const {
         int n = 0;
@@ -162,7 +173,7 @@ TEST_F(ShopPagesTest, BuyingAddsToTheReserveAndThrowsConfettiByTheAmountUpToAHun
     EXPECT_EQ(fuel->valueText->text(), "5");
     EXPECT_EQ(nitro->valueText->text(), "65");
 
-    Pack<UI_FuelPageButton>(fuel->packButtonContainer, 2)->button->Press();
+    TapPack(fuel->packButtonContainer, 2);
     EXPECT_EQ(CoinSystem::Gem(), 20);
     EXPECT_FLOAT_EQ(UI_FuelPage::Fuel(), 255);
     EXPECT_EQ(fuel->valueText->text(), "255");
@@ -173,7 +184,7 @@ TEST_F(ShopPagesTest, BuyingAddsToTheReserveAndThrowsConfettiByTheAmountUpToAHun
     EXPECT_EQ(ConfettiFlying(), 0);
     EXPECT_EQ(confetti->PooledCount(), 100u) << "every piece came back";
 
-    Pack<UI_NitroPageButton>(nitro->packButtonContainer, 0)->button->Press();
+    TapPack(nitro->packButtonContainer, 0);
     EXPECT_FLOAT_EQ(UI_NitroPage::Nitro(), 70.5f);
     EXPECT_EQ(nitro->valueText->text(), "70.5");
     EXPECT_EQ(ConfettiFlying(), 5);
@@ -189,8 +200,8 @@ TEST_F(ShopPagesTest, BuyingWithoutEnoughGemsChangesNothing) {
     UI_NitroPage::SetNitro(12);
     fuel->Show();
     nitro->Show();
-    Pack<UI_FuelPageButton>(fuel->packButtonContainer, 2)->button->Press();
-    Pack<UI_NitroPageButton>(nitro->packButtonContainer, 1)->button->Press();
+    TapPack(fuel->packButtonContainer, 2);
+    TapPack(nitro->packButtonContainer, 1);
     EXPECT_EQ(CoinSystem::Gem(), 9);
     EXPECT_FLOAT_EQ(UI_FuelPage::Fuel(), 5);
     EXPECT_FLOAT_EQ(UI_NitroPage::Nitro(), 12);

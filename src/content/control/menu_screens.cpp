@@ -51,9 +51,9 @@ void BackButton(GameObject* panel, UIPanel* target) {
     OnClick(b, target, [](UIPanel& p) { p.OnBackClick(); });
 }
 
-// A title plate along the top of a screen.
-void TitlePlate(GameObject* panel, const std::string& title) {
-    GameObject* plate = Rect(panel, "Title", {0.5f, 1.0f}, {0, -130}, {520, 76});
+// A title plate along the top of a screen, `y` below the top edge.
+void TitlePlate(GameObject* panel, const std::string& title, float y = -130) {
+    GameObject* plate = Rect(panel, "Title", {0.5f, 1.0f}, {0, y}, {520, 76});
     RoundedImage(plate, palette::kCream);
     FillLabel(plate, title, 42, palette::kInk);
 }
@@ -146,6 +146,15 @@ P* BuildPlaceholder(GameObject* canvas, const char* name, const char* title) {
     return p;
 }
 
+// A store page is drawn over the store console, which holds the tabs and the one back arrow the menu
+// listens to: the page keeps clear of both, its title sitting under the tab row.
+template <class P>
+P* BuildStorePage(GameObject* canvas, const char* name, const char* title) {
+    auto* p = MakePanel<P>(canvas, name);
+    TitlePlate(p->gameObject(), Fa(title), -250);
+    return p;
+}
+
 Menu::UI_Store_Console* BuildStoreConsole(GameObject* canvas) {
     auto* console = MakePanel<Menu::UI_Store_Console>(canvas, "StoreConsole");
     GameObject* go = console->gameObject();
@@ -200,12 +209,12 @@ void BuildMenuScreens(Menu::CarShower* shower) {
     base->ui_windowColor = BuildPlaceholder<Menu::UI_WindowColor>(canvas, "WindowColor", "رنگ شیشه");
     // The console comes before the store pages so a page shown after it is drawn over the free middle.
     base->ui_store_console = BuildStoreConsole(canvas);
-    base->ui_store_car = BuildPlaceholder<Menu::UI_Store_Car>(canvas, "StoreCar", "نمایشگاه ماشین");
+    base->ui_store_car = BuildStorePage<Menu::UI_Store_Car>(canvas, "StoreCar", "نمایشگاه ماشین");
     base->ui_store_driver =
-        BuildPlaceholder<Menu::UI_Store_Driver>(canvas, "StoreDriver", "راننده‌ها");
+        BuildStorePage<Menu::UI_Store_Driver>(canvas, "StoreDriver", "راننده‌ها");
     base->ui_store_specialItems =
-        BuildPlaceholder<Menu::UI_Store_SpecialItems>(canvas, "StoreSpecialItems", "ابزار ویژه");
-    base->ui_store_musics = BuildPlaceholder<Menu::UI_Store_Musics>(canvas, "StoreMusics", "آهنگ و بوق");
+        BuildStorePage<Menu::UI_Store_SpecialItems>(canvas, "StoreSpecialItems", "ابزار ویژه");
+    base->ui_store_musics = BuildStorePage<Menu::UI_Store_Musics>(canvas, "StoreMusics", "آهنگ و بوق");
 
     // The console stands beside whichever store page is shown: it is left out of the group, so a page
     // closing the others leaves it up, and the pages do not push it on the back stack either. The menu

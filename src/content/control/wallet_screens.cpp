@@ -72,8 +72,15 @@ engine::Text* Board(GameObject* bar, const char* name, float x, bool gem, Button
     return value;
 }
 
+// Drawing order of the wallet's layers: the boards, the flying coins over them, the currency shop,
+// and the change pop-ups over the shop.
+constexpr int kTopBarCanvasOrder = 30;
+constexpr int kFlyingCoinsCanvasOrder = 35;
+constexpr int kShopCanvasOrder = 40;
+constexpr int kPopUpCanvasOrder = 45;
+
 void BuildTopBar() {
-    GameObject* canvas = MakeCanvas("TopBarCanvas", 30);
+    GameObject* canvas = MakeCanvas("TopBarCanvas", kTopBarCanvasOrder);
     GameObject* bar = Fill(canvas, "TopBar");
     bar->AddComponent<engine::CanvasGroup>()->blocksRaycasts = true;
     auto* coins = bar->AddComponent<CoinSystem>();
@@ -99,10 +106,15 @@ void BuildTopBar() {
     sfx->outputAudioMixerGroup = audio::SfxGroup();
     coins->Sfx = sfx;
 
-    // Four pop-ups: one each for coins in, coins out, gems in, gems out can show at once.
+    // Four pop-ups: one each for coins in, coins out, gems in, gems out can show at once. They have a
+    // layer of their own over the currency shop, so a purchase there shows its change at once; the
+    // layer never takes a touch, so a pop-up is never in the way of the shop's buttons.
+    GameObject* popCanvas = MakeCanvas("WalletPopUpCanvas", kPopUpCanvasOrder);
+    popCanvas->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+    GameObject* popLayer = Fill(popCanvas, "PopUps");
     for (int i = 0; i < 4; ++i) {
         GameObject* pop =
-            Rect(bar, ("AddNumber" + std::to_string(i)).c_str(), {0.5f, 1.0f}, {0, -110}, {220, 52});
+            Rect(popLayer, ("AddNumber" + std::to_string(i)).c_str(), {0.5f, 1.0f}, {0, -110}, {220, 52});
         auto* n = pop->AddComponent<CoinSystem_AddNumber>();
         n->MyRect = pop->GetComponent<RectTransform>();
         n->MyText = FillLabel(pop, "", 38, {0, 1, 0, 1});
@@ -142,7 +154,7 @@ UI_CurrencyShop_Item* ShopItem(GameObject* page, int index, glm::vec2 pos, bool 
 }
 
 void BuildCurrencyShop() {
-    GameObject* canvas = MakeCanvas("CurrencyShopCanvas", 40);
+    GameObject* canvas = MakeCanvas("CurrencyShopCanvas", kShopCanvasOrder);
     GameObject* window = Fill(canvas, "CurrencyShop");
     auto* shop = window->AddComponent<CurrencyShop>();
     FlatImage(Fill(window, "Shade"), palette::kShade);  // also catches taps meant for what is behind
@@ -206,7 +218,7 @@ void BuildCurrencyShop() {
 }
 
 void BuildFlyingCoins(engine::Transform* testPoint) {
-    GameObject* canvas = MakeCanvas("CoinVisualizerCanvas", 35);
+    GameObject* canvas = MakeCanvas("CoinVisualizerCanvas", kFlyingCoinsCanvasOrder);
     auto* vis = canvas->AddComponent<CoinVisualizer>();
     vis->MyCanvas = canvas->GetComponent<engine::Canvas>();
     vis->SpawnDelay = 0.05f;

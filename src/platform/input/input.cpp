@@ -29,6 +29,10 @@ bool Input::GetKeyUp(std::string_view name) {
     const ButtonState* s = FindKey(name);
     return s && s->up;
 }
+bool Input::GetBackKeyDown() {
+    return GetKeyDown("Escape") || GetKeyDown("AC Back");
+}
+
 bool Input::anyKey() {
     for (const KeyEntry& k : s_.keys)
         if (k.state.held) return true;

@@ -48,6 +48,9 @@ class Input {
     static bool GetKeyDown(std::string_view name);
     static bool GetKeyUp(std::string_view name);
     static bool anyKey();
+    // The "go back" press of this frame: Escape on a desktop, or the phone's back button, which SDL
+    // reports as the "AC Back" key. A gamepad's start button belongs here once gamepads are read.
+    static bool GetBackKeyDown();
 
     // 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "platform/object/transform.h"
 #include "platform/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
@@ -70,9 +71,24 @@ bool InputScriptPlayer::Perform(const InputAction& a, InputSystem& input) {
                 Fail(a, "\"" + a.argument + "\" has no rect to " + (a.kind == K::Click ? "tap" : "press"));
                 return false;
             }
-            if (!EventSystem::current())
-                Log::Warning("[InputScript] line ", a.line, ": no EventSystem, so the touch reaches no UI");
             const glm::vec2 centre = rt->ScreenCenter();
+            if (const EventSystem* es = EventSystem::current()) {
+                // A finger cannot tap what something else covers: the run stops rather than tapping
+                // whatever is on top, so a hidden button shows up as a failed script.
+                if (a.kind == K::Click) {
+                    GameObject* hit = es->RaycastTopmost(centre);
+                    if (!hit) {
+                        Fail(a, "\"" + a.argument + "\" takes no touch at its centre");
+                        return false;
+                    }
+                    if (!hit->transform()->IsChildOf(go->transform())) {
+                        Fail(a, "\"" + a.argument + "\" is covered by \"" + hit->Path() + "\"");
+                        return false;
+                    }
+                }
+            } else {
+                Log::Warning("[InputScript] line ", a.line, ": no EventSystem, so the touch reaches no UI");
+            }
             if (a.kind == K::Click) {
                 feed(InputEvent::Type::TouchDown, centre, kClickFinger);
                 feed(InputEvent::Type::TouchUp, centre, kClickFinger);

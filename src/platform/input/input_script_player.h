@@ -3,9 +3,10 @@
 // summed from the first frame the player is pumped on: pauses that ease the game's time to 0 do not
 // freeze a script. Actions due by a frame are performed at that frame's Input phase, in file order.
 //
-//   click PATH   a finger taps the centre of the object's rect, through the event system, so a covered
-//                or blocked element behaves as it would for a player. An object without a rect but
-//                with a Button gets its click raised directly instead.
+//   click PATH   a finger taps the centre of the object's rect, through the event system. When the
+//                topmost hit there is neither the object nor one of its children (it is covered, or
+//                takes no touches) the script stops as for a missing object. An object without a
+//                rect but with a Button gets its click raised directly instead.
 //   down/up PATH a finger (one per path) goes down at the centre, and up at the centre later.
 //   touch_*      finger 0 at the given screen point.
 //   screenshot   calls onScreenshot at the Input phase of its frame; an app that wants the picture of

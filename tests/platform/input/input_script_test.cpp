@@ -112,21 +112,42 @@ class InputScriptPlayerTest : public testsupport::UiTest {
     }
 };
 
-TEST_F(InputScriptPlayerTest, ClickTapsThroughTheEventSystemSoCoveredButtonsStayUnpressed) {
-    int play = 0, store = 0;
+TEST_F(InputScriptPlayerTest, ClickTapsThroughTheEventSystemAndACoveredButtonStopsTheRun) {
+    int play = 0, store = 0, after = 0;
     auto s1 = MakeButton("Play", {100, 100})->onClick.Subscribe([&] { play++; });
-    auto s2 = MakeButton("Store", {300, 100})->onClick.Subscribe([&] { store++; });
+    Button* storeButton = MakeButton("Store", {300, 100});
+    auto s2 = storeButton->onClick.Subscribe([&] { store++; });
+    auto s3 = MakeButton("After", {100, 300})->onClick.Subscribe([&] { after++; });
+    // A child of the button is part of it: a tap on the label still presses the button.
+    GameObject* label = MakeRect(storeButton->gameObject(), "Label", {0, 0}, {100, 50});
+    label->AddComponent<UiImage>();
+    Play("0.1 click Hud/Play\n0.2 click Hud/Store\n0.2 click Hud/Store/Label\n0.5 quit");
+    Frames(20);
+    EXPECT_EQ(play, 1);
+    EXPECT_EQ(store, 2);
+    EXPECT_FALSE(player->failed());
+
     GameObject* cover = MakeRect(canvas, "Cover", {250, 0}, {550, 600});
     cover->AddComponent<UiImage>();
-    Play("0.1 click Hud/Play\n0.1 click Hud/Store\n0.5 quit");
-    Frames(10);
-    EXPECT_EQ(play, 1);
-    EXPECT_EQ(store, 0);  // under the cover
-    EXPECT_FALSE(Application::IsQuitRequested());
-    Frames(30);
-    EXPECT_TRUE(Application::IsQuitRequested());
-    EXPECT_TRUE(player->finished());
-    EXPECT_FALSE(player->failed());
+    for (const char* script : {"0.1 click Hud/Play\n0.2 click Hud/Store\n0.3 click Hud/After\n1 quit",
+                               "0.1 click Hud/Play\n0.2 click Hud/Store/Label\n0.3 click Hud/After\n"}) {
+        Application::ClearQuitRequest();
+        input.RemoveSource(player.get());
+        LogCapture log;
+        play = store = after = 0;
+        Play(script);
+        Frames(30);
+        EXPECT_EQ(play, 1) << script;
+        EXPECT_EQ(store, 0) << script << ": under the cover";
+        EXPECT_EQ(after, 0) << script << ": the run stopped at the covered tap";
+        EXPECT_TRUE(Application::IsQuitRequested());
+        EXPECT_TRUE(player->failed());
+        const std::string target =
+            std::string(script).find("Label") != std::string::npos ? "Hud/Store/Label" : "Hud/Store";
+        const std::string expect = "line 2: \"" + target + "\" is covered by \"Hud/Cover\"";
+        EXPECT_EQ(player->error(), expect);
+        EXPECT_TRUE(log.Contains("[InputScript] " + expect));
+    }
 }
 
 TEST_F(InputScriptPlayerTest, DownAndUpHoldAButtonAndKeysReachInput) {
