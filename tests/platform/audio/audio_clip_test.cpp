@@ -142,7 +142,8 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-const std::filesystem::path kOgg = std::filesystem::path(__FILE__).parent_path() / "tone_440_880.ogg";
+const std::filesystem::path kOgg =
+    std::filesystem::path(TAXI_TEST_DATA_DIR) / "platform/audio/tone_440_880.ogg";
 
 TEST(AudioClipTest, DecodesOggVorbis) {
     // 0.5 s at 22050 Hz: 440 Hz at half scale on the left, 880 Hz on the right.

@@ -172,7 +172,8 @@ TEST_F(OpenALLoopbackTest, VoicesAreReusedAndRunningOutIsLoggedOnce) {
 namespace {
 
 TEST_F(OpenALLoopbackTest, StreamedOggPlaysThroughToItsEnd) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "tone_440_880.ogg", std::ios::binary);
+    std::ifstream in(std::filesystem::path(TAXI_TEST_DATA_DIR) / "platform/audio/tone_440_880.ogg",
+                     std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     auto clip = AudioClip::Decode("tone", bytes, nullptr, 0.1f);
     ASSERT_TRUE(clip && clip->streamed());
