@@ -175,7 +175,7 @@ TEST_F(ShopPagesTest, BuyingAddsToTheReserveAndThrowsConfettiByTheAmountUpToAHun
 
     Pack<UI_NitroPageButton>(nitro->packButtonContainer, 0)->button->Press();
     EXPECT_FLOAT_EQ(UI_NitroPage::Nitro(), 70.5f);
-    EXPECT_EQ(nitro->valueText->text(), "70.5");
+    EXPECT_EQ(nitro->valueText->text(), "70") << "whole seconds above ten, the half to the even one";
     EXPECT_EQ(ConfettiFlying(), 5);
     EXPECT_EQ(confetti->CreatedCount(), 100);
 }
