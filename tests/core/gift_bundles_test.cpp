@@ -1,9 +1,18 @@
 // The gift bundles as shipped, and bundles that cannot be right refused with a reason.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <string>
+
+#include "core/Base.h"
 #include "core/GiftBundles.h"
+#include "core_fixture.h"
+#include "economy/CoinSystem.h"
 #include "platform/assets/resources.h"
 #include "platform/log.h"
+#include "platform/object/game_object.h"
+#include "vehicle/PlayerReserves.h"
 
 namespace {
 
@@ -44,6 +53,39 @@ TEST(GiftBundles, BundlesThatWouldTakeOrLackSomethingAreRefused) {
     engine::LogCapture log;
     EXPECT_FALSE(Menu::GiftBundles::FromJson(missing));
     EXPECT_TRUE(log.ContainsSubstring("\"Small\""));
+}
+
+class GiftBundlesMissingTest : public coretest::StoreTest {
+  protected:
+    ~GiftBundlesMissingTest() override {
+        engine::Resources::SetRoot({});
+        engine::Resources::ClearCache();
+    }
+};
+
+TEST_F(GiftBundlesMissingTest, WithoutItsDataABundleGiftIsRefusedWholeAndTheDataIsLookedForAgain) {
+    engine::GameObject::Create("Wallet")->AddComponent<CoinSystem>();
+    engine::Resources::SetRoot("/nonexistent-taxi-assets-" + std::to_string(getpid()));
+    engine::Resources::ClearCache();
+    auto* base = engine::GameObject::Create("Menu")->AddComponent<Menu::Base>();
+    Frames(1);
+    {
+        engine::LogCapture log;
+        base->OnGiftCollected(Menu::Base::kGiftLargeBundle, 0, "L1");
+        EXPECT_TRUE(log.ContainsSubstring("not granted"));
+    }
+    EXPECT_EQ(CoinSystem::Coin(), CoinSystem::kDefaultCoin);
+    EXPECT_EQ(CoinSystem::Gem(), CoinSystem::kDefaultGem);
+    EXPECT_EQ(PlayerReserves::Fuel(), PlayerReserves::kFuelDefault);
+    EXPECT_EQ(PlayerReserves::Nitro(), PlayerReserves::kNitroDefault);
+
+    engine::Resources::SetRoot(TAXI_TEST_ASSET_DIR);
+    base->OnGiftCollected(Menu::Base::kGiftLargeBundle, 0, "L2");
+    const Menu::GiftBundle& large = Menu::GiftBundles::Instance()->Large;
+    EXPECT_EQ(CoinSystem::Coin(), CoinSystem::kDefaultCoin + large.coins);
+    EXPECT_EQ(CoinSystem::Gem(), CoinSystem::kDefaultGem + large.gems);
+    EXPECT_FLOAT_EQ(PlayerReserves::Fuel(), PlayerReserves::kFuelDefault + large.fuel);
+    EXPECT_FLOAT_EQ(PlayerReserves::Nitro(), PlayerReserves::kNitroDefault + large.nitro);
 }
 
 }  // namespace
