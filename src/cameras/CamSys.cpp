@@ -25,6 +25,7 @@ glm::vec3 SafeNormalize(glm::vec3 v) {
 }  // namespace
 
 void CamSys::Start() {
+    BindCar();
     Invoke([this] { refresh(); }, 0.6f);
     if (CamDirector::IsDriveRunning()) {
         if (menuCamera) menuCamera->SetEnabled(false);
@@ -32,6 +33,18 @@ void CamSys::Start() {
         // Built with the menu: the 0.6 s refresh comes before any drive, so take the screen when it starts.
         driveStart_ = core->OnStartGame.Subscribe([this] { OnDriveStart(); });
     }
+}
+
+void CamSys::BindCar() {
+    CarController* car = CarController::Instance();
+    if (crashCar_ == car) return;
+    crashCar_ = car;
+    crashSub_.Reset();
+    if (!car) return;
+    // A hard crash shakes by the car's speed value, a light one by half of it.
+    crashSub_ = car->OnCrashEvent.Subscribe([this, ref = engine::Ref<CarController>(car)](bool hard) {
+        if (const CarController* c = ref.get()) TriggerShake(hard ? c->currentSpeed : c->currentSpeed * 0.5f);
+    });
 }
 
 void CamSys::refresh() {
@@ -45,6 +58,7 @@ void CamSys::OnDriveStart() {
 }
 
 void CamSys::FixedUpdate() {
+    BindCar();
     if (!CamDirector::IsDriveRunning()) return;
     if (CameraGuard::IsCinematicActive || CameraGuard::IsLocationCamActive) return;
     if (!_cam || !_car) return;

@@ -7,6 +7,7 @@
 
 #include "platform/event.h"
 #include "platform/object/component.h"
+#include "platform/object/object.h"
 
 namespace engine {
 struct RaycastHit;
@@ -15,6 +16,7 @@ class Camera;
 class Transform;
 }  // namespace engine
 class CamUnit;
+class CarController;
 
 class CamSys : public engine::Component {
   public:
@@ -48,8 +50,12 @@ class CamSys : public engine::Component {
     void refresh();
     bool CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, engine::RaycastHit& hit) const;
     void OnDriveStart();
+    // Listens to the player car's crashes; picks up a car that appears (or is replaced) later.
+    void BindCar();
 
     engine::ScopedSubscription driveStart_;
+    engine::ScopedSubscription crashSub_;
+    engine::Ref<CarController> crashCar_;
     bool historySeeded_ = false;
     float _shakeTimer = 0;
     float _offsetSpeed = 0;

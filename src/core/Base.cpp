@@ -26,6 +26,7 @@
 #include "platform/time.h"
 #include "stations/UI_FuelPage.h"
 #include "stations/UI_NitroPage.h"
+#include "vehicle/PlayerReserves.h"
 
 namespace Menu {
 
@@ -37,7 +38,18 @@ void Base::Awake() {
     instance_ = this;
     if (!playerCarHelper) playerCarHelper = std::make_unique<PlayerCarHelper>();
     HandHelperToPanels();
+    LoadGiftBundles();
     // TODO(gifts): subscribe OnGiftCollected to the gift service's collected event once it exists.
+}
+
+bool Base::LoadGiftBundles() {
+    if (giftBundlesLoaded_) return true;
+    const GiftBundles* data = GiftBundles::Instance();
+    if (!data) return false;
+    smallGift = data->Small;
+    largeGift = data->Large;
+    giftBundlesLoaded_ = true;
+    return true;
 }
 
 void Base::HandHelperToPanels() {
@@ -230,11 +242,16 @@ void Base::OnGiftCollected(int category, int item, const std::string& code) {
             break;
         case kGiftSmallBundle:
         case kGiftLargeBundle: {
+            // Unknown contents would grant nothing and lose the gift: refuse it and say so.
+            if (!LoadGiftBundles()) {
+                engine::Log::Error("[Base] Gift bundles unreadable; gift ", category, " not granted.");
+                return;
+            }
             const GiftBundle& bundle = category == kGiftSmallBundle ? smallGift : largeGift;
             wallet->AddCoin(bundle.coins, false);
             wallet->AddGem(bundle.gems);
-            PlayerSave::SetFloat(kFuelKey, PlayerSave::GetFloat(kFuelKey, kFuelDefault) + bundle.fuel);
-            PlayerSave::SetFloat(kNitroKey, PlayerSave::GetFloat(kNitroKey, kNitroDefault) + bundle.nitro);
+            PlayerReserves::AddFuel(bundle.fuel);
+            PlayerReserves::AddNitro(bundle.nitro);
             break;
         }
         default:

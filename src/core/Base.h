@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GiftBundles.h"
 #include "core/MenuState.h"
 #include "platform/event.h"
 #include "platform/object/component.h"
@@ -28,14 +29,6 @@ class UI_Store_Driver;
 class UI_Store_SpecialItems;
 class UI_Store_Musics;
 
-// What a gift code may grant besides plain coins or gems.
-struct GiftBundle {
-    int coins = 0;
-    int gems = 0;
-    float fuel = 0.0f;   // litres
-    float nitro = 0.0f;  // seconds
-};
-
 class Base : public engine::Component {
   public:
     static constexpr int kGiftCoins = 1200;
@@ -43,11 +36,6 @@ class Base : public engine::Component {
     static constexpr int kGiftSmallBundle = 1204;
     static constexpr int kGiftLargeBundle = 1205;
     static constexpr float kLoadGraphicDelay = 0.5f;
-    // The fuel reserve (litres) and the nitro store (seconds) that gift bundles top up.
-    static constexpr const char* kFuelKey = "FuelValue";
-    static constexpr float kFuelDefault = 0.0f;
-    static constexpr const char* kNitroKey = "NitroValue";
-    static constexpr float kNitroDefault = 65.0f;
 
     static Base* Instance() { return instance_; }
 
@@ -68,8 +56,10 @@ class Base : public engine::Component {
     UI_Store_Musics* ui_store_musics = nullptr;
     // The selection the four car panels share; made when the menu is created.
     std::unique_ptr<PlayerCarHelper> playerCarHelper;
-    GiftBundle smallGift{500, 2, 10.0f, 20.0f};
-    GiftBundle largeGift{2000, 10, 30.0f, 60.0f};
+    // What the small (1204) and large (1205) gift bundles grant; read from GiftBundles when the menu
+    // is created. Until that asset has been read, bundle gifts are refused whole.
+    GiftBundle smallGift;
+    GiftBundle largeGift;
 
     Base();
     ~Base() override;
@@ -99,10 +89,12 @@ class Base : public engine::Component {
     void WireEvents();
     void HandHelperToPanels();
     UIPanel* PanelOf(MenuState state) const;
+    bool LoadGiftBundles();
 
     static inline Base* instance_ = nullptr;
     MenuState _previusState = MenuState::Splash;
     MenuState _state = MenuState::Splash;
+    bool giftBundlesLoaded_ = false;
     std::vector<engine::ScopedSubscription> subscriptions_;
 };
 

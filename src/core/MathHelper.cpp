@@ -1,6 +1,7 @@
 #include "core/MathHelper.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/text/utf8.h"
@@ -41,6 +42,20 @@ std::string FormatTime(std::int64_t s) {
 }
 
 }  // namespace
+
+std::int64_t MathHelper::RoundHalfEven(double x) {
+    if (std::isnan(x)) return 0;
+    // 2^63 is exact in a double; anything at or past it does not fit.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (x >= kLimit) return INT64_MAX;
+    if (x <= -kLimit) return INT64_MIN;
+    const double lower = std::floor(x);
+    const double diff = x - lower;
+    double r = lower;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(lower, 2.0) != 0.0)) r = lower + 1.0;
+    if (r >= kLimit) return INT64_MAX;
+    return static_cast<std::int64_t>(r);
+}
 
 std::string MathHelper::GetStringWithComma(std::int64_t n) {
     // Magnitude in unsigned arithmetic so INT64_MIN has one too.

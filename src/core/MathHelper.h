@@ -12,6 +12,10 @@ class MathHelper {
   public:
     MathHelper() = delete;
 
+    // Money and counters: the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+    // NaN gives 0; beyond the int64 range the result stops at its end.
+    static std::int64_t RoundHalfEven(double x);
+
     // 1234567 -> "1,234,567"; -5000 -> "-5,000".
     static std::string GetStringWithComma(std::int64_t n);
     // "m:ss", with hours in front past one hour: 3601 -> "1:0:01". Negative times get a leading "-".

@@ -19,15 +19,6 @@
 
 namespace {
 
-// Money is rounded to the nearest whole number with halves going to the even neighbour.
-int RoundHalfToEven(double x) {
-    const double lower = std::floor(x);
-    const double diff = x - lower;
-    double r = lower;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(lower, 2.0) != 0.0)) r = lower + 1.0;
-    return static_cast<int>(r);
-}
-
 // Balances never wrap around: a sum past the int range stops at its end.
 int SaturatingAdd(int a, int b) {
     const long long s = static_cast<long long>(a) + b;
@@ -167,8 +158,10 @@ void CoinSystem::Update() {
                 l.isDone = true;
             }
         } else {
-            l.lerpCurrent = RoundHalfToEven(l.lerpStart + (static_cast<double>(l.lerpTarget) - l.lerpStart) *
-                                                              static_cast<double>(l.lerpF));
+            // The count runs between two ints, so its rounding stays in their range.
+            l.lerpCurrent = static_cast<int>(
+                MathHelper::RoundHalfEven(l.lerpStart + (static_cast<double>(l.lerpTarget) - l.lerpStart) *
+                                                            static_cast<double>(l.lerpF)));
         }
         ShowOnBoard(static_cast<Board>(l.index), l.lerpCurrent);
     }

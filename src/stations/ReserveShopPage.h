@@ -1,8 +1,8 @@
 #pragma once
 // The shop page both reserves share: a pop-up that sells packs for gems and adds them to a stored
 // reserve. Derived is the page itself (it owns the static instance, so a fuel page and a nitro page
-// coexist); Traits names the pack type, its amount field, the pack button type and the page's
-// ReserveShopNames.
+// coexist); Traits names the pack type, its amount field, the pack button type, the reserve's getter
+// and setter and the page's ReserveShopNames.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,12 +19,10 @@ class Transform;
 }  // namespace engine
 class CarConsumablesSettings;
 
-// The words that tell one reserve's shop from another's: where the reserve is stored, what it holds
-// before anything is stored, the log tag, the pack button's class name for the log, and the unit drawn
-// before a pack's amount.
+// The words that tell one reserve's shop from another's: the log tag, the pack button's class name
+// for the log, and the unit drawn before a pack's amount. The reserve itself is kept by
+// PlayerReserves; Traits::kGet and Traits::kSet reach it.
 struct ReserveShopNames {
-    const char* storeKey;
-    float storeDefault;
     const char* logTag;
     const char* packButtonName;
     const char* unitPrefix;
@@ -67,9 +65,9 @@ class ReserveShopPage : public engine::Component {
     void OnPackClicked(const NitroPack& pack, engine::Button* button);
 
   protected:
-    // The reserve, read and written under its stored key.
-    static float Stored();
-    static void SetStored(float value);
+    // The reserve, through its owner.
+    static float Stored() { return Traits::kGet(); }
+    static void SetStored(float value) { Traits::kSet(value); }
 
   private:
     Derived* Self() { return static_cast<Derived*>(this); }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/PlayerSave.h"
+#include "core/NumberFormat.h"
 #include "economy/CoinSystem.h"
 #include "menus/ConfettiSpawner.h"
 #include "platform/log.h"
@@ -17,17 +17,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "stations/ReserveShopPage.h"
-#include "vehicle/PlainNumber.h"
-
-template <class Derived, class Traits>
-float ReserveShopPage<Derived, Traits>::Stored() {
-    return PlayerSave::GetFloat(Traits::kNames.storeKey, Traits::kNames.storeDefault);
-}
-
-template <class Derived, class Traits>
-void ReserveShopPage<Derived, Traits>::SetStored(float value) {
-    PlayerSave::SetFloat(Traits::kNames.storeKey, value);
-}
 
 template <class Derived, class Traits>
 void ReserveShopPage<Derived, Traits>::Awake() {
@@ -50,7 +39,7 @@ void ReserveShopPage<Derived, Traits>::Show(std::function<void()> onClose) {
 template <class Derived, class Traits>
 void ReserveShopPage<Derived, Traits>::Show() {
     isShow = true;
-    if (valueText) valueText->SetText(PlainNumber(Stored()));
+    if (valueText) valueText->SetText(NumberFormat::Amount(Stored()));
     if (PanelObj) PanelObj->SetActive(true);
     // Shown again while still closing: the page comes back instead of finishing its close.
     if (animatorPanel && animatorPanel->HasParameter(HIDE_TRIGGER)) animatorPanel->ResetTrigger(HIDE_TRIGGER);
@@ -124,7 +113,7 @@ void ReserveShopPage<Derived, Traits>::OnPackClicked(const NitroPack& pack, engi
         if (!ok) return;
         const float amount = pack.*Traits::kAmount;
         SetStored(Stored() + amount);
-        if (valueText) valueText->SetText(PlainNumber(Stored()));
+        if (valueText) valueText->SetText(NumberFormat::Amount(Stored()));
         ConfettiSpawner* confetti = ConfettiSpawner::Instance();
         engine::Button* b = button.get();
         auto* rt = b ? b->GetComponent<engine::RectTransform>() : nullptr;

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "stations/ReserveShopPage.h"
+#include "vehicle/PlayerReserves.h"
 
 class UI_FuelPageButton;
 
@@ -18,15 +19,16 @@ struct FuelPageTraits {
         glm::vec4 displayColor{1.0f};
     };
     static constexpr float Pack::*kAmount = &Pack::amount;
+    static constexpr float (*kGet)() = &PlayerReserves::Fuel;
+    static constexpr void (*kSet)(float) = &PlayerReserves::SetFuel;
     using PackButton = UI_FuelPageButton;
     // "ﺮﺘﯿﻟ ": litre, in display form.
-    static constexpr ReserveShopNames kNames{"FuelValue", 0.0f, "[UI_FuelPage]", "UI_FuelPageButton",
-                                             "ﺮﺘﯿﻟ "};
+    static constexpr ReserveShopNames kNames{"[UI_FuelPage]", "UI_FuelPageButton", "ﺮﺘﯿﻟ "};
 };
 
 class UI_FuelPage : public ReserveShopPage<UI_FuelPage, FuelPageTraits> {
   public:
-    // The reserve, stored as "FuelValue".
+    // The fuel reserve in litres: the page's face of PlayerReserves, which owns the stored key.
     static float Fuel() { return Stored(); }
     static void SetFuel(float value) { SetStored(value); }
 };

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "stations/ReserveShopPage.h"
+#include "vehicle/PlayerReserves.h"
 
 class UI_NitroPageButton;
 
@@ -17,15 +18,16 @@ struct NitroPageTraits {
         glm::vec4 displayColor{1.0f};
     };
     static constexpr float Pack::*kAmount = &Pack::nitroAmount;
+    static constexpr float (*kGet)() = &PlayerReserves::Nitro;
+    static constexpr void (*kSet)(float) = &PlayerReserves::SetNitro;
     using PackButton = UI_NitroPageButton;
     // "ﻪﯿﻧﺎﺛ ": second, in display form.
-    static constexpr ReserveShopNames kNames{"NitroValue", 65.0f, "[UI_NitroPage]", "UI_NitroPageButton",
-                                             "ﻪﯿﻧﺎﺛ "};
+    static constexpr ReserveShopNames kNames{"[UI_NitroPage]", "UI_NitroPageButton", "ﻪﯿﻧﺎﺛ "};
 };
 
 class UI_NitroPage : public ReserveShopPage<UI_NitroPage, NitroPageTraits> {
   public:
-    // The nitro store in seconds, stored as "NitroValue".
+    // The nitro store in seconds: the page's face of PlayerReserves, which owns the stored key.
     static float Nitro() { return Stored(); }
     static void SetNitro(float value) { SetStored(value); }
 };

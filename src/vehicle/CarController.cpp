@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cameras/CamSys.h"
 #include "core/GameCore.h"
 #include "core/GlobalData.h"
-#include "core/PlayerSave.h"
 #include "core/TimeService.h"
 #include "core/TutorialPage.h"
 #include "core/UI_GameplayControl.h"
@@ -16,7 +14,6 @@
 #include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
-#include "platform/object/scene.h"
 #include "platform/object/singleton.h"
 #include "platform/object/templates.h"
 #include "platform/object/transform.h"
@@ -25,11 +22,11 @@
 #include "platform/random.h"
 #include "platform/render/particle_system.h"
 #include "platform/time.h"
-#include "stations/UI_NitroPage.h"
 #include "vehicle/CarConsumablesSettings.h"
 #include "vehicle/CarModel.h"
 #include "vehicle/CarModel_Part.h"
 #include "vehicle/Fuel.h"
+#include "vehicle/PlayerReserves.h"
 
 namespace {
 
@@ -55,9 +52,6 @@ void CarController::OnDestroy() {
 
 void CarController::Start() {
     if (!_fuel) _fuel = GetComponent<Fuel>();
-    if (engine::Scene* scene = gameObject()->scene())
-        for (engine::GameObject* root : scene->GetRootGameObjects())
-            if ((_camSys = root->GetComponentInChildren<CamSys>(true))) break;
     if (GameCore* core = GameCore::Instance())
         startGameSubscription_ = core->OnStartGame.Subscribe([this] { OnStartGame(); });
     else
@@ -324,16 +318,15 @@ void CarController::ActivateNitro() {
         engine::Log::Info("Nitro Activated");
         return;
     }
-    TimeService* time = TimeService::Instance;
-    UI_NitroPage* page = UI_NitroPage::Instance();
-    if (!page) {
+    const bool opened = openNitroPage && openNitroPage([] {
+                            if (TimeService::Instance) TimeService::Instance->LerpTimeScale(1);
+                        });
+    if (!opened) {
         engine::Log::Warning("[CarController] nitro store empty and no nitro page to sell more");
         return;
     }
-    if (time) time->LerpTimeScale(0);
-    page->Show([] {
-        if (TimeService::Instance) TimeService::Instance->LerpTimeScale(1);
-    });
+    // The page only closes on a later tap, so freezing after opening it is the same as before.
+    if (TimeService::Instance) TimeService::Instance->LerpTimeScale(0);
 }
 
 void CarController::DeactivateNitro() {
@@ -397,15 +390,11 @@ void CarController::PlayAt(engine::ParticleSystem* effect, glm::vec3 position) {
     effect->Play();
 }
 
-void CarController::Shake(float strength) {
-    if (_camSys) _camSys->TriggerShake(strength);
-}
-
 void CarController::OnCrash(engine::GameObject* g, glm::vec3 point, bool isCar) {
     const glm::vec3 e{point.x, std::max(point.y, 1.0f), point.z};
     const float now = static_cast<float>(engine::Time::time());
+    // The follow camera shakes on OnCrashEvent, by the speed value: half of it for a light crash.
     if (now - lastCrashTime < crashCooldown) {
-        Shake(currentSpeed * 0.5f);
         PlayAt(miniCrashParticle, e);
         OnCrashEvent.Raise(false);
         return;
@@ -414,7 +403,6 @@ void CarController::OnCrash(engine::GameObject* g, glm::vec3 point, bool isCar) 
     if (!_carModel) return;
     CarConsumablesSettings* wear = _carModel->GetSettings();
 
-    Shake(currentSpeed);
     if (wear) {
         const GlobalData* global = GlobalData::Instance();
         const int count =
@@ -485,11 +473,11 @@ float CarController::accSpeed() const {
 }
 
 float CarController::currentNitro() {
-    return PlayerSave::GetFloat("NitroValue", 65.0f);
+    return PlayerReserves::Nitro();
 }
 
 void CarController::SetCurrentNitro(float seconds) {
-    PlayerSave::SetFloat("NitroValue", seconds);
+    PlayerReserves::SetNitro(seconds);
 }
 
 glm::vec3 CarController::GetVelocity() const {

@@ -4,6 +4,7 @@
 // number, the speed value, which chases a target set by the input and is applied as an acceleration
 // along the car's forward axis; the motor's drag turns it into a real velocity.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@ class ParticleSystem;
 class Rigidbody;
 class Transform;
 }  // namespace engine
-class CamSys;
 class CarModel;
 class DataBase_Car;
 class Fuel;
@@ -33,7 +33,9 @@ class CarController : public engine::Component {
     static constexpr const char* kPlayerCarBodyTag = "PlayerCarBody";
 
     engine::Event<CarModel*> OnUpdateCarMode;  // the car model is ready (deferred set-up)
-    engine::Event<bool> OnCrashEvent;          // true for a hard crash, false for a light one
+    // True for a hard crash, false for a light one; raised after the crash's effects are placed and
+    // before the car is pushed away, so currentSpeed is still the speed it hit with.
+    engine::Event<bool> OnCrashEvent;
 
     // Scene values.
     Fuel* _fuel = nullptr;
@@ -65,6 +67,9 @@ class CarController : public engine::Component {
     TutorialPage* RepairTutorial = nullptr;
     float slipImpulse = 50;
     float slipRotationDegrees = 40;
+    // Opens the nitro page with a close action when nitro is pressed with an empty store; false when
+    // there is no page. The scene wires it: the shop pages sit above the car's code.
+    std::function<bool(std::function<void()> onClose)> openNitroPage;
 
     // State, public because several systems read it directly.
     std::string _carID;
@@ -136,7 +141,7 @@ class CarController : public engine::Component {
     float accSpeed() const;
     float MaxSpeed() const { return accSpeed(); }
     float MaxSpeedWithNitro() const { return accSpeed() * nitroMultiplier; }
-    static float currentNitro();  // the stored "NitroValue"
+    static float currentNitro();  // the nitro store of PlayerReserves, in seconds
     static void SetCurrentNitro(float seconds);
 
   private:
@@ -147,12 +152,10 @@ class CarController : public engine::Component {
     void JumpStep(float dt);
     void SpeedStep(float dt);
     void PlayAt(engine::ParticleSystem* effect, glm::vec3 position);
-    void Shake(float strength);
 
     static inline CarController* instance_ = nullptr;
     engine::EventHandle startGameSubscription_;
     bool _isBlockByPassenger = false;
-    CamSys* _camSys = nullptr;
     float wheelRotReveerseTemp = 1;
     glm::vec3 lastPos{0.0f};
     glm::vec3 jumpStartPos{0.0f}, jumpEndPos{0.0f};

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/ui/text.h"
-#include "stations/UI_NitroPage.h"
+#include "vehicle/PlayerReserves.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void CarNitroButton::Update() {
 }
 
 void CarNitroButton::Refresh() {
-    const float n = UI_NitroPage::Nitro();
+    const float n = PlayerReserves::Nitro();
     if (n > 60) {
         minutes = static_cast<int>(std::floor(n / 60));
         seconds = static_cast<int>(std::floor(std::fmod(n, 60.0f)));

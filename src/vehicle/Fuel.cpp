@@ -6,9 +6,9 @@
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/time.h"
-#include "stations/UI_FuelPage.h"
 #include "vehicle/CarConsumablesSettings.h"
 #include "vehicle/CarController.h"
+#include "vehicle/PlayerReserves.h"
 
 void Fuel::Start() {
     if (!carController) carController = GetComponent<CarController>();
@@ -34,10 +34,10 @@ void Fuel::Update() {
     currentFuel -= std::abs(s) * dt * fuelConsumptionRate;
     if (currentFuel > 0) return;
 
-    const float reserve = UI_FuelPage::Fuel();
+    const float reserve = PlayerReserves::Fuel();
     if (reserve > 0) {
         const float liters = std::min(reserve, maxFuel);
-        UI_FuelPage::SetFuel(reserve - liters);
+        PlayerReserves::SetFuel(reserve - liters);
         // The last frame may have drawn the tank a little below zero; a dry tank holds nothing.
         currentFuel = 0;
         AddFuel(liters);

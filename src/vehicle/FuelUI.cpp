@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/MathHelper.h"
+#include "core/NumberFormat.h"
 #include "core/TimeService.h"
 #include "core/TutorialPage.h"
 #include "platform/log.h"
@@ -11,10 +13,9 @@
 #include "platform/time.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
-#include "stations/UI_FuelPage.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
-#include "vehicle/PlainNumber.h"
+#include "vehicle/PlayerReserves.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ float FuelUI::Fill() const {
 
 void FuelUI::refeshExtraFuel() {
     if (!ExtraFuelText) return;
-    const float reserve = UI_FuelPage::Fuel();
-    ef_start = static_cast<float>(RoundHalfEven(lastEX));
-    ef_end = static_cast<float>(RoundHalfEven(reserve));
+    const float reserve = PlayerReserves::Fuel();
+    ef_start = static_cast<float>(MathHelper::RoundHalfEven(lastEX));
+    ef_end = static_cast<float>(MathHelper::RoundHalfEven(reserve));
     ef_t = 0;
     ef_f = 0;
     ef_isLerp = true;
@@ -94,11 +95,11 @@ void FuelUI::Update() {
         ef_t += engine::Time::unscaledDeltaTime();
         ef_f = ef_t / ef_d;
         if (ef_f >= 1) {
-            ExtraFuelText->SetText(PlainNumber(lastEX));
+            ExtraFuelText->SetText(NumberFormat::Amount(lastEX));
             ef_isLerp = false;
         } else {
             const float v = ef_start + (ef_end - ef_start) * ef_f;
-            ExtraFuelText->SetText(std::to_string(RoundHalfEven(v)));
+            ExtraFuelText->SetText(MathHelper::GetStringWithComma(MathHelper::RoundHalfEven(v)));
         }
     }
 
@@ -134,14 +135,12 @@ void FuelUI::Update() {
 void FuelUI::OnFuelClick() {
     if (TimeService::Instance) TimeService::Instance->LerpTimeScale(0);
     refeshExtraFuel();
-    UI_FuelPage* page = UI_FuelPage::Instance();
-    if (!page) {
+    const bool opened = openFuelPage && openFuelPage([ref = engine::Ref<FuelUI>(this)] {
+                            if (FuelUI* self = ref.get()) self->refeshExtraFuel();
+                            if (TimeService::Instance) TimeService::Instance->LerpTimeScale(1);
+                        });
+    if (!opened) {
         engine::Log::Warning("[FuelUI] No fuel page.");
         if (TimeService::Instance) TimeService::Instance->LerpTimeScale(1);
-        return;
     }
-    page->Show([ref = engine::Ref<FuelUI>(this)] {
-        if (FuelUI* self = ref.get()) self->refeshExtraFuel();
-        if (TimeService::Instance) TimeService::Instance->LerpTimeScale(1);
-    });
 }

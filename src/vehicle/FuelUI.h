@@ -2,6 +2,8 @@
 // The fuel gauge of the drive: a needle that follows the tank, a low-fuel light, a full-tank mark,
 // the reserve in litres (counting to a new value), and a glow when the reserve refills the tank.
 // Tapping it opens the fuel page with the game frozen.
+#include <functional>
+
 #include "platform/event.h"
 #include "platform/object/component.h"
 
@@ -29,6 +31,9 @@ class FuelUI : public engine::Component {
     float extraFuelMin = 0;
     float extraFuelMax = 1;
     TutorialPage* GasTutorial = nullptr;
+    // Opens the fuel page with a close action; false when there is no page. The scene wires it: the
+    // pages sit above the car's code.
+    std::function<bool(std::function<void()> onClose)> openFuelPage;
 
     // Raised each time the tank drops to the low mark after being above it.
     engine::Event<> OnLowFuel;

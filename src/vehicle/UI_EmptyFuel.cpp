@@ -55,7 +55,7 @@ void UI_EmptyFuel::OnGasClick() {
         UI_EmptyFuel* self = ref.get();
         if (!ok || !self) return;
         if (TimeService::Instance) TimeService::Instance->ResetTimeScale();
-        if (self->fuel) self->fuel->AddFuel(kRefillLiters);
+        if (self->fuel) self->fuel->AddFuel(self->RefillLiters);
         if (self->Obj) self->Obj->SetActive(false);
     });
 }

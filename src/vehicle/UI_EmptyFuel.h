@@ -11,11 +11,11 @@ class Fuel;
 
 class UI_EmptyFuel : public engine::Component {
   public:
-    static constexpr float kRefillLiters = 10;
-
     engine::GameObject* Obj = nullptr;  // the page
     Fuel* fuel = nullptr;               // the car's tank; found through the car when unset
+    // The emergency refill: litres for PriceGem gems. The scene sets both from the shop's data.
     int PriceGem = 1;
+    float RefillLiters = 10;
 
     void Start() override;
     void Update() override;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <tuple>
 
 #include "core/MathHelper.h"
+#include "core/NumberFormat.h"
 #include "platform/text/utf8.h"
 
 TEST(MathHelper, GetStringWithComma) {
@@ -134,4 +136,32 @@ TEST(MathHelper, ConvertUnicodeNameToAsciiName) {
     EXPECT_EQ(MathHelper::ConvertUnicodeNameToAsciiName("\xf0\x9f\x9a\x95"),
               std::string(1, char('A' + 0xD83D % 26)) + char('A' + 0xDE95 % 26));
     EXPECT_EQ(MathHelper::ConvertUnicodeNameToAsciiName("\xff"), std::string(1, char('A' + 0xFFFD % 26)));
+}
+
+TEST(MathHelper, RoundHalfEvenSendsHalvesToTheEvenNeighbour) {
+    struct Case {
+        double x;
+        std::int64_t rounded;
+    } cases[] = {
+        {2.5, 2},          {3.5, 4},           {-2.5, -2},         {-3.5, -4}, {0.5, 0},
+        {1.5, 2},          {2.4, 2},           {2.6, 3},           {-0.4, 0},  {1e15 + 0.5, 1000000000000000},
+        {std::nan(""), 0}, {1e300, INT64_MAX}, {-1e300, INT64_MIN}};
+    for (const Case& c : cases) EXPECT_EQ(MathHelper::RoundHalfEven(c.x), c.rounded) << c.x;
+}
+
+TEST(NumberFormat, AmountsReadWholeAboveTenAndToATenthBelow) {
+    struct Case {
+        double value;
+        const char* shown;
+    } cases[] = {{27.58337, "28"},   {1250.4, "1,250"},   {70.5, "70"},   {71.5, "72"},
+                 {10.04, "10"},      {7.46, "7.5"},       {5.0, "5"},     {0.04, "0"},
+                 {0.0, "0"},         {-0.01, "0"},        {9.96, "10"},   {-3.25, "-3.2"},
+                 {1e6, "1,000,000"}, {std::nan(""), "0"}, {INFINITY, "0"}};
+    for (const Case& c : cases) EXPECT_EQ(NumberFormat::Amount(c.value), c.shown) << c.value;
+}
+
+TEST(NumberFormat, PersianDigitsReplaceOnlyTheDigits) {
+    EXPECT_EQ(NumberFormat::PersianDigits("10"), "۱۰");
+    EXPECT_EQ(NumberFormat::PersianDigits("7.5"), "۷٫۵");
+    EXPECT_EQ(NumberFormat::PersianDigits("x 1,234"), "x ۱,۲۳۴");
 }

@@ -28,6 +28,7 @@
 #include "support/engine_fixture.h"
 #include "support/tap.h"
 #include "vehicle/DriveTestScene.h"
+#include "vehicle/FuelUI.h"
 
 using econtest::UiObject;
 using engine::GameObject;
@@ -186,9 +187,35 @@ TEST_F(ShopPagesTest, BuyingAddsToTheReserveAndThrowsConfettiByTheAmountUpToAHun
 
     TapPack(nitro->packButtonContainer, 0);
     EXPECT_FLOAT_EQ(UI_NitroPage::Nitro(), 70.5f);
-    EXPECT_EQ(nitro->valueText->text(), "70.5");
+    EXPECT_EQ(nitro->valueText->text(), "70") << "whole seconds above ten, the half to the even one";
     EXPECT_EQ(ConfettiFlying(), 5);
     EXPECT_EQ(confetti->CreatedCount(), 100);
+}
+
+TEST_F(ShopPagesTest, ThePagesAndTheGaugeShowTheReserveAsAPlayerReadsIt) {
+    UI_FuelPage* fuel = FuelPage();
+    UI_NitroPage* nitro = NitroPage();
+    engine.BeginDeferredWake();
+    auto* gauge = UiObject("Gauge", wallet.canvas->transform())->AddComponent<FuelUI>();
+    gauge->ExtraFuelText = UiObject("Reserve", wallet.canvas->transform())->AddComponent<engine::Text>();
+    engine.EndDeferredWake();
+    Frames(1);
+    struct Case {
+        float reserve;
+        const char* shown;
+    } cases[] = {{27.58337f, "28"}, {7.46f, "7.5"}, {1250.4f, "1,250"}, {0.0f, "0"}, {12.5f, "12"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reserve);
+        UI_FuelPage::SetFuel(c.reserve);
+        UI_NitroPage::SetNitro(c.reserve);
+        fuel->Show();
+        nitro->Show();
+        EXPECT_EQ(fuel->valueText->text(), c.shown);
+        EXPECT_EQ(nitro->valueText->text(), c.shown);
+        gauge->refeshExtraFuel();
+        Frames(40);  // past the half-second count
+        EXPECT_EQ(gauge->ExtraFuelText->text(), c.shown);
+    }
 }
 
 TEST_F(ShopPagesTest, BuyingWithoutEnoughGemsChangesNothing) {

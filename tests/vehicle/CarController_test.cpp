@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/PlayerSave.h"
 #include "economy/DataBase_Car.h"
 #include "platform/input/input_system.h"
 #include "platform/log.h"
@@ -324,4 +325,77 @@ TEST_F(CarTest, DoorsAndPlacement) {
     EXPECT_EQ(log.Lines().size(), 4u);
     Steps(2);
     EXPECT_EQ(Wear().wire, 1.0f) << "a placement is not distance driven";
+}
+
+TEST_F(CarTest, WornBrakesBrakeMoreSlowlyByTheirShareOfTheBrakingRate) {
+    StartDrive();
+    DataBase_Car record = *car->_carData;
+    record.Brake_BrakeTime_Rate = 0.5f;
+    car->_carData = &record;
+    // The speed value left after braking 10 frames from speed with brakes in that condition.
+    auto brakeFromSpeed = [&](float condition) {
+        Wear().brake = condition;
+        car->Rev(false);
+        car->Acc(true);
+        Steps(60);
+        car->Acc(false);
+        car->Rev(true);
+        const float before = car->currentSpeed;
+        Steps(10);
+        EXPECT_GT(glm::length(car->GetVelocity()), 0.1f) << "still braking from speed";
+        const float share = car->currentSpeed / before;
+        car->Rev(false);
+        Steps(100);
+        return share;
+    };
+    // Chase rate 3 for new brakes, 3 - 3 * 0.5 * (1 - 0) = 1.5 for worn ones.
+    EXPECT_NEAR(brakeFromSpeed(1.0f), std::pow(1.0f - 3.0f * kStep, 10.0f), 1e-3f);
+    EXPECT_NEAR(brakeFromSpeed(0.0f), std::pow(1.0f - 1.5f * kStep, 10.0f), 1e-3f);
+    EXPECT_NEAR(brakeFromSpeed(0.5f), std::pow(1.0f - 2.25f * kStep, 10.0f), 1e-3f);
+    car->_carData = nullptr;
+}
+
+TEST_F(CarTest, BrakesWearOnlyOnceTenMetresOfBrakingAreDueAndThenByAllOfThem) {
+    StartDrive();
+    DataBase_Car record = *car->_carData;
+    record.Brake_UseRate_PerMeter = 0.01f;
+    car->_carData = &record;
+    car->HandBrake(true);
+    // Pushed along with the handbrake on, every metre counts towards the brakes. Steps until the
+    // twenty-metre charge is made; gives the braking distance that was due at that step.
+    auto pushUntilCharged = [&] {
+        for (int i = 0; i < 50; ++i) {
+            const float due = car->consumablesDistanceBrake;
+            const glm::vec3 from = Pos();
+            motor->SetVelocity(car->transform()->forward() * 5.0f);
+            Steps(1);
+            if (car->consumablesDistance < 1.0f) return due + glm::distance(from, Pos());
+        }
+        ADD_FAILURE() << "no wear charge";
+        return 0.0f;
+    };
+    car->consumablesDistance = 19.8f;
+    car->consumablesDistanceBrake = 9.0f;
+    const float under = pushUntilCharged();
+    ASSERT_LT(under, 10.0f);
+    EXPECT_EQ(Wear().brake, 1.0f) << "under ten metres of braking: no brake wear yet";
+    EXPECT_GE(car->consumablesDistanceBrake, under - 1e-4f)
+        << "the braking distance is kept for the next charge";
+
+    car->consumablesDistance = 19.8f;
+    car->consumablesDistanceBrake = 10.5f;
+    const float over = pushUntilCharged();
+    EXPECT_NEAR(Wear().brake, 1.0f - 0.01f * over, 1e-4f) << "all of the braking distance is charged";
+    EXPECT_EQ(car->consumablesDistanceBrake, 0.0f);
+    car->_carData = nullptr;
+}
+
+TEST_F(CarTest, ANewPlayerHasSixtyFiveSecondsOfNitro) {
+    StartDrive();
+    ASSERT_EQ(PlayerSave::GetFloat("NitroValue", -1), -1) << "nothing stored yet";
+    car->Acc(true);
+    car->ActivateNitro();
+    EXPECT_TRUE(car->IsNitro()) << "the default store is not empty";
+    Steps(50);  // one second of nitro
+    EXPECT_NEAR(PlayerSave::GetFloat("NitroValue", -1), 64.0f, 0.05f);
 }

@@ -1,6 +1,7 @@
 // The gauge, the empty-tank page, the nitro read-out and the horn as the player meets them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/GameCore.h"
@@ -58,6 +59,12 @@ class DriveScreensTest : public testsupport::EngineTest {
         ui->extraFuelMax = 0.9f;
         ui->ExtraFuelText = go->AddComponent<engine::Text>();
         ui->fullRotationAngle = -180;
+        // As the scene wires it: the gauge asks for the page through this.
+        ui->openFuelPage = [](std::function<void()> onClose) {
+            UI_FuelPage* page = UI_FuelPage::Instance();
+            if (page) page->Show(std::move(onClose));
+            return page != nullptr;
+        };
         engine.EndDeferredWake();
         return ui;
     }

@@ -3,6 +3,8 @@
 // way the car code expects, the player car rig, a follow camera, time easing and the nitro page.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cameras/CamSys.h"
 #include "core/GameCore.h"
 #include "core/TimeService.h"
@@ -136,6 +138,12 @@ class CarTest : public testsupport::EngineTest {
             (*slot)->loop = false;
         }
         car->jumpCurve.keys = {{0.0f, 0.0f}, {0.5f, 0.6f}, {1.0f, 0.0f}};
+        // As the scene wires it: the car asks for the nitro page through this.
+        car->openNitroPage = [](std::function<void()> onClose) {
+            UI_NitroPage* shown = UI_NitroPage::Instance();
+            if (shown) shown->Show(std::move(onClose));
+            return shown != nullptr;
+        };
         Frames(1, kStep);
     }
 

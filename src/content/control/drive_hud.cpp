@@ -14,6 +14,7 @@
 #include "content/audio/ui_sounds.h"
 #include "content/ui/bind.h"
 #include "content/ui/ui_kit.h"
+#include "core/NumberFormat.h"
 #include "menus/ConfettiParticle.h"
 #include "menus/ConfettiSpawner.h"
 #include "platform/anim/animator.h"
@@ -24,6 +25,7 @@
 #include "platform/object/transform.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
+#include "stations/ReserveShopData.h"
 #include "stations/UI_FuelPage.h"
 #include "stations/UI_FuelPageButton.h"
 #include "stations/UI_NitroPage.h"
@@ -49,25 +51,6 @@ constexpr glm::vec4 kDash{0.16f, 0.12f, 0.10f, 0.92f};
 constexpr glm::vec4 kRed{0.82f, 0.18f, 0.12f, 1.0f};
 constexpr glm::vec4 kGreen{0.30f, 0.78f, 0.32f, 1.0f};
 constexpr glm::vec4 kSeeThrough{1.0f, 0.98f, 0.94f, 0.82f};  // held buttons over the road
-
-// Packs for gems. A new player holds 6 gems, so the smallest of each can be bought at once; bigger
-// packs cost less per unit. The emergency refill (10 L for 1 gem) is the dearest litre of all.
-const std::vector<UI_FuelPage::NitroPack>& FuelPacks() {
-    static const std::vector<UI_FuelPage::NitroPack> packs = {
-        {"Can", 3, 50, {0.98f, 0.76f, 0.36f, 1.0f}},
-        {"Tank", 5, 100, {0.93f, 0.49f, 0.13f, 1.0f}},
-        {"Barrel", 10, 250, {0.80f, 0.27f, 0.12f, 1.0f}},
-    };
-    return packs;
-}
-const std::vector<UI_NitroPage::NitroPack>& NitroPacks() {
-    static const std::vector<UI_NitroPage::NitroPack> packs = {
-        {"Small", 3, 30, {0.45f, 0.75f, 0.98f, 1.0f}},
-        {"Medium", 7, 90, {0.16f, 0.45f, 0.85f, 1.0f}},
-        {"Large", 15, 240, {0.45f, 0.25f, 0.75f, 1.0f}},
-    };
-    return packs;
-}
 
 // Small labels in tight spots: drawn whole even where the line is taller than their box.
 engine::Text* Loose(engine::Text* t) {
@@ -185,6 +168,13 @@ void BuildFuelGauge(GameObject* controls) {
     auto* ui = gauge->AddComponent<FuelUI>();
     Button* button = gauge->AddComponent<Button>();
     OnClick(button, ui, [](FuelUI& f) { f.OnFuelClick(); });
+    // The fuel page sits above the gauge's code; the gauge only knows how to ask for it.
+    ui->openFuelPage = [](std::function<void()> onClose) {
+        UI_FuelPage* page = UI_FuelPage::Instance();
+        if (!page) return false;
+        page->Show(std::move(onClose));
+        return true;
+    };
 
     // The refill glow rings the gauge; its inner bar rises to the new level.
     GameObject* glow = Rect(gauge, "RefillGlow", {0.5f, 0.5f}, {0, 0}, {216, 156});
@@ -384,22 +374,33 @@ void BuildDrivePages() {
     engine::Templates::Register(kNitroPackTemplate, [] { return PackButton<UI_NitroPageButton>(); });
     engine::Templates::Register(kConfettiTemplate, ConfettiPiece);
 
+    // Packs and prices come from the shop's data; without it the pages open with nothing to sell.
+    const ReserveShopData* shop = ReserveShopData::Instance();
+
     // Over the drive, under the wallet's boards so the gems stay in sight while buying.
     GameObject* emptyCanvas = MakeCanvas("EmptyFuelCanvas", 29);
     GameObject* emptyPage = Fill(emptyCanvas, "EmptyFuel");
     FlatImage(emptyPage, palette::kShade);
+    auto* empty = emptyCanvas->AddComponent<UI_EmptyFuel>();
+    empty->Obj = emptyPage;
+    if (shop) {
+        empty->PriceGem = shop->EmergencyRefillGems;
+        empty->RefillLiters = shop->EmergencyRefillLitres;
+    }
+    // The offer is written from what the page sells, so the words never disagree with the price.
+    const std::string litres = NumberFormat::PersianDigits(NumberFormat::Amount(empty->RefillLiters));
+    const std::string gems = NumberFormat::PersianDigits(std::to_string(empty->PriceGem));
     GameObject* card = TitledCard(emptyPage, "Card", {0, -20}, {780, 420}, Fa("باک خالی شد!"), {340, 76}, 42);
     Label(card, "Body",
           FaLines("بنزین ماشین تمام شد و ذخیره هم نداری.\n"
-                  "با یک الماس ده لیتر بزن و راه بیفت."),
+                  "با " +
+                  gems + " الماس " + litres + " لیتر بزن و راه بیفت."),
           32, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 40}, {720, 140});
-    auto* empty = emptyCanvas->AddComponent<UI_EmptyFuel>();
-    empty->Obj = emptyPage;
     ButtonStyle gas;
     gas.face = palette::kOrange;
     gas.fontSize = 32;
-    Button* gasButton = MakeButton(card, "GasButton", Fa("۱۰ لیتر بنزین با ۱ الماس"), {0.5f, 0.0f}, {160, 56},
-                                   {360, 90}, gas);
+    Button* gasButton = MakeButton(card, "GasButton", Fa(litres + " لیتر بنزین با " + gems + " الماس"),
+                                   {0.5f, 0.0f}, {160, 56}, {360, 90}, gas);
     OnClick(gasButton, empty, [](UI_EmptyFuel& e) { e.OnGasClick(); });
     ButtonStyle plain;
     plain.face = palette::kWhite;
@@ -411,11 +412,11 @@ void BuildDrivePages() {
     auto* fuel = ShopPage<UI_FuelPage, UI_FuelPage_AnimationEvent>("FuelPageCanvas", 27, "FuelPage", "بنزین",
                                                                    "ذخیره‌ی بنزین:", "لیتر");
     fuel->packButtonPrefab = kFuelPackTemplate;
-    fuel->nitroPacks = FuelPacks();
+    if (shop) fuel->nitroPacks = shop->FuelPacks;
     auto* nitro = ShopPage<UI_NitroPage, UI_NitroPage_AnimationEvent>("NitroPageCanvas", 28, "NitroPage",
                                                                       "نیترو", "نیتروی شما:", "ثانیه");
     nitro->packButtonPrefab = kNitroPackTemplate;
-    nitro->nitroPacks = NitroPacks();
+    if (shop) nitro->nitroPacks = shop->NitroPacks;
 
     // On top of everything; it never takes a touch.
     GameObject* confettiCanvas = MakeCanvas("ConfettiCanvas", 70);
