@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/anim/animator.h"
 #include "platform/object/component.h"
 #include "platform/ui/ui_sprite.h"
@@ -49,6 +51,8 @@ class ReserveShopPage : public engine::Component {
     engine::Text* valueText = nullptr;
     CarConsumablesSettings* carSettings = nullptr;  // not used
     engine::UiSprite ConfettiIcon;
+    // The burst after a purchase; the menus own the confetti, so the scene hands the page its spawner.
+    std::function<void(glm::vec2 screen, int count, const engine::UiSprite& icon)> spawnConfetti;
 
     bool isShopPopulated = false;
     bool isShow = false;

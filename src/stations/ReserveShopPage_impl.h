@@ -7,7 +7,6 @@
 
 #include "core/NumberFormat.h"
 #include "economy/CoinSystem.h"
-#include "menus/ConfettiSpawner.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/singleton.h"
@@ -114,12 +113,11 @@ void ReserveShopPage<Derived, Traits>::OnPackClicked(const NitroPack& pack, engi
         const float amount = pack.*Traits::kAmount;
         SetStored(Stored() + amount);
         if (valueText) valueText->SetText(NumberFormat::Amount(Stored()));
-        ConfettiSpawner* confetti = ConfettiSpawner::Instance();
         engine::Button* b = button.get();
         auto* rt = b ? b->GetComponent<engine::RectTransform>() : nullptr;
-        if (confetti && rt) {
+        if (spawnConfetti && rt) {
             const int count = std::min(static_cast<int>(std::floor(std::max(amount, 0.0f))), kMaxConfetti);
-            confetti->SpawnConfetti(rt->ScreenCenter(), count, ConfettiIcon);
+            spawnConfetti(rt->ScreenCenter(), count, ConfettiIcon);
         }
     });
 }

@@ -92,6 +92,9 @@ class ShopPagesTest : public testsupport::EngineTest {
         page->packButtonPrefab = prefab;
         page->packSpacing = 120;  // side by side, as on screen
         page->nitroPacks = std::move(packs);
+        page->spawnConfetti = [](glm::vec2 point, int count, const engine::UiSprite& icon) {
+            ConfettiSpawner::Instance()->SpawnConfetti(point, count, icon);
+        };
         engine.EndDeferredWake();
         return page;
     }

@@ -425,6 +425,11 @@ void BuildDrivePages() {
     auto* spawner = confettiCanvas->AddComponent<ConfettiSpawner>();
     spawner->canvasRoot = layer->transform();
     spawner->confettiPrefab = kConfettiTemplate;
+    const auto burst = [](glm::vec2 at, int count, const engine::UiSprite& icon) {
+        if (ConfettiSpawner* confetti = ConfettiSpawner::Instance()) confetti->SpawnConfetti(at, count, icon);
+    };
+    fuel->spawnConfetti = burst;
+    nitro->spawnConfetti = burst;
 }
 
 }  // namespace content::control
