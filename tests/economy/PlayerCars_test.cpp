@@ -202,9 +202,10 @@ TEST_F(PlayerCarsTest, AValueOutsideTheEnumAddsNoCar) {
 }
 
 TEST_F(PlayerCarsTest, AnUnknownFirstDefaultCarStillGivesTheNewPlayerACar) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("taxi-firstcar-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("taxi-firstcar-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                        "-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root);
     std::ofstream(root / "GlobalData.json")
         << R"({"Car_Prefa_HoodSmokeb": "HoodSmoke", "FirstDefaultCar": 40})";

@@ -521,6 +521,28 @@ TEST_P(SettingsStoreUnwritable, ShowsTheSavedProgressAndKeepsChangesInMemory) {
     EXPECT_EQ(store->GetInt("Coin", 0), 12345);
 }
 
+// A run killed before its log was copied into the file: what the log holds is read as well.
+TEST_P(SettingsStoreUnwritable, AKilledRunsLogIsReadToo) {
+    SettingsStore::Open(dir.path)->SetInt("Coin", 100);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SettingsStore::Open(dir.path);
+        store->SetInt("Coin", 12345);
+        ::_exit(store->Commit() ? 0 : 1);  // no close: the frame stays in the -wal file
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+    Lock();
+    LogCapture log;
+    auto store = SettingsStore::Open(dir.path);
+    EXPECT_TRUE(store->IsReadOnly());
+    EXPECT_EQ(store->GetInt("Coin", 3000), 12345);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().back().text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , SettingsStoreUnwritable,
     ::testing::Values(SettingsStore::RefuseWrites::File, SettingsStore::RefuseWrites::Folder),
