@@ -2,9 +2,12 @@
 // without an exception escaping its reader: a hand-edited asset costs a field or the asset, never
 // the game.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "economy/UtilityDatabase.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/assets/resources.h"
 #include "platform/log.h"
 
 namespace {
@@ -101,6 +105,44 @@ TEST(ShippedAssets, AValueOfAnotherTypeAnywhereNeverThrows) {
         }
         EXPECT_EQ(thrown, 0) << a.file;
     }
+}
+
+// A number no double can hold makes every asset "not valid JSON": each loader reports it and
+// falls back as for any unreadable asset, and the next use reads the file again.
+TEST(ShippedAssets, ANumberTooLargeForADoubleIsAnUnreadableAsset) {
+    static int counter = 0;
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("taxi-overflow-" + std::to_string(::getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(counter++) +
+         "-" + std::to_string(std::random_device{}()));
+    for (const char* file :
+         {"GlobalData.json", "Databases/CarDatabase.json", "Databases/DriverDatabase.json",
+          "Databases/UtilityDatabase.json", "DataBases/CurrencyDB.json", "Animations/Panel.json"}) {
+        std::filesystem::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << "{\"a\": 1e999}";
+    }
+    engine::Resources::SetRoot(root);
+    engine::Resources::ClearCache();
+    const std::pair<const char*, std::function<bool()>> loads[] = {
+        {"GlobalData", [] { return GlobalData::Instance() == nullptr; }},
+        {"CarDatabase", [] { return CarDatabase::Instance() == nullptr; }},
+        {"DriverDatabase", [] { return DriverDatabase::Instance() == nullptr; }},
+        {"UtilityDatabase", [] { return UtilityDatabase::Instance() == nullptr; }},
+        {"CurrencyDB", [] { return CurrencyDB::Instance() == nullptr; }},
+        {"Panel", [] { return engine::AnimatorController::Load("Animations/Panel") == nullptr; }},
+    };
+    for (const auto& [name, failsCleanly] : loads) {
+        engine::LogCapture log;
+        bool refused = false;
+        EXPECT_NO_THROW(refused = failsCleanly()) << name;
+        EXPECT_TRUE(refused) << name;
+        EXPECT_TRUE(log.ContainsSubstring("is not valid JSON at line 1, column 7")) << name;
+    }
+    engine::Resources::SetRoot({});
+    engine::Resources::ClearCache();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace
