@@ -543,6 +543,18 @@ TEST_P(SettingsStoreUnwritable, AKilledRunsLogIsReadToo) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().back().text);
 }
 
+// An empty file is an empty store; nothing to show, nothing to report beyond the one warning.
+TEST_P(SettingsStoreUnwritable, AnEmptyFileIsAnEmptyStore) {
+    WriteBytes(file, "");
+    Lock();
+    LogCapture log;
+    auto store = SettingsStore::Open(dir.path);
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_FALSE(store->HasKey("Coin"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().back().text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , SettingsStoreUnwritable,
     ::testing::Values(SettingsStore::RefuseWrites::File, SettingsStore::RefuseWrites::Folder),

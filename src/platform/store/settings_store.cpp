@@ -344,8 +344,15 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenReadOnly(const fs::path& file,
         bool broken = false;
         std::string attemptWhy;
         if (rc == SQLITE_OK && PrepareSchema(db, broken, attemptWhy, true)) {
+            bool hasTable = false;
+            rc = Run(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                     [&](sqlite3_stmt*, const char*) { hasTable = true; });
             store.reset(new SettingsStore(nullptr, file));
-            if (!store->LoadRows(db, attemptWhy)) store.reset();
+            // A file without the table (an empty file) simply holds no settings yet.
+            if (rc != SQLITE_OK || (hasTable && !store->LoadRows(db, attemptWhy))) {
+                if (attemptWhy.empty()) attemptWhy = Errmsg(db);
+                store.reset();
+            }
         } else if (rc != SQLITE_OK || attemptWhy.empty()) {
             attemptWhy = Errmsg(db);
         }
