@@ -46,9 +46,10 @@ CarSet& Set() {
 
 // A model the player can drive: a CarEnum member that the catalogue has a record for. Without a
 // catalogue at all every member counts, since nothing better can be picked.
-bool IsDrivable(CarEnum e) {
-    const CarDatabase* db = CarDatabase::Instance();
-    return !db || db->GetCarByEnum(e) != nullptr;
+// Checked by position rather than through GetCarByEnum, whose warning would repeat on every
+// look at a garage that holds such a car.
+bool IsDrivable(CarEnum e, const CarDatabase* db) {
+    return !db || static_cast<std::size_t>(e) < db->cars.size();
 }
 
 // The model a new player gets: FirstDefaultCar of GlobalData, or the first car when that is none.
@@ -117,8 +118,9 @@ std::string PlayerCars::GetCurrentCar() {
     EnsureDefaultCarExists();
     const std::string current = PlayerSave::GetString(kCurrent, "");
     const bool owned = IsOwned(current);
+    const CarDatabase* db = CarDatabase::Instance();
     std::optional<CarEnum> model = owned ? GetCarEnum(current) : std::nullopt;
-    if (owned && model && IsDrivable(*model)) return current;
+    if (owned && model && IsDrivable(*model, db)) return current;
 
     // A stale id, or an owned car whose model a later catalogue renamed or dropped: drive the
     // newest car that can be driven, else a new default car. The car that cannot be driven stays
@@ -126,7 +128,7 @@ std::string PlayerCars::GetCurrentCar() {
     std::string fallback;
     const CarSet& set = Set();
     for (auto it = set.ids.rbegin(); it != set.ids.rend() && fallback.empty(); ++it)
-        if ((model = GetCarEnum(*it)) && IsDrivable(*model)) fallback = *it;
+        if ((model = GetCarEnum(*it)) && IsDrivable(*model, db)) fallback = *it;
     if (fallback.empty()) {
         const CarEnum e = DefaultModel();
         fallback = AddNewCar(e);
@@ -155,8 +157,9 @@ std::optional<CarEnum> PlayerCars::GetCarEnum(const std::string& carId) {
 std::vector<std::pair<std::string, CarEnum>> PlayerCars::GetAllCars() {
     EnsureDefaultCarExists();
     std::vector<std::pair<std::string, CarEnum>> out;
+    const CarDatabase* db = CarDatabase::Instance();
     for (const std::string& id : Set().ids)
-        if (std::optional<CarEnum> e = GetCarEnum(id); e && IsDrivable(*e)) out.emplace_back(id, *e);
+        if (std::optional<CarEnum> e = GetCarEnum(id); e && IsDrivable(*e, db)) out.emplace_back(id, *e);
     return out;
 }
 
