@@ -1,8 +1,11 @@
 #include "core/PlayerSave.h"
 
 #include <charconv>
+#include <cmath>
 #include <set>
+#include <sstream>
 
+#include "platform/log.h"
 #include "platform/store/settings_store.h"
 
 namespace {
@@ -115,6 +118,51 @@ std::int64_t PlayerSave::GetLong(std::string_view key, std::int64_t defaultValue
     auto [end, ec] = std::from_chars(first, last, value, 10);
     if (ec != std::errc() || end != last || text.empty()) return defaultValue;
     return value;
+}
+
+namespace {
+
+// Reports a stored value out of its range once per key and value in the current store, since
+// balances and conditions are read every frame.
+void WarnOutOfRange(std::string_view key, const std::string& stored, const std::string& range,
+                    const std::string& used) {
+    static std::uint64_t storeSerial = 0;
+    static std::set<std::string, std::less<>> warned;
+    if (storeSerial != Store().Serial()) {
+        storeSerial = Store().Serial();
+        warned.clear();
+    }
+    if (!warned.emplace(std::string(key) + "=" + stored).second) return;
+    engine::Log::Warning("[PlayerSave] key \"", key, "\" holds ", stored, ", outside ", range,
+                         "; reading it as ", used);
+}
+
+template <class T>
+std::string Shown(T v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+int PlayerSave::GetIntInRange(std::string_view key, int defaultValue, int min, int max, OutOfRange rule) {
+    if (Store().KindOf(key) != engine::SettingsStore::Kind::Int) return defaultValue;
+    const int v = Store().GetInt(key, defaultValue);
+    if (v >= min && v <= max) return v;
+    const int used = rule == OutOfRange::Clamp ? (v < min ? min : max) : defaultValue;
+    WarnOutOfRange(key, Shown(v), Shown(min) + ".." + Shown(max), Shown(used));
+    return used;
+}
+
+float PlayerSave::GetFloatInRange(std::string_view key, float defaultValue, float min, float max,
+                                  OutOfRange rule) {
+    if (Store().KindOf(key) != engine::SettingsStore::Kind::Float) return defaultValue;
+    const float v = Store().GetFloat(key, defaultValue);
+    if (v >= min && v <= max) return v;  // false for NaN
+    const float used = rule == OutOfRange::Clamp && std::isfinite(v) ? (v < min ? min : max) : defaultValue;
+    WarnOutOfRange(key, Shown(v), Shown(min) + ".." + Shown(max), Shown(used));
+    return used;
 }
 
 void PlayerSave::DeleteKey(std::string_view key) {

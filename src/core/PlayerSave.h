@@ -27,6 +27,15 @@ class PlayerSave {
     // Strict 64-bit decimal with an optional leading "-"; anything else gives the default.
     static std::int64_t GetLong(std::string_view key, std::int64_t defaultValue);
 
+    // Reads of values that have a range (balances, conditions, reserves). A stored value outside
+    // [min, max] is treated like a row of the wrong kind: a warning naming the key (once per key
+    // and value) and then the default, or with Clamp the nearest bound. Infinity and NaN are no
+    // measure of anything and always give the default. A missing key gives the default silently.
+    enum class OutOfRange { UseDefault, Clamp };
+    static int GetIntInRange(std::string_view key, int defaultValue, int min, int max, OutOfRange rule);
+    static float GetFloatInRange(std::string_view key, float defaultValue, float min, float max,
+                                 OutOfRange rule);
+
     static void DeleteKey(std::string_view key);
     // Every key of the store goes, also those written directly; the registry is saved empty.
     static void DeleteAll();

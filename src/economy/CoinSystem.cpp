@@ -28,13 +28,13 @@ int SaturatingAdd(int a, int b) {
 }  // namespace
 
 int CoinSystem::Coin() {
-    return PlayerSave::GetInt("Coin", kDefaultCoin);
+    return PlayerSave::GetIntInRange("Coin", kDefaultCoin, 0, INT_MAX, PlayerSave::OutOfRange::Clamp);
 }
 void CoinSystem::SetCoin(int v) {
     PlayerSave::SetInt("Coin", v);
 }
 int CoinSystem::Gem() {
-    return PlayerSave::GetInt("Gem", kDefaultGem);
+    return PlayerSave::GetIntInRange("Gem", kDefaultGem, 0, INT_MAX, PlayerSave::OutOfRange::Clamp);
 }
 void CoinSystem::SetGem(int v) {
     PlayerSave::SetInt("Gem", v);

@@ -44,6 +44,25 @@ CarSet& Set() {
     return set;
 }
 
+// A model the player can drive: a CarEnum member that the catalogue has a record for. Without a
+// catalogue at all every member counts, since nothing better can be picked.
+// Checked by position rather than through GetCarByEnum, whose warning would repeat on every
+// look at a garage that holds such a car.
+bool IsDrivable(CarEnum e, const CarDatabase* db) {
+    return !db || static_cast<std::size_t>(e) < db->cars.size();
+}
+
+// The model a new player gets: FirstDefaultCar of GlobalData, or the first car when that is none.
+CarEnum DefaultModel() {
+    int first = GlobalData{}.FirstDefaultCar;
+    if (const GlobalData* g = GlobalData::Instance()) first = g->FirstDefaultCar;
+    if (std::optional<CarEnum> e = CarEnumFromInt(first)) return *e;
+    // A car stored under no model name would be skipped everywhere: the player would own nothing.
+    engine::Log::Error("[PlayerCars] FirstDefaultCar ", first, " is no car; giving ",
+                       CarEnumName(CarEnum::Dyane));
+    return CarEnum::Dyane;
+}
+
 void SaveSet(CarSet& set) {
     std::string text;
     for (std::size_t i = 0; i < set.ids.size(); ++i) text += (i ? ";" : "") + set.ids[i];
@@ -98,12 +117,29 @@ void PlayerCars::SelectCar(const std::string& carId) {
 std::string PlayerCars::GetCurrentCar() {
     EnsureDefaultCarExists();
     const std::string current = PlayerSave::GetString(kCurrent, "");
-    if (IsOwned(current)) return current;
+    const bool owned = IsOwned(current);
+    const CarDatabase* db = CarDatabase::Instance();
+    std::optional<CarEnum> model = owned ? GetCarEnum(current) : std::nullopt;
+    if (owned && model && IsDrivable(*model, db)) return current;
+
+    // A stale id, or an owned car whose model a later catalogue renamed or dropped: drive the
+    // newest car that can be driven, else a new default car. The car that cannot be driven stays
+    // owned, its rows untouched, should its model come back.
+    std::string fallback;
     const CarSet& set = Set();
-    if (set.ids.empty()) return "";
-    const std::string newest = set.ids.back();
-    SelectCar(newest);
-    return newest;
+    for (auto it = set.ids.rbegin(); it != set.ids.rend() && fallback.empty(); ++it)
+        if ((model = GetCarEnum(*it)) && IsDrivable(*model, db)) fallback = *it;
+    if (fallback.empty()) {
+        const CarEnum e = DefaultModel();
+        fallback = AddNewCar(e);
+        engine::Log::Warning("[PlayerCars] no owned car can be driven; added a new ", CarEnumName(e));
+    }
+    if (owned)
+        engine::Log::Warning("[PlayerCars] current car \"", current, "\" has the model \"",
+                             PlayerSave::GetString(kCarPrefix + current, ""),
+                             "\", which the catalogue does not have; driving \"", fallback, "\" instead");
+    SelectCar(fallback);
+    return fallback;
 }
 
 const DataBase_Car* PlayerCars::GetCurrentCarModel() {
@@ -121,23 +157,15 @@ std::optional<CarEnum> PlayerCars::GetCarEnum(const std::string& carId) {
 std::vector<std::pair<std::string, CarEnum>> PlayerCars::GetAllCars() {
     EnsureDefaultCarExists();
     std::vector<std::pair<std::string, CarEnum>> out;
+    const CarDatabase* db = CarDatabase::Instance();
     for (const std::string& id : Set().ids)
-        if (std::optional<CarEnum> e = GetCarEnum(id)) out.emplace_back(id, *e);
+        if (std::optional<CarEnum> e = GetCarEnum(id); e && IsDrivable(*e, db)) out.emplace_back(id, *e);
     return out;
 }
 
 void PlayerCars::EnsureDefaultCarExists() {
     if (!Set().ids.empty()) return;
-    int first = GlobalData{}.FirstDefaultCar;
-    if (const GlobalData* g = GlobalData::Instance()) first = g->FirstDefaultCar;
-    std::optional<CarEnum> e = CarEnumFromInt(first);
-    if (!e) {
-        // A car stored under no model name would be skipped everywhere: the player would own nothing.
-        engine::Log::Error("[PlayerCars] FirstDefaultCar ", first, " is no car; giving ",
-                           CarEnumName(CarEnum::Dyane));
-        e = CarEnum::Dyane;
-    }
-    AddNewCar(*e);
+    AddNewCar(DefaultModel());
 }
 
 void PlayerCars::DeleteCar(const std::string& carId) {

@@ -21,12 +21,14 @@ class PlayerCars {
     static std::string AddNewCar(CarEnum e);
     // Only an owned id is selected; anything else is ignored.
     static void SelectCar(const std::string& carId);
-    // The current car; an empty garage first gets the default car, and a missing or stale current
-    // id falls back to the newest car, which is then selected.
+    // The current car; an empty garage first gets the default car. A missing or stale current id,
+    // or a current car whose model the catalogue does not have, falls back to the newest car that
+    // can be driven (else a new default car), which is then selected; nothing owned is deleted.
     static std::string GetCurrentCar();
     static const DataBase_Car* GetCurrentCarModel();
     static std::optional<CarEnum> GetCarEnum(const std::string& carId);
-    // Owned cars in the order they were added; ids whose model cannot be read are left out.
+    // Owned cars in the order they were added; ids whose model cannot be read, or that the
+    // catalogue has no record for, are left out (and stay stored).
     static std::vector<std::pair<std::string, CarEnum>> GetAllCars();
     static void EnsureDefaultCarExists();
     static void DeleteCar(const std::string& carId);

@@ -83,7 +83,9 @@ void CarConsumablesSettings::Save() const {
 void CarConsumablesSettings::Load() {
     for (int i = 0; i < kConsumableTypeCount; ++i) {
         auto type = static_cast<ConsumableType>(i);
-        ChangeConsumable(type, PlayerSave::GetFloat(Key(type), 1.0f));
+        // A condition outside 0..1 would reach the speed and smoke formulas as it stands.
+        ChangeConsumable(
+            type, PlayerSave::GetFloatInRange(Key(type), 1.0f, 0.0f, 1.0f, PlayerSave::OutOfRange::Clamp));
     }
 }
 

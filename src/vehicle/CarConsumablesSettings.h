@@ -1,7 +1,7 @@
 #pragma once
 // One car's wear record: six conditions from 0 (worn out) to 1 (new), stored per car under
-// "Car_<carName>_<Wire|Tire|Oil|Brake|Body|Gas>". Values are not clamped here; the writers keep them
-// in range.
+// "Car_<carName>_<Wire|Tire|Oil|Brake|Body|Gas>". Changes are not clamped here (the writers keep them
+// in range), but loading takes a stored value outside 0..1 as its nearest bound, and infinity as new.
 #include <string>
 #include <string_view>
 

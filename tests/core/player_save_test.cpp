@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/PlayerSave.h"
+#include "platform/log.h"
 #include "platform/store/settings_store.h"
 
 using engine::SettingsStore;
@@ -157,6 +159,63 @@ TEST(PlayerSaveFile, RegistryIsReadBackFromDisk) {
     }
     SettingsStore::SetCurrent(nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// Values with a range: a stored value outside it is treated like a row of the wrong kind, with
+// one warning, and the owner's default or clamp.
+TEST_F(PlayerSaveTest, RangeCheckedReadsTakeTheDefaultOrTheClampForValuesOutOfRange) {
+    using R = PlayerSave::OutOfRange;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct FloatCase {
+        float stored;
+        R rule;
+        float expected;
+        bool warned;
+    };
+    const FloatCase floats[] = {
+        {0.25f, R::Clamp, 0.25f, false}, {0.0f, R::Clamp, 0.0f, false}, {1.0f, R::Clamp, 1.0f, false},
+        {1.5f, R::Clamp, 1.0f, true},    {-0.2f, R::Clamp, 0.0f, true}, {2.5f, R::UseDefault, 0.75f, true},
+        {inf, R::Clamp, 0.75f, true},    {-inf, R::Clamp, 0.75f, true}, {3e38f, R::Clamp, 1.0f, true},
+    };
+    for (const FloatCase& c : floats) {
+        store->SetFloat("Car_x_Oil", c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(PlayerSave::GetFloatInRange("Car_x_Oil", 0.75f, 0.0f, 1.0f, c.rule), c.expected)
+            << c.stored;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warned ? 1u : 0u) << c.stored;
+        if (c.warned) {
+            EXPECT_TRUE(log.ContainsSubstring("\"Car_x_Oil\"")) << c.stored;
+        }
+    }
+    struct IntCase {
+        int stored;
+        R rule;
+        int expected;
+        bool warned;
+    };
+    const IntCase ints[] = {
+        {12345, R::Clamp, 12345, false}, {0, R::Clamp, 0, false},         {-50, R::Clamp, 0, true},
+        {INT_MIN, R::Clamp, 0, true},    {-1, R::UseDefault, 3000, true}, {INT_MAX, R::Clamp, INT_MAX, false},
+    };
+    for (const IntCase& c : ints) {
+        store->SetInt("Coin", c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(PlayerSave::GetIntInRange("Coin", 3000, 0, INT_MAX, c.rule), c.expected) << c.stored;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warned ? 1u : 0u) << c.stored;
+    }
+
+    // A missing key or one of another kind is the default, as for every read; nothing is written.
+    store->SetString("Gem", "six");
+    EXPECT_EQ(PlayerSave::GetIntInRange("Gem", 6, 0, INT_MAX, R::Clamp), 6);
+    EXPECT_EQ(PlayerSave::GetFloatInRange("missing", 0.5f, 0.0f, 1.0f, R::Clamp), 0.5f);
+    EXPECT_EQ(store->GetString("Gem", ""), "six");
+    EXPECT_EQ(store->GetInt("Coin", 0), INT_MAX);
+
+    // The same bad value read every frame is reported once.
+    store->SetInt("Coin", -7);
+    engine::LogCapture log;
+    for (int frame = 0; frame < 5; ++frame) PlayerSave::GetIntInRange("Coin", 3000, 0, INT_MAX, R::Clamp);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "economy/WalletTestScene.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/input/input_system.h"
+#include "platform/log.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"
 
@@ -48,6 +49,23 @@ TEST_F(CoinSystemTest, FirstStartShowsTheDefaultBalances) {
     EXPECT_EQ(scene->GemLabel(), "6");
     EXPECT_EQ(CoinSystem::Instance(), wallet);
     EXPECT_FALSE(scope.store->HasKey("Coin")) << "reading writes nothing";
+}
+
+// A negative balance in the store (a hand edit, an old bug) reads as 0 with a warning, and the next
+// change starts from there.
+TEST_F(CoinSystemTest, NegativeStoredBalancesReadAsZero) {
+    scope.store->SetInt("Coin", -50);
+    scope.store->SetInt("Gem", -1);
+    engine::LogCapture log;
+    EXPECT_EQ(CoinSystem::Coin(), 0);
+    EXPECT_EQ(CoinSystem::Gem(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+    wallet->AddCoin(70, true);
+    EXPECT_EQ(scope.store->GetInt("Coin", 0), 70);
+    std::optional<bool> result;
+    wallet->UseGem(1, false, [&](bool ok) { result = ok; });
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(scope.store->GetInt("Gem", 0), -1) << "a refused spend writes nothing";
 }
 
 TEST_F(CoinSystemTest, SpendingTheWholeBalanceLeavesZeroAndIsStoredBeforeTheCallback) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/PlayerSave.h"
 #include "economy/CarDatabase.h"
@@ -89,9 +92,93 @@ TEST_F(PlayerCarsTest, StoredListDropsEmptyPiecesAndUnreadableModels) {
     EXPECT_EQ(cars[1], (std::pair<std::string, CarEnum>{"Blazer_2", CarEnum::Blazer}));
     EXPECT_FALSE(PlayerCars::GetCarEnum("Bad_3"));
     EXPECT_FALSE(PlayerCars::GetCarEnum("Gone_4"));
-    // The newest id is the current one even when its model cannot be read: nothing is invented.
-    EXPECT_EQ(PlayerCars::GetCurrentCar(), "Gone_4");
-    EXPECT_EQ(PlayerCars::GetCurrentCarModel(), nullptr);
+    // The newest car that can be driven is the current one; the others stay as they are.
+    EXPECT_EQ(PlayerCars::GetCurrentCar(), "Blazer_2");
+    ASSERT_NE(PlayerCars::GetCurrentCarModel(), nullptr);
+    EXPECT_EQ(PlayerCars::GetCurrentCarModel()->carEnum, CarEnum::Blazer);
+    EXPECT_EQ(store.GetString("PlayerCars_AllKeys", ""), ";Dyane_1;;Blazer_2;Bad_3;Gone_4;");
+    EXPECT_EQ(store.GetString("PlayerCar_Bad_3", ""), "Tractor");
+}
+
+// A scratch assets folder holding the shipped global data and a catalogue cut to its first cars,
+// as a later version that dropped some models would ship. Unique per run and test.
+class ShorterCatalogue {
+  public:
+    explicit ShorterCatalogue(std::size_t cars) {
+        static int counter = 0;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::filesystem::temp_directory_path() /
+                ("taxi-catalogue-" + std::to_string(::getpid()) + "-" + test->name() + "-" +
+                 std::to_string(counter++) + "-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(root_ / "Databases");
+        const std::filesystem::path shipped = TAXI_TEST_ASSET_DIR;
+        std::filesystem::copy_file(shipped / "GlobalData.json", root_ / "GlobalData.json");
+        std::ifstream in(shipped / "Databases" / "CarDatabase.json");
+        nlohmann::json db = nlohmann::json::parse(in);
+        db["cars"].erase(db["cars"].begin() + static_cast<long>(cars), db["cars"].end());
+        std::ofstream(root_ / "Databases" / "CarDatabase.json") << db.dump();
+        engine::Resources::SetRoot(root_);
+        engine::Resources::ClearCache();
+    }
+    ~ShorterCatalogue() {
+        engine::Resources::SetRoot(TAXI_TEST_ASSET_DIR);
+        engine::Resources::ClearCache();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+  private:
+    std::filesystem::path root_;
+};
+
+// An owned car whose model is unknown (renamed, or dropped from a later catalogue) never blocks a
+// drive: the newest car that can be driven takes over, else a new default car. Nothing owned goes.
+TEST_F(PlayerCarsTest, ACurrentCarOfAnUnknownModelFallsBackToADrivableCar) {
+    struct Case {
+        const char* name;
+        const char* storedModel;  // of the current car
+        bool otherCar;            // the player also owns an older Dyane
+    };
+    const Case cases[] = {
+        {"renamed, with another car", "Tractor", true},
+        {"dropped, with another car", "Peykan_Fly", true},
+        {"renamed, alone", "Tractor", false},
+        {"dropped, alone", "FireBird_Special", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        econtest::StoreScope fresh;
+        ShorterCatalogue catalogue(9);  // up to Vanet: the two FireBirds and Peykan_Fly are gone
+        const std::string other = c.otherCar ? PlayerCars::AddNewCar(CarEnum::Dyane) : "";
+        const std::string odd = std::string(c.storedModel) + "_0123456789abcdef0123456789abcdef";
+        const std::string list = c.otherCar ? other + ";" + odd : odd;
+        fresh.store->SetString("PlayerCars_AllKeys", list);
+        fresh.store->SetString("PlayerCar_" + odd, c.storedModel);
+        fresh.store->SetString("PlayerCar_Current", odd);
+        fresh.store->SetFloat("Car_" + odd + "_Oil", 0.5f);
+        PlayerCars::ReloadFromStore();
+
+        engine::LogCapture log;
+        const std::string current = PlayerCars::GetCurrentCar();
+        const DataBase_Car* model = PlayerCars::GetCurrentCarModel();
+        ASSERT_NE(model, nullptr) << "the drive must have a car";
+        if (c.otherCar) {
+            EXPECT_EQ(current, other);
+            EXPECT_EQ(fresh.store->GetString("PlayerCars_AllKeys", ""), list);
+        } else {
+            EXPECT_EQ(model->carEnum, CarEnum::Peykan) << "the new player's car";
+            EXPECT_EQ(fresh.store->GetString("PlayerCars_AllKeys", ""), odd + ";" + current);
+        }
+        EXPECT_EQ(fresh.store->GetString("PlayerCar_Current", ""), current);
+        EXPECT_TRUE(log.ContainsSubstring(odd)) << "the fallback is logged";
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+        // Still owned and stored as it was, only not offered in the garage.
+        EXPECT_TRUE(PlayerCars::IsOwned(odd));
+        EXPECT_EQ(fresh.store->GetString("PlayerCar_" + odd, ""), c.storedModel);
+        EXPECT_EQ(fresh.store->GetFloat("Car_" + odd + "_Oil", 0), 0.5f);
+        for (const auto& [id, e] : PlayerCars::GetAllCars()) EXPECT_NE(id, odd);
+        EXPECT_EQ(PlayerCars::GetCurrentCar(), current) << "settled";
+    }
 }
 
 TEST_F(PlayerCarsTest, DeletingACarForgetsItsModelAndSavesTheSet) {
@@ -115,8 +202,10 @@ TEST_F(PlayerCarsTest, AValueOutsideTheEnumAddsNoCar) {
 }
 
 TEST_F(PlayerCarsTest, AnUnknownFirstDefaultCarStillGivesTheNewPlayerACar) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("taxi-firstcar-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("taxi-firstcar-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                        "-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root);
     std::ofstream(root / "GlobalData.json")
         << R"({"Car_Prefa_HoodSmokeb": "HoodSmoke", "FirstDefaultCar": 40})";

@@ -26,12 +26,14 @@ TEST(PlayerCarHelper, ResetListsTheGarageAndPointsAtTheCurrentCar) {
     EXPECT_EQ(helper.currentPlayerCarIndex, 1);
     EXPECT_EQ(helper.tempCarIndex, 1);
 
-    // The current car's model cannot be read: it is not listed, and the first car is shown.
+    // The current car's model cannot be read: it is not listed, and the newest car that can be
+    // driven becomes current.
     PlayerSave::SetString("PlayerCar_" + b, "Tractor");
     helper.Reset();
     ASSERT_EQ(helper.playerCarIds.size(), 2u);
-    EXPECT_EQ(helper.currentPlayerCarIndex, 0);
-    EXPECT_EQ(helper.tempCarIndex, 0);
+    EXPECT_EQ(helper.playerCarIds[1], c);
+    EXPECT_EQ(helper.currentPlayerCarIndex, 1);
+    EXPECT_EQ(helper.tempCarIndex, 1);
 }
 
 }  // namespace

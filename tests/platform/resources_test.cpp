@@ -111,6 +111,58 @@ TEST_F(ResourcesTest, FailuresAreLoggedWithTheReason) {
     }
 }
 
+// Every way a file can fail to be JSON gets the same report with a position, never an exception:
+// nlohmann-json throws out_of_range rather than parse_error for a number no double can hold.
+TEST_F(ResourcesTest, EveryUnreadableJsonIsReportedWithItsPlace) {
+    struct Case {
+        const char* text;
+        const char* place;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"{\"a\": 1e999}", "line 1, column 7", "1e999"},
+        {"{\n  \"a\": 1,\n  \"b\": -2E+400\n}", "line 3, column 8", "-2E+400"},
+        {"[0.5, 1e400]", "line 1, column 7", "1e400"},
+        {"{\n  \"a\": 1,\n  \"b\": tru\n}\n", "line 3, column 10", "invalid literal"},
+        {"", "line 1, column 1", "unexpected end of input"},
+    };
+    for (const Case& c : cases) {
+        Write("odd.json", c.text);
+        LogCapture log;
+        std::optional<nlohmann::json> json;
+        EXPECT_NO_THROW(json = Resources::LoadJson("odd")) << c.text;
+        EXPECT_FALSE(json) << c.text;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.text;
+        const std::string line = log.Lines().empty() ? "" : log.Lines()[0].text;
+        EXPECT_NE(line.find("asset \"odd\" is not valid JSON at " + std::string(c.place)), std::string::npos)
+            << line;
+        EXPECT_NE(line.find(c.detail), std::string::npos) << line;
+    }
+}
+
+// A reader that trusts the asset's types must cost the asset, not the game.
+struct Careless {
+    int value = 0;
+    static std::optional<Careless> FromJson(const nlohmann::json& j) {
+        return Careless{j.at("value").get<int>()};
+    }
+};
+
+TEST_F(ResourcesTest, AReaderThatThrowsOnAWrongTypeOnlyRejectsTheAsset) {
+    for (const char* text : {R"({"value": "seven"})", R"({"other": 1})", R"([1, 2])"}) {
+        Write("Careless.json", text);
+        LogCapture log;
+        std::shared_ptr<const Careless> loaded;
+        EXPECT_NO_THROW(loaded = Resources::Load<Careless>("Careless")) << text;
+        EXPECT_EQ(loaded, nullptr) << text;
+        EXPECT_TRUE(log.ContainsSubstring("holds no usable asset")) << text;
+    }
+    Write("Careless.json", R"({"value": 3})");
+    auto good = Resources::Load<Careless>("Careless");
+    ASSERT_NE(good, nullptr) << "a rejected asset is read again on next use";
+    EXPECT_EQ(good->value, 3);
+}
+
 TEST_F(ResourcesTest, TypedLoadsAreKeptButFailuresAreTriedAgain) {
     Counter::parses = 0;
     EXPECT_EQ(Resources::Load<Counter>("Counter"), nullptr);  // missing

@@ -454,6 +454,130 @@ TEST(SettingsStoreFile, UnwritableFolderFallsBackToMemory) {
     }
 }
 
+// A store that cannot be written still shows the saved progress: a player with 12,345 coins never
+// sees a fresh game. The run's changes live in memory, and the file is left exactly as it was.
+class SettingsStoreUnwritable : public ::testing::TestWithParam<SettingsStore::RefuseWrites> {
+  protected:
+    TempDir dir;
+    fs::path file = dir.path / "settings.db";
+    bool hooked = false;
+
+    // Makes the file or the folder read-only; where the OS still lets us write (root), the store's
+    // hook refuses instead.
+    void Lock() {
+        const bool folder = GetParam() == SettingsStore::RefuseWrites::Folder;
+        const fs::path target = folder ? dir.path : file;
+        fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        if (::access(target.c_str(), W_OK) == 0) {
+            SettingsStore::SetRefuseWritesForTesting(GetParam());
+            hooked = true;
+        }
+    }
+    void Unlock() {
+        SettingsStore::SetRefuseWritesForTesting(SettingsStore::RefuseWrites::None);
+        fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    }
+    ~SettingsStoreUnwritable() override { Unlock(); }
+};
+
+TEST_P(SettingsStoreUnwritable, ShowsTheSavedProgressAndKeepsChangesInMemory) {
+    {
+        auto store = SettingsStore::Open(dir.path);
+        ASSERT_FALSE(store->IsInMemory());
+        store->SetInt("Coin", 12345);
+        store->SetFloat("Car_Peykan_0123_Oil", 0.25f);
+        store->SetString("PlayerCars_AllKeys", "Peykan_0123");
+    }
+    const std::vector<fs::path> filesBefore = FilesIn(dir.path);
+    const std::string bytesBefore = ReadBytes(file);
+    Lock();
+    {
+        LogCapture log;
+        auto store = SettingsStore::Open(dir.path);
+        EXPECT_TRUE(store->IsInMemory());
+        EXPECT_TRUE(store->IsReadOnly());
+        EXPECT_EQ(store->Path(), file);
+        EXPECT_EQ(store->GetInt("Coin", 3000), 12345);
+        EXPECT_EQ(store->GetFloat("Car_Peykan_0123_Oil", 1), 0.25f);
+        EXPECT_EQ(store->GetString("PlayerCars_AllKeys", ""), "Peykan_0123");
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        EXPECT_TRUE(log.ContainsSubstring("in memory")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+
+        store->SetInt("Coin", 12400);
+        store->DeleteKey("PlayerCars_AllKeys");
+        EXPECT_TRUE(store->Commit());
+        EXPECT_EQ(store->GetInt("Coin", 0), 12400);
+        EXPECT_FALSE(store->HasKey("PlayerCars_AllKeys"));
+        EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 1u) << "said once";
+    }
+    Unlock();
+    EXPECT_EQ(FilesIn(dir.path), filesBefore) << "nothing moved aside or added";
+    EXPECT_EQ(ReadBytes(file), bytesBefore) << "the file is left as it was";
+    auto store = SettingsStore::Open(dir.path);
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(store->GetInt("Coin", 0), 12345);
+}
+
+// A run killed before its log was copied into the file: what the log holds is read as well.
+TEST_P(SettingsStoreUnwritable, AKilledRunsLogIsReadToo) {
+    SettingsStore::Open(dir.path)->SetInt("Coin", 100);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SettingsStore::Open(dir.path);
+        store->SetInt("Coin", 12345);
+        ::_exit(store->Commit() ? 0 : 1);  // no close: the frame stays in the -wal file
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+    Lock();
+    LogCapture log;
+    auto store = SettingsStore::Open(dir.path);
+    EXPECT_TRUE(store->IsReadOnly());
+    EXPECT_EQ(store->GetInt("Coin", 3000), 12345);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().back().text);
+}
+
+// An empty file is an empty store; nothing to show, nothing to report beyond the one warning.
+TEST_P(SettingsStoreUnwritable, AnEmptyFileIsAnEmptyStore) {
+    WriteBytes(file, "");
+    Lock();
+    LogCapture log;
+    auto store = SettingsStore::Open(dir.path);
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_FALSE(store->HasKey("Coin"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().back().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SettingsStoreUnwritable,
+    ::testing::Values(SettingsStore::RefuseWrites::File, SettingsStore::RefuseWrites::Folder),
+    [](const ::testing::TestParamInfo<SettingsStore::RefuseWrites>& p) {
+        return std::string(p.param == SettingsStore::RefuseWrites::File ? "ReadOnlyFile" : "ReadOnlyFolder");
+    });
+
+// A float row beyond float's range has no float to become: it reads as missing, like a row of
+// the wrong kind.
+TEST(SettingsStoreFile, FloatRowsBeyondFloatRangeReadAsMissing) {
+    TempDir dir;
+    SettingsStore::Open(dir.path)->SetInt("ok", 1);
+    RawSql(dir.path / "settings.db",
+           "INSERT INTO prefs VALUES('huge', 1, 1e300), ('tinyNeg', 1, -1e300), ('inf', 1, 9e999)");
+    LogCapture log;
+    auto store = SettingsStore::Open(dir.path);
+    EXPECT_EQ(store->GetFloat("huge", 1), 1.0f);
+    EXPECT_EQ(store->GetFloat("tinyNeg", 1), 1.0f);
+    EXPECT_EQ(store->GetFloat("inf", 1), std::numeric_limits<float>::infinity()) << "infinity is a float";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.ContainsSubstring("\"huge\""));
+}
+
 TEST(SettingsStoreFile, FailedCommitKeepsTheWritesAndRetries) {
     TempDir dir;
     auto store = SettingsStore::Open(dir.path);

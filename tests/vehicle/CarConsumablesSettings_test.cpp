@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/PlayerSave.h"
 #include "core/core_fixture.h"
+#include "platform/log.h"
 #include "vehicle/CarConsumablesSettings.h"
 
 namespace {
@@ -50,6 +53,33 @@ TEST_F(WearRecordTest, CloneCopiesTheConditionsUnderTheNewName) {
     EXPECT_FLOAT_EQ(copy.tire, 0.3f);
     EXPECT_EQ(copy.Key(ConsumableType::Tire), "Car_b_Tire");
     EXPECT_FLOAT_EQ(car.GetConsumable(static_cast<ConsumableType>(9)), 0.0f);
+}
+
+// Hand-edited or corrupted conditions never reach the car out of 0..1: out-of-range values are
+// clamped, infinities read as new, and the record writes back only what it loaded.
+TEST_F(WearRecordTest, ConditionsOutOfRangeAreClampedAndWrittenBackInRange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    CarConsumablesSettings car("car9");
+    store->SetFloat(car.Key(ConsumableType::Wire), inf);
+    store->SetFloat(car.Key(ConsumableType::Tire), 1.5f);
+    store->SetFloat(car.Key(ConsumableType::Oil), -0.25f);
+    store->SetFloat(car.Key(ConsumableType::Brake), -inf);
+    store->SetFloat(car.Key(ConsumableType::Body), 0.5f);
+    store->SetFloat(car.Key(ConsumableType::Gas), 3e38f);
+    engine::LogCapture log;
+    car.Load();
+    EXPECT_EQ(car.wire, 1.0f);
+    EXPECT_EQ(car.tire, 1.0f);
+    EXPECT_EQ(car.oil, 0.0f);
+    EXPECT_EQ(car.brake, 1.0f);
+    EXPECT_EQ(car.body, 0.5f);
+    EXPECT_EQ(car.gas, 1.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 5u);
+    car.Save();
+    for (int i = 0; i < kConsumableTypeCount; ++i) {
+        const float v = store->GetFloat(car.Key(static_cast<ConsumableType>(i)), -1);
+        EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << car.Key(static_cast<ConsumableType>(i)) << " = " << v;
+    }
 }
 
 }  // namespace

@@ -225,9 +225,10 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
 
 CityLayout CityLayout::Load(std::string_view path) {
     std::optional<nlohmann::json> json = engine::Resources::LoadJson(path);
-    if (json) {
-        if (auto c = FromJson(*json)) return std::move(*c);
-    }
+    std::optional<CityLayout> read;
+    if (json &&
+        engine::Resources::ReadAsset(std::string(path), [&] { return (read = FromJson(*json)).has_value(); }))
+        return std::move(*read);
     engine::Log::Warning("[CityLayout] '", std::string(path), "' could not be read; using the built-in plan");
     CityLayout c;
     c.Compute();

@@ -148,29 +148,92 @@ std::optional<std::string> Resources::LoadText(std::string_view relPath) {
     return std::move(text).str();
 }
 
+namespace {
+
+// Only listens for the error: the parser hands it the place and the token, which a thrown
+// exception does not always carry (a number too large for a double comes as out_of_range).
+struct ErrorSpot final : nlohmann::json_sax<nlohmann::json> {
+    bool failed = false;
+    std::size_t byte = 0;  // bytes read when the parser gave up
+    std::string token;
+    std::string what;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception& e) override {
+        failed = true;
+        byte = position;
+        token = lastToken;
+        what = e.what();
+        return false;
+    }
+};
+
+// "is not valid JSON at line L, column C: <why>" for text that nlohmann-json refuses.
+std::string WhyNotJson(const std::string& t) {
+    ErrorSpot spot;
+    try {
+        nlohmann::json::sax_parse(t, &spot);
+    } catch (const std::exception& e) {  // not expected from a handler that never throws
+        return std::string("is not valid JSON: ") + e.what();
+    }
+    if (!spot.failed) return "is not valid JSON";
+    // The parser stops after the bad token and whatever space follows it; point at the token,
+    // at its first character when the token is there as it was read.
+    std::size_t pos = std::min<std::size_t>(spot.byte ? spot.byte - 1 : 0, t.empty() ? 0 : t.size() - 1);
+    while (pos > 0 && std::isspace(static_cast<unsigned char>(t[pos]))) --pos;
+    const std::size_t len = spot.token.size();
+    if (len > 1 && pos + 1 >= len && t.compare(pos + 1 - len, len, spot.token) == 0) pos = pos + 1 - len;
+    std::size_t line =
+        1 + static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<long>(pos), '\n'));
+    std::size_t lineStart = t.rfind('\n', pos == 0 ? 0 : pos - 1);
+    std::size_t column = lineStart == std::string::npos || pos == 0 ? pos + 1 : pos - lineStart;
+    // Keep the library's description, without its own position.
+    std::string what = spot.what;
+    std::size_t at = what.find("column ");
+    at = at == std::string::npos ? std::string::npos : what.find(": ", at);
+    if (at != std::string::npos) {
+        what = what.substr(at + 2);
+    } else if (std::size_t bracket = what.find("] "); bracket != std::string::npos) {
+        what = what.substr(bracket + 2);  // "[json.exception.out_of_range.406] number overflow ..."
+    }
+    return "is not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+           what;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view relPath) {
     std::optional<std::string> text = LoadText(relPath);
     if (!text) return std::nullopt;
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser stops after the bad token and whatever space follows it; point at the token.
-        const std::string& t = *text;
-        std::size_t pos = std::min<std::size_t>(e.byte ? e.byte - 1 : 0, t.empty() ? 0 : t.size() - 1);
-        while (pos > 0 && std::isspace(static_cast<unsigned char>(t[pos]))) --pos;
-        std::size_t line =
-            1 + static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<long>(pos), '\n'));
-        std::size_t lineStart = t.rfind('\n', pos == 0 ? 0 : pos - 1);
-        std::size_t column = lineStart == std::string::npos || pos == 0 ? pos + 1 : pos - lineStart;
-        // Keep the library's description, without its own position.
-        std::string what = e.what();
-        std::size_t at = what.find("column ");
-        at = at == std::string::npos ? std::string::npos : what.find(": ", at);
-        if (at != std::string::npos) what = what.substr(at + 2);
-        Log::Error("[Resources] asset \"", relPath, "\" is not valid JSON at line ", line, ", column ",
-                   column, ": ", what);
-    }
+    // Without exceptions every refusal, also a number out of a double's range, comes back as a
+    // discarded value; the second pass only runs to say where.
+    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_discarded()) return json;
+    Log::Error("[Resources] asset \"", relPath, "\" ", WhyNotJson(*text));
     return std::nullopt;
+}
+
+bool Resources::ReadAsset(const std::string& key, const std::function<bool()>& read) {
+    try {
+        return read();
+    } catch (const nlohmann::json::exception& e) {
+        // A reader that took a value of the wrong type on trust: the asset is unusable, the game
+        // carries on as for any other unusable asset.
+        Log::Error("[Resources] ", key, ": ", e.what());
+    }
+    return false;
 }
 
 std::optional<std::string> Resources::CacheKey(std::string_view path) {

@@ -7,6 +7,7 @@
 // extension means "<name>.json". When the exact spelling is not on disk, a unique match that
 // differs only in letter case is used, since asset names are written both ways in places.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ class Resources {
     static std::filesystem::path Root();
 
     // Both log why on failure (refused path, missing file, parse error with its line and column).
+    // Nothing the file holds makes LoadJson throw: a number too large for a double is refused
+    // like any other text that is not JSON.
     static std::optional<std::string> LoadText(std::string_view relPath);
     static std::optional<nlohmann::json> LoadJson(std::string_view relPath);
 
@@ -37,8 +40,8 @@ class Resources {
         if (auto hit = FindCached(typeid(T), *key)) return std::static_pointer_cast<const T>(hit);
         std::optional<nlohmann::json> json = LoadJson(path);
         if (!json) return nullptr;
-        std::optional<T> asset = T::FromJson(*json);
-        if (!asset) {
+        std::optional<T> asset;
+        if (!ReadAsset(*key, [&] { return (asset = T::FromJson(*json)).has_value(); })) {
             LogRejected(*key);
             return nullptr;
         }
@@ -64,6 +67,10 @@ class Resources {
     // Drops the cached assets that no one outside the cache still holds; the next Load reads them
     // again. Returns how many were dropped.
     static int UnloadUnusedAssets();
+
+    // Runs a reader of an asset's JSON. A JSON type error it lets out (a value of the wrong type
+    // taken on trust) is logged under key and counts as an unusable asset: false.
+    static bool ReadAsset(const std::string& key, const std::function<bool()>& read);
 
   private:
     // Root plus the relative file a name stands for, or nullopt (logged) when the name is refused.

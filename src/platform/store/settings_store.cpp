@@ -28,6 +28,7 @@ SettingsStore* g_current = nullptr;
 // Made on demand and never destroyed: it may be reached until the very end of the process,
 // and it holds nothing that needs writing.
 SettingsStore* g_fallback = nullptr;
+SettingsStore::RefuseWrites g_refuse = SettingsStore::RefuseWrites::None;
 
 // Codes that mean the bytes on disk are not a store we can use, as opposed to the disk
 // refusing us; only the former justify moving the file aside.
@@ -191,11 +192,14 @@ struct SettingsStore::Statements {
     }
 };
 
-// Steps a cached statement to completion and readies it for the next use; a failure's
-// message is kept in error before the reset can replace it.
-static int StepOnce(sqlite3_stmt* st, std::string& error) {
+// Steps a cached statement to completion and readies it for the next use; the first failure's
+// message and code are kept in error and code before the reset can replace them.
+static int StepOnce(sqlite3_stmt* st, std::string& error, int& code) {
     int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW && error.empty()) error = sqlite3_errmsg(sqlite3_db_handle(st));
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW && error.empty()) {
+        error = sqlite3_errmsg(sqlite3_db_handle(st));
+        code = rc;
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc;
@@ -239,7 +243,9 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const fs::path& file, boo
     }
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags =
+        g_refuse == RefuseWrites::File ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     auto fail = [&](int code) -> std::unique_ptr<SettingsStore> {
         if (code != SQLITE_OK) {
             broken = MeansBrokenFile(code);
@@ -288,11 +294,79 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const fs::path& file, boo
         broken = MeansBrokenFile(sqlite3_errcode(db));
         return nullptr;
     }
-    if (!store->LoadRows(why)) {
+    if (!store->LoadRows(db, why)) {
         broken = MeansBrokenFile(sqlite3_errcode(db));
         return nullptr;
     }
     return store;
+}
+
+namespace {
+
+// "file:" URI of a path, for the open parameters only a URI can carry.
+std::string FileUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+bool HasBytes(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0 && !ec;
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenReadOnly(const fs::path& file, std::string& why) {
+    const bool hasWal = HasBytes(file.string() + "-wal");
+    // Without a -wal file the file alone holds everything, and reading it as immutable makes
+    // SQLite create nothing beside it. With one, a plain read-only open also reads the log; where
+    // that cannot be done (no room or no right to share memory beside the file) the file alone is
+    // read as a last resort, missing the last frames.
+    const std::string uri = FileUri(file);
+    std::vector<std::pair<std::string, bool>> attempts;
+    if (hasWal) attempts.emplace_back(uri + "?mode=ro", true);
+    attempts.emplace_back(uri + "?immutable=1", false);
+    std::string firstWhy;
+    for (const auto& [name, readsWal] : attempts) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::unique_ptr<SettingsStore> store;
+        bool broken = false;
+        std::string attemptWhy;
+        if (rc == SQLITE_OK && PrepareSchema(db, broken, attemptWhy, true)) {
+            bool hasTable = false;
+            rc = Run(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                     [&](sqlite3_stmt*, const char*) { hasTable = true; });
+            store.reset(new SettingsStore(nullptr, file));
+            // A file without the table (an empty file) simply holds no settings yet.
+            if (rc != SQLITE_OK || (hasTable && !store->LoadRows(db, attemptWhy))) {
+                if (attemptWhy.empty()) attemptWhy = Errmsg(db);
+                store.reset();
+            }
+        } else if (rc != SQLITE_OK || attemptWhy.empty()) {
+            attemptWhy = Errmsg(db);
+        }
+        sqlite3_close_v2(db);
+        if (store) {
+            if (!readsWal && hasWal)
+                Log::Error("[SettingsStore] could not read ", file.string(),
+                           "-wal; the settings saved last before it are shown");
+            return store;
+        }
+        if (firstWhy.empty()) firstWhy = attemptWhy;
+    }
+    why = firstWhy;
+    return nullptr;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir) {
@@ -304,20 +378,34 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir) {
                      ec ? ec.message() : "not a folder", "); settings are kept in memory for this run");
         return OpenMemory();
     }
-    if (!FolderWritable(dataDir, why)) {
-        Log::Warning("[SettingsStore] cannot write in the data folder ", dataDir.string(), " (", why,
-                     "); settings are kept in memory for this run");
-        return OpenMemory();
-    }
-
     const fs::path file = dataDir / kFileName;
+
+    // Saved progress that cannot be written is still shown: its rows are read and the run's
+    // changes live in memory, with the file left exactly as it is.
+    auto readOnly = [&](const std::string& problem) -> std::unique_ptr<SettingsStore> {
+        std::error_code existsEc;
+        if (!fs::exists(file, existsEc)) {
+            Log::Warning("[SettingsStore] ", problem, "; settings are kept in memory for this run");
+            return OpenMemory();
+        }
+        std::string readWhy;
+        if (auto store = OpenReadOnly(file, readWhy)) {
+            Log::Warning("[SettingsStore] ", problem, "; read the saved settings from ", file.string(),
+                         " and keeping this run's changes in memory only");
+            return store;
+        }
+        Log::Error("[SettingsStore] ", problem, ", and cannot read ", file.string(), " either (", readWhy,
+                   "); it is left as it is and settings are kept in memory for this run");
+        return OpenMemory();
+    };
+
+    if (g_refuse == RefuseWrites::Folder) why = "refused for a test";
+    if (!why.empty() || !FolderWritable(dataDir, why))
+        return readOnly("cannot write in the data folder " + dataDir.string() + " (" + why + ")");
+
     bool broken = false;
     if (auto store = OpenFile(file, broken, why)) return store;
-    if (!broken) {
-        Log::Warning("[SettingsStore] cannot open ", file.string(), " (", why,
-                     "); settings are kept in memory for this run");
-        return OpenMemory();
-    }
+    if (!broken) return readOnly("cannot open " + file.string() + " for writing (" + why + ")");
 
     fs::path moved;
     std::string moveWhy;
@@ -335,10 +423,14 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir) {
     return OpenMemory();
 }
 
+void SettingsStore::SetRefuseWritesForTesting(RefuseWrites refuse) {
+    g_refuse = refuse;
+}
+
 // Rows can be edited by hand with the sqlite3 tool, so a value is only taken when it matches
 // its kind; other rows are reported and left in the file untouched.
-bool SettingsStore::LoadRows(std::string& why) {
-    int rc = Run(db_, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* st, const char*) {
+bool SettingsStore::LoadRows(sqlite3* db, std::string& why) {
+    int rc = Run(db, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* st, const char*) {
         const char* keyText = static_cast<const char*>(sqlite3_column_blob(st, 0));
         std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
         int kind = sqlite3_column_int(st, 1);
@@ -352,7 +444,13 @@ bool SettingsStore::LoadRows(std::string& why) {
                 problem = "int value out of 32-bit range";
         } else if (kind == static_cast<int>(Kind::Float) &&
                    (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            values_.emplace(std::move(key), static_cast<float>(sqlite3_column_double(st, 2)));
+            // A finite double beyond float's range has no float to become (the cast would be
+            // undefined); infinity is a float and stays one.
+            double d = sqlite3_column_double(st, 2);
+            if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                problem = "float value out of 32-bit range";
+            else
+                values_.emplace(std::move(key), static_cast<float>(d));
         } else if (kind == static_cast<int>(Kind::String) && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
             const char* text = static_cast<const char*>(sqlite3_column_blob(st, 2));
             values_.emplace(
@@ -365,7 +463,7 @@ bool SettingsStore::LoadRows(std::string& why) {
             Log::Warning("[SettingsStore] key \"", key, "\" in ", path_.string(), ": ", problem,
                          "; reading it as missing");
     });
-    if (rc != SQLITE_OK) why = Errmsg(db_);
+    if (rc != SQLITE_OK) why = Errmsg(db);
     return rc == SQLITE_OK;
 }
 
@@ -449,13 +547,14 @@ void SettingsStore::DeleteAll() {
 bool SettingsStore::WritePending() {
     const Statements& s = *stmt_;
     lastError_.clear();
-    if (StepOnce(s.begin, lastError_) != SQLITE_DONE) return false;
-    bool ok = !clearAllPending_ || StepOnce(s.clear, lastError_) == SQLITE_DONE;
+    lastErrorCode_ = SQLITE_OK;
+    if (StepOnce(s.begin, lastError_, lastErrorCode_) != SQLITE_DONE) return false;
+    bool ok = !clearAllPending_ || StepOnce(s.clear, lastError_, lastErrorCode_) == SQLITE_DONE;
     for (auto key = dirty_.begin(); ok && key != dirty_.end(); ++key) {
         const Value* v = Lookup(*key);
         if (!v) {
             sqlite3_bind_text(s.del, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-            ok = StepOnce(s.del, lastError_) == SQLITE_DONE;
+            ok = StepOnce(s.del, lastError_, lastErrorCode_) == SQLITE_DONE;
             continue;
         }
         sqlite3_bind_text(s.put, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
@@ -468,16 +567,25 @@ bool SettingsStore::WritePending() {
             const std::string& text = std::get<std::string>(*v);
             sqlite3_bind_text(s.put, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
-        ok = StepOnce(s.put, lastError_) == SQLITE_DONE;
+        ok = StepOnce(s.put, lastError_, lastErrorCode_) == SQLITE_DONE;
     }
-    if (ok && StepOnce(s.commit, lastError_) == SQLITE_DONE) return true;
-    if (!sqlite3_get_autocommit(db_)) StepOnce(s.rollback, lastError_);
+    if (ok && StepOnce(s.commit, lastError_, lastErrorCode_) == SQLITE_DONE) return true;
+    if (!sqlite3_get_autocommit(db_)) StepOnce(s.rollback, lastError_, lastErrorCode_);
     return false;
+}
+
+// Copies the write-ahead log into the file and empties it, giving its disk space back.
+bool SettingsStore::Checkpoint() {
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool SettingsStore::Commit() {
     if (!HasPendingWrites()) return true;
-    if (!db_ || WritePending()) {
+    bool written = !db_ || WritePending();
+    // On a full disk the log may hold the space the commit needs: once it is copied into the file
+    // and emptied, the same commit can fit. Everything stays pending if it still does not.
+    if (!written && (lastErrorCode_ & 0xff) == SQLITE_FULL && Checkpoint()) written = WritePending();
+    if (written) {
         dirty_.clear();
         clearAllPending_ = false;
         if (commitFailing_) {

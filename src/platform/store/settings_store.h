@@ -31,8 +31,10 @@ class SettingsStore {
     enum class Kind : int { Int = 0, Float = 1, String = 2 };
 
     // Opens or creates <dataDir>/settings.db. A file that is not a usable store is moved aside
-    // (never deleted) and a fresh one started; a folder that cannot be written gives an
-    // in-memory store. Never returns nullptr.
+    // (never deleted) and a fresh one started. When the file cannot be opened for writing (a
+    // read-only file or folder, a full disk) its rows are still read, and the run's changes are
+    // kept in memory only, with one warning; with no file to read the store starts empty in
+    // memory. Never returns nullptr.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataDir);
     static std::unique_ptr<SettingsStore> OpenMemory();
 
@@ -59,8 +61,16 @@ class SettingsStore {
     bool Commit();
     bool HasPendingWrites() const { return clearAllPending_ || !dirty_.empty(); }
 
-    const std::filesystem::path& Path() const { return path_; }  // empty for a memory store
-    bool IsInMemory() const { return path_.empty(); }
+    // The file the rows came from; empty for a store that never had one.
+    const std::filesystem::path& Path() const { return path_; }
+    // True when writes stay in memory: a memory store, or a file that could only be read.
+    bool IsInMemory() const { return db_ == nullptr; }
+    bool IsReadOnly() const { return db_ == nullptr && !path_.empty(); }
+
+    // Tests only, since permission bits do not stop root: Open behaves as if the data folder, or
+    // the settings file, refused to be written.
+    enum class RefuseWrites { None, Folder, File };
+    static void SetRefuseWritesForTesting(RefuseWrites refuse);
 
     // Distinct for every store made in this process, so holders of derived state can tell a
     // new store from an old one even when it reuses the address.
@@ -81,12 +91,15 @@ class SettingsStore {
     SettingsStore(sqlite3* db, std::filesystem::path path);
     static std::unique_ptr<SettingsStore> OpenFile(const std::filesystem::path& file, bool& broken,
                                                    std::string& why);
+    // The rows of a file that cannot be written, or nullptr (with why) when it cannot be read.
+    static std::unique_ptr<SettingsStore> OpenReadOnly(const std::filesystem::path& file, std::string& why);
 
-    bool LoadRows(std::string& why);
+    bool LoadRows(sqlite3* db, std::string& why);
     const Value* Lookup(std::string_view key) const;
     void Put(std::string_view key, Value value);
     void MarkDirty(std::string_view key);
     bool WritePending();
+    bool Checkpoint();
 
     sqlite3* db_ = nullptr;  // nullptr for a memory store
     std::unique_ptr<Statements> stmt_;
@@ -100,6 +113,7 @@ class SettingsStore {
     bool clearAllPending_ = false;
     bool commitFailing_ = false;
     std::string lastError_;
+    int lastErrorCode_ = 0;  // SQLite's code for lastError_
 };
 
 }  // namespace engine
