@@ -44,8 +44,8 @@ class Camera : public ClonableComponent<Camera> {
     // Pixels of the screen this camera draws into: x, y from the bottom-left, width, height.
     glm::vec4 pixelRect() const;
     float aspect() const;
-    glm::mat4 worldToCameraMatrix() const;  // camera space: x right, y up, z forward
-    glm::mat4 projectionMatrix() const;     // to GL clip space
+    glm::mat4 worldToCameraMatrix() const;            // camera space: x right, y up, z forward
+    glm::mat4 projectionMatrix() const;               // to GL clip space
     glm::mat4 projectionMatrix(float farClip) const;  // the same, seeing as far as farClip
     glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 

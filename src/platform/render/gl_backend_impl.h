@@ -76,8 +76,14 @@ struct GlRenderBackend::Impl {
 
     glm::ivec2 size{0};  // the world's target
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
-    // At a render scale below 1 the world is scaled up into this screen-sized target, where the
-    // overlays are drawn sharp and screenshots are read; otherwise the world's target serves.
+    // Samples per pixel of the world's target (0: single-sampled), and what was asked for.
+    int samples = 0, samplesAsked = 0;
+    int maxSamples = 0;
+    // A device that offers multisampling but cannot complete such a target draws without it.
+    bool multisampleBroken = false;
+    // The world is resolved (multisampled) or scaled up (render scale below 1) into this
+    // screen-sized target, where the overlays are drawn sharp and screenshots are read; with
+    // neither, the world's target serves.
     glm::ivec2 screenSize{0};
     GLuint screenFbo = 0, screenRb = 0;
     bool resolved = false;
@@ -109,14 +115,15 @@ struct GlRenderBackend::Impl {
 
     // Frame buffers (gl_targets.cpp).
     void DeleteScreenTarget();
-    static GLuint NewRenderbuffer(GLenum format, glm::ivec2 s);
+    static GLuint NewRenderbuffer(GLenum format, glm::ivec2 s, int samples = 0);
     static bool BoundFramebufferComplete(const char* what, glm::ivec2 s);
     bool EnsureScreenTarget(glm::ivec2 want);
     GLuint screenTarget() const { return screenFbo ? screenFbo : fbo; }
-    // The world is finished: scale it up to the screen (once a frame) and draw on there.
+    // The world is finished: resolve it or scale it up to the screen (once a frame) and draw on there.
     void Resolve();
     void DeleteTargets();
-    bool EnsureTargets(glm::ivec2 want);
+    bool EnsureTargets(glm::ivec2 want, int wantSamples);
+    bool MakeWorldTarget(int withSamples);
 
     // Programs and uniforms (gl_programs.cpp).
     // The instanced variant is the same vertex source built with TAXI_INSTANCED defined.

@@ -150,19 +150,22 @@ int GlRenderBackend::textureUploads() const {
 glm::ivec2 GlRenderBackend::renderSize() const {
     return impl_->size;
 }
+int GlRenderBackend::samples() const {
+    return impl_->samples;
+}
 
 void GlRenderBackend::SetVSync(bool on) {
     impl_->ctx.SetVSync(on);
 }
 
-void GlRenderBackend::BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize) {
+void GlRenderBackend::BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize, int samples) {
     Impl& g = *impl_;
     g.ctx.MakeCurrent();
     if (++g.frames % 120 == 0) g.Purge();
     g.serial++;
     g.lastProgram = nullptr;
     g.resolved = false;
-    if (!g.EnsureTargets(glm::max(renderSize, glm::ivec2(1)))) return;
+    if (!g.EnsureTargets(glm::max(renderSize, glm::ivec2(1)), samples)) return;
     if (!g.EnsureScreenTarget(glm::max(screenSize, glm::ivec2(1)))) {
         g.DeleteTargets();
         return;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/log.h"
 #include "platform/render/gl_backend_impl.h"
 
@@ -9,11 +11,14 @@ void GlRenderBackend::Impl::DeleteScreenTarget() {
     screenFbo = screenRb = 0;
 }
 
-GLuint GlRenderBackend::Impl::NewRenderbuffer(GLenum format, glm::ivec2 s) {
+GLuint GlRenderBackend::Impl::NewRenderbuffer(GLenum format, glm::ivec2 s, int samples) {
     GLuint rb = 0;
     glGenRenderbuffers(1, &rb);
     glBindRenderbuffer(GL_RENDERBUFFER, rb);
-    glRenderbufferStorage(GL_RENDERBUFFER, format, s.x, s.y);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, s.x, s.y);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, s.x, s.y);
     return rb;
 }
 
@@ -25,7 +30,8 @@ bool GlRenderBackend::Impl::BoundFramebufferComplete(const char* what, glm::ivec
 }
 
 bool GlRenderBackend::Impl::EnsureScreenTarget(glm::ivec2 want) {
-    if (want == size) {
+    // A multisampled target cannot be read or scaled: it is resolved into this one first.
+    if (want == size && samples <= 1) {
         DeleteScreenTarget();
         screenSize = want;
         return true;
@@ -46,11 +52,19 @@ bool GlRenderBackend::Impl::EnsureScreenTarget(glm::ivec2 want) {
 
 void GlRenderBackend::Impl::Resolve() {
     if (!resolved && screenFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
         glDisable(GL_SCISSOR_TEST);
+        GLuint from = fbo;
+        if (samples > 1 && size != screenSize) {
+            // A resolve keeps the size: resolve into the effects' copy, then scale that up.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = copyFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, screenSize.x, screenSize.y, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+                          size == screenSize ? GL_NEAREST : GL_LINEAR);
     }
     resolved = true;
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget());
@@ -65,19 +79,42 @@ void GlRenderBackend::Impl::DeleteTargets() {
     fbo = copyFbo = colorRb = depthRb = copyTex = 0;
 }
 
-bool GlRenderBackend::Impl::EnsureTargets(glm::ivec2 want) {
-    if (want == size && fbo) return true;
-    DeleteTargets();
-    size = want;
-    colorRb = NewRenderbuffer(GL_RGBA8, size);
-    depthRb = NewRenderbuffer(GL_DEPTH24_STENCIL8, size);
+bool GlRenderBackend::Impl::MakeWorldTarget(int withSamples) {
+    samples = withSamples > 1 ? withSamples : 0;
+    colorRb = NewRenderbuffer(GL_RGBA8, size, samples);
+    depthRb = NewRenderbuffer(GL_DEPTH24_STENCIL8, size, samples);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-    if (!BoundFramebufferComplete("frame buffer", size)) {
-        DeleteTargets();
-        return false;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (colorRb) glDeleteRenderbuffers(1, &colorRb);
+    if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+    fbo = colorRb = depthRb = 0;
+    return false;
+}
+
+bool GlRenderBackend::Impl::EnsureTargets(glm::ivec2 want, int wantSamples) {
+    if (wantSamples <= 1 || multisampleBroken) wantSamples = 0;
+    if (maxSamples == 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    wantSamples = std::min(wantSamples, maxSamples > 1 ? maxSamples : 0);
+    if (want == size && wantSamples == samplesAsked && fbo) return true;
+    DeleteTargets();
+    size = want;
+    samplesAsked = wantSamples;
+    if (!MakeWorldTarget(wantSamples)) {
+        if (wantSamples > 1) {
+            Log::Warning("[Renderer] no ", wantSamples, "x multisampled frame buffer of ", size.x, "x",
+                         size.y, "; drawing without multisampling");
+            multisampleBroken = true;
+            samplesAsked = 0;
+        }
+        if (wantSamples <= 1 || !MakeWorldTarget(0)) {
+            BoundFramebufferComplete("frame buffer", size);
+            DeleteTargets();
+            return false;
+        }
     }
     glGenTextures(1, &copyTex);
     glBindTexture(GL_TEXTURE_2D, copyTex);
