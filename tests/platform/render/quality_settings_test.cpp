@@ -98,9 +98,11 @@ TEST_F(QualityTest, TheLevelSetsRenderSizeViewportsFarClipAndVsync) {
         int draws;
         int samples;
     };
-    // Lowest: half size, half the far clip, no multisampling; the strongest: native, everything, 4x.
+    // Lowest: half size, half the far clip, no multisampling (nor on the next); the strongest: native,
+    // everything, 4x.
     const Case cases[] = {{0, {640, 360}, {320, 0, 320, 360}, 0, 0},
-                          {1, {768, 432}, {384, 0, 384, 432}, 0, 4},
+                          {1, {768, 432}, {384, 0, 384, 432}, 0, 0},
+                          {2, {858, 482}, {429, 0, 429, 482}, 0, 4},
                           {QualitySettings::kDefaultLevel, {1280, 720}, {640, 0, 640, 720}, 1, 4}};
     for (const Case& c : cases) {
         QualitySettings::SetQualityLevel(c.level);
@@ -175,10 +177,10 @@ TEST_F(QualityTest, GlDrawsTheWorldSmallerAndScalesItUpToScreenshotsOfTheScreenS
     // Multisampled and scaled: resolved at its own size first, then scaled up.
     LogCapture logs;
     Image both;
-    QualitySettings::SetQualityLevel(1);
+    QualitySettings::SetQualityLevel(2);
     Frames(1);
     ASSERT_TRUE(device->system().Screenshot(both));
-    EXPECT_EQ(gl.renderSize(), glm::ivec2(61, 46));
+    EXPECT_EQ(gl.renderSize(), glm::ivec2(68, 52));
     EXPECT_EQ(gl.samples(), 4);
     EXPECT_EQ(both.width, 101);
     EXPECT_EQ(both.At(50, 38), sharp.At(50, 38));
