@@ -188,7 +188,7 @@ void GlRenderBackend::BeginCamera(const CameraView& view, const Camera& camera) 
     glScissor(v.x, v.y, v.z, v.w);
     glDepthMask(GL_TRUE);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-    if (camera.clearFlags == CameraClearFlags::SolidColor) {
+    if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox) {
         const glm::vec4 c = camera.backgroundColor;
         glClearColor(c.r, c.g, c.b, 1.0f);
         bits |= GL_COLOR_BUFFER_BIT;
@@ -316,6 +316,26 @@ void GlRenderBackend::DrawEffect(const CameraView& view, const Material& materia
     glBindVertexArray(g.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+}
+
+void GlRenderBackend::DrawSky(const CameraView& view, const Material& material) {
+    Impl& g = *impl_;
+    if (!g.fbo) return;
+    gl::Program* p = g.GetProgram(material.shader());
+    if (!p) return;
+    g.serial++;
+    g.lastProgram = nullptr;
+    glUseProgram(p->id);
+    g.SetBuiltins(*p, view, glm::mat4(1.0f));
+    g.SetMaterialUniforms(*p, material, nullptr, nullptr);
+    Impl::SetBlend(material.blend());
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderBackend::DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) {

@@ -23,6 +23,7 @@ class GlRenderBackend final : public RenderBackend {
     void DrawInstanced(const CameraView& view, const DrawItem& first,
                        const std::vector<glm::mat4>& models) override;
     void DrawEffect(const CameraView& view, const Material& material) override;
+    void DrawSky(const CameraView& view, const Material& material) override;
     void DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) override;
     void EndFrame() override;
     bool ReadPixels(Image& out) override;

@@ -31,6 +31,8 @@ class RenderBackend {
     virtual void DrawInstanced(const CameraView& view, const DrawItem& first,
                                const std::vector<glm::mat4>& models) = 0;
     virtual void DrawEffect(const CameraView& view, const Material& material) = 0;
+    // The sky behind a camera's world: a full-screen pass that neither reads nor writes depth.
+    virtual void DrawSky(const CameraView& /*view*/, const Material& /*material*/) {}
     virtual void DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) = 0;
     // Shows the frame (window backends swap here).
     virtual void EndFrame() = 0;

@@ -97,6 +97,11 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     const glm::vec4 px = camera.pixelRect() * glm::vec4(renderScale_, renderScale_);
     view.viewport = glm::ivec4(glm::round(px));
     backend_->BeginCamera(view, camera);
+    if (camera.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox) {
+        backend_->DrawSky(view, *RenderSettings::skybox);
+        stats_.drawCalls++;
+        stats_.triangles += 1;
+    }
 
     const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
     // A snapshot: a renderer added by a draw callback must not move the list under us.
