@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/city/city_builder.h"
+#include "content/quality_profiles.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
 #include "platform/render/camera.h"
@@ -12,9 +13,11 @@ namespace content {
 
 namespace {
 
-void AddLight(engine::SceneBuilder& b) {
-    b.Step("light", [] {
-        // A clear warm afternoon: the sun low in the west, a light haze over the far side.
+// From above, the haze lies over the far side; at street level it closes in as in a drive at the
+// highest tier, so the streets end in the haze and the haze in the sky.
+void AddLight(engine::SceneBuilder& b, bool street) {
+    b.Step("light", [street] {
+        // A clear warm afternoon: the sun low in the west.
         engine::Lighting& l =
             engine::GameObject::Create("Lighting")->AddComponent<engine::SceneLighting>()->lighting;
         l.sunDirection = {0.78f, -0.5f, 0.28f};
@@ -24,6 +27,13 @@ void AddLight(engine::SceneBuilder& b) {
         l.fogColor = {0.84f, 0.82f, 0.78f, 1.0f};
         l.fogStartDistance = 250.0f;
         l.fogEndDistance = 2900.0f;
+        if (!street) return;
+        const auto profiles = LoadQualityProfiles();
+        const std::size_t high = static_cast<std::size_t>(QualityTier::High);
+        if (high < profiles.size() && profiles[high]) {
+            l.fogStartDistance = profiles[high]->StartFog;
+            l.fogEndDistance = profiles[high]->EndFog;
+        }
     });
 }
 
@@ -44,7 +54,7 @@ engine::Camera* AddCamera(glm::vec3 position, glm::vec3 target, float fov) {
 
 void RegisterCityViewScene() {
     engine::SceneManager::Register(kCityViewScene, [](engine::SceneBuilder& b) {
-        AddLight(b);
+        AddLight(b, false);
         auto root = std::make_shared<engine::GameObject*>(nullptr);
         AddCityBuildSteps(b, CityOptions{}, root.get());
         b.Step("camera", [root] {
@@ -55,7 +65,7 @@ void RegisterCityViewScene() {
         });
     });
     engine::SceneManager::Register(kCityStreetScene, [](engine::SceneBuilder& b) {
-        AddLight(b);
+        AddLight(b, true);
         auto root = std::make_shared<engine::GameObject*>(nullptr);
         AddCityBuildSteps(b, CityOptions{}, root.get());
         b.Step("camera", [root] {
@@ -72,7 +82,7 @@ void RegisterCityViewScene() {
         });
     });
     engine::SceneManager::Register(kCityShopsScene, [](engine::SceneBuilder& b) {
-        AddLight(b);
+        AddLight(b, true);
         auto root = std::make_shared<engine::GameObject*>(nullptr);
         AddCityBuildSteps(b, CityOptions{}, root.get());
         b.Step("camera", [root] {
