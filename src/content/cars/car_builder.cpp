@@ -331,7 +331,8 @@ void BuildBodyShell(const Shape& sh, CarMeshBuilder& b) {
     const float roofMid = 0.5f * (sh.roofStart + sh.roofEnd);
     if (s.roofSign) {
         b.Box({0, s.roof + 0.025f, roofMid}, {0.30f, 0.05f, 0.14f}, S::Trim);
-        b.BevelBox({0, s.roof + 0.13f, roofMid}, {0.58f, 0.17f, 0.20f}, 0.03f, S::Secondary);
+        // Its own fixed white: a paint's second colour (dark on some) must not reach it.
+        b.BevelBox({0, s.roof + 0.13f, roofMid}, {0.58f, 0.17f, 0.20f}, 0.03f, S::Sign);
         for (float dz : {0.101f, -0.101f})
             b.Rect({0, s.roof + 0.13f, roofMid + dz}, {0, 0, dz}, up, {0.40f, 0.05f}, S::Trim);
     }

@@ -77,6 +77,7 @@ constexpr std::array<SlotLook, static_cast<std::size_t>(CarPaintSlot::Count)> kL
     {"Car/Trim", 3.0f, {0.09f, 0.09f, 0.10f, 1.0f}, 0.2f, 0.0f},
     {"Car/Glow", 3.0f, {0.45f, 0.95f, 1.0f, 1.0f}, 0.5f, 0.9f},
     {"Car/Plate", 3.0f, {0.93f, 0.93f, 0.89f, 1.0f}, 0.3f, 0.2f},
+    {"Car/Sign", 3.0f, {0.97f, 0.96f, 0.92f, 1.0f}, 0.5f, 0.15f},
 }};
 
 }  // namespace

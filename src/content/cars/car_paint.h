@@ -19,6 +19,7 @@ enum class CarPaintSlot {
     Trim,
     Glow,
     Plate,
+    Sign,  // the taxi's roof sign: white whatever paint the car wears
     Count
 };
 

@@ -46,7 +46,7 @@ struct CarSpec {
     bool stripes;  // secondary racing stripes over bonnet, roof and deck
     bool secondaryRoof;
     bool secondaryLower;  // two-tone: secondary below the side strip
-    bool roofSign;        // taxi sign, in the secondary colour
+    bool roofSign;        // taxi sign, white whatever the paint
     bool wings;           // flying: stub wings and hover pods in place of tyres
 
     CarColors factory;

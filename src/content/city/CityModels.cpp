@@ -7,9 +7,9 @@
 #include "content/city/CityMeshKit.h"
 #include "content/city/CitySignAtlas.h"
 #include "platform/physics/box_collider.h"
-#include "street/ObstacleCrashDetector.h"
 #include "platform/random.h"
 #include "platform/render/mesh_renderer.h"
+#include "street/ObstacleCrashDetector.h"
 #include "worldtools/CablePoints.h"
 
 namespace content {
@@ -478,29 +478,6 @@ void MakeOutskirts(engine::Transform* parent, const CityLayout& layout,
         }
     }
     MeshObject("Outskirts", parent, kit, material);
-}
-
-void MakeMountains(engine::Transform* parent, const CityLayout& layout,
-                   const std::shared_ptr<engine::Material>& material) {
-    CityMeshKit kit;
-    engine::RandomStream rng(static_cast<std::uint32_t>(layout.treeSeed * 31 + 5));
-    const vec4 rock{0.46f, 0.45f, 0.55f, 1}, far{0.58f, 0.60f, 0.72f, 1}, snow{0.96f, 0.96f, 0.98f, 1};
-    const float cx = layout.size.x * 0.5f;
-    // Two ridges of pyramids: the far one paler, peaks with snow caps.
-    for (int ridge = 0; ridge < 2; ++ridge) {
-        const float z = layout.size.y + (ridge == 0 ? 1000.0f : 1400.0f);
-        const vec4 colour = ridge == 0 ? rock : far;
-        for (float x = cx - 2200.0f; x < cx + 2200.0f; x += rng.Range(160.0f, 300.0f)) {
-            const float h = ridge == 0 ? rng.Range(90.0f, 170.0f) : rng.Range(170.0f, 300.0f);
-            const float r = h * rng.Range(1.4f, 2.0f);
-            const vec3 base{x, -5.0f, z + rng.Range(-60.0f, 60.0f)};
-            const float twist = rng.Range(0.0f, 1.0f);
-            kit.Cone(base, r, h, 5, colour, twist);
-            const float k = 0.28f;
-            kit.Cone(base + vec3(0, h * (1 - k), 0), r * k * 1.05f, h * k * 1.02f, 5, snow, twist);
-        }
-    }
-    MeshObject("Alborz", parent, kit, material);
 }
 
 }  // namespace content

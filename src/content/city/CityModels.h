@@ -50,8 +50,5 @@ void MakeMosque(engine::Transform* parent, const CityLayout& layout,
 // Low mud-brick houses, orchards and poplars scattered outside the wall (drawn only: out of reach).
 void MakeOutskirts(engine::Transform* parent, const CityLayout& layout,
                    const std::shared_ptr<engine::Material>& material);
-// The Alborz range along the northern horizon (no colliders: far outside the wall).
-void MakeMountains(engine::Transform* parent, const CityLayout& layout,
-                   const std::shared_ptr<engine::Material>& material);
 
 }  // namespace content

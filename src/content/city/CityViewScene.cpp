@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/city/city_builder.h"
+#include "content/quality_profiles.h"
 #include "content/scene_kit.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
@@ -19,14 +20,25 @@ void AddCamera(glm::vec3 position, glm::vec3 target, float fov) {
 
 // The whole city under a clear warm afternoon (the sun low in the west, a light haze over the far
 // side), seen through the camera that placeCamera sets up once the layout is known.
+// From above, the haze lies over the far side; at street level it closes in as in a drive at the
+// highest tier, so the streets end in the haze and the haze in the sky.
 template <class PlaceCamera>
-void RegisterView(const char* name, PlaceCamera placeCamera) {
-    engine::SceneManager::Register(name, [placeCamera](engine::SceneBuilder& b) {
-        b.Step("light", [] {
+void RegisterView(const char* name, bool street, PlaceCamera placeCamera) {
+    engine::SceneManager::Register(name, [street, placeCamera](engine::SceneBuilder& b) {
+        b.Step("light", [street] {
+            float fogStart = 250.0f, fogEnd = 2900.0f;
+            if (street) {
+                const auto profiles = LoadQualityProfiles();
+                const std::size_t high = static_cast<std::size_t>(QualityTier::High);
+                if (high < profiles.size() && profiles[high]) {
+                    fogStart = profiles[high]->StartFog;
+                    fogEnd = profiles[high]->EndFog;
+                }
+            }
             AddSceneLighting({.fog = true,
                               .fogColor = {0.84f, 0.82f, 0.78f, 1.0f},
-                              .fogStartDistance = 250.0f,
-                              .fogEndDistance = 2900.0f,
+                              .fogStartDistance = fogStart,
+                              .fogEndDistance = fogEnd,
                               .ambientLight = {0.46f, 0.42f, 0.42f},
                               .sunDirection = {0.78f, -0.5f, 0.28f},
                               .sunColor = {1.0f, 0.86f, 0.64f}});
@@ -40,11 +52,11 @@ void RegisterView(const char* name, PlaceCamera placeCamera) {
 }  // namespace
 
 void RegisterCityViewScene() {
-    RegisterView(kCityViewScene, [](const CityLayout* L) {
+    RegisterView(kCityViewScene, false, [](const CityLayout* L) {
         const glm::vec2 size = L ? L->size : glm::vec2(400.0f);
         AddCamera({size.x * 0.12f, 125.0f, -size.y * 0.08f}, {size.x * 0.55f, 0.0f, size.y * 0.58f}, 55.0f);
     });
-    RegisterView(kCityStreetScene, [](const CityLayout* L) {
+    RegisterView(kCityStreetScene, true, [](const CityLayout* L) {
         if (!L || L->boulevardsEastWest.empty()) {
             AddCamera({20.0f, 3.0f, 20.0f}, {200.0f, 3.0f, 200.0f}, 60.0f);
             return;
@@ -55,7 +67,7 @@ void RegisterCityViewScene() {
         const float x = L->square ? L->NorthSouth(std::max(0, L->square->x - 1)).centre + 18.0f : 60.0f;
         AddCamera({x, 2.2f, lane}, {x + 60.0f, 4.5f, st.centre + 4.0f}, 62.0f);
     });
-    RegisterView(kCityShopsScene, [](const CityLayout* L) {
+    RegisterView(kCityShopsScene, true, [](const CityLayout* L) {
         if (!L || L->blocksX < 3 || L->blocksZ < 2) {
             AddCamera({20.0f, 1.7f, 20.0f}, {40.0f, 3.0f, 40.0f}, 60.0f);
             return;

@@ -12,6 +12,7 @@
 #include "content/city/CityMeshKit.h"
 #include "content/city/CityModels.h"
 #include "content/city/CitySignAtlas.h"
+#include "content/city/CitySky.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
@@ -226,7 +227,9 @@ void StepGround(CityWork& w) {
 
     GameObject* land = GameObject::Create("Countryside", w.root->transform());
     auto* r = land->AddComponent<engine::MeshRenderer>();
-    r->SetMesh(engine::CreatePlaneMesh({4000.0f, 4000.0f}, 8));
+    // Reaching past every camera's far clip, so the land never ends short of the haze: wherever
+    // it is cut off, the fog has already turned it the sky's horizon colour.
+    r->SetMesh(engine::CreatePlaneMesh({12000.0f, 12000.0f}, 8));
     r->SetSharedMaterial(w.land);
     land->transform()->SetPosition({L.size.x * 0.5f, -0.05f, L.size.y * 0.5f});
 }
@@ -606,9 +609,10 @@ void StepWall(CityWork& w) {
 }
 
 void StepLandmarks(CityWork& w) {
-    GameObject* go = GameObject::Create("Mountains", w.root->transform());
-    MakeMountains(go->transform(), w.L(), w.vertexLit);
+    GameObject* go = GameObject::Create("Surroundings", w.root->transform());
     MakeOutskirts(go->transform(), w.L(), w.vertexLit);
+    // The Alborz stand in the sky: geometry that far out would fall past the drive's draw distance.
+    GameObject::Create("Sky", w.root->transform())->AddComponent<CitySky>()->material = CitySkyMaterial();
 }
 
 std::vector<std::pair<std::string, std::function<void()>>> CitySteps(const CityOptions& options,

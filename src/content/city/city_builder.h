@@ -2,7 +2,7 @@
 // Builds the city from its plan (assets/City/city.json) with the world-building tools: the ground
 // from a colour-coded street map, kerbed pavements, lane markings and zebra crossings, blocks
 // filled by the block spawner, the square, the boulevard's trees, lamp rows with their wires, the
-// wall, the mosque and the mountains.
+// wall, the mosque, and the sky with the Alborz along its northern horizon.
 //
 // Layers: asphalt (streets, intersections, the square's ring) and pavements are on Default, the
 // crossings on Crosswalk and the planted strips on Grass, so the car body rests on all of them and

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-enum class CameraClearFlags { SolidColor, Depth, Nothing };
+// Skybox clears to the background colour and then draws the scene's sky (RenderSettings::skybox)
+// when it has one; SolidColor only clears.
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 // Six inward-facing planes (left, right, bottom, top, near, far); a point p is inside when
 // dot(n, p) + d >= 0 for all of them.
@@ -31,7 +33,7 @@ class Camera : public ClonableComponent<Camera> {
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     float depth = 0.0f;
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
     int cullingMask = ~0;  // layers this camera draws
@@ -44,8 +46,8 @@ class Camera : public ClonableComponent<Camera> {
     // Pixels of the screen this camera draws into: x, y from the bottom-left, width, height.
     glm::vec4 pixelRect() const;
     float aspect() const;
-    glm::mat4 worldToCameraMatrix() const;  // camera space: x right, y up, z forward
-    glm::mat4 projectionMatrix() const;     // to GL clip space
+    glm::mat4 worldToCameraMatrix() const;            // camera space: x right, y up, z forward
+    glm::mat4 projectionMatrix() const;               // to GL clip space
     glm::mat4 projectionMatrix(float farClip) const;  // the same, seeing as far as farClip
     glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 

@@ -30,7 +30,7 @@ struct CameraView {
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
     glm::vec3 right{1.0f, 0.0f, 0.0f};
     glm::vec3 up{0.0f, 1.0f, 0.0f};
-    glm::ivec4 viewport{0};  // pixels: x, y (bottom-left), width, height
+    glm::ivec4 viewport{0};    // pixels: x, y (bottom-left), width, height
     glm::vec2 fogRange{0.0f};  // linear fog start and end for this camera
 };
 

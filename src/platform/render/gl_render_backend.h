@@ -16,13 +16,14 @@ class GlRenderBackend final : public RenderBackend {
     ~GlRenderBackend() override;
 
     const char* name() const override { return "gles3"; }
-    void BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize) override;
+    void BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize, int samples) override;
     void SetVSync(bool on) override;
     void BeginCamera(const CameraView& view, const Camera& camera) override;
     void Draw(const CameraView& view, const DrawItem& item) override;
     void DrawInstanced(const CameraView& view, const DrawItem& first,
                        const std::vector<glm::mat4>& models) override;
     void DrawEffect(const CameraView& view, const Material& material) override;
+    void DrawSky(const CameraView& view, const Material& material) override;
     void DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) override;
     void EndFrame() override;
     bool ReadPixels(Image& out) override;
@@ -35,6 +36,8 @@ class GlRenderBackend final : public RenderBackend {
     int textureUploads() const;
     // Pixels the world was last drawn at (the quality level's render scale of the screen).
     glm::ivec2 renderSize() const;
+    // Samples per pixel the world was last drawn with; 0 when it was not multisampled.
+    int samples() const;
 
   private:
     struct Impl;

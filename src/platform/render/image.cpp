@@ -27,13 +27,15 @@ Image::Image(int w, int h, glm::u8vec4 fill) : width(w > 0 ? w : 0), height(h > 
 
 glm::u8vec4 Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
 void Image::Set(int x, int y, glm::u8vec4 c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     pixels[i] = c.r;
     pixels[i + 1] = c.g;
     pixels[i + 2] = c.b;
@@ -118,15 +120,18 @@ bool DecodePng(std::span<const std::uint8_t> bytes, Image& out, std::string* err
             if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
             if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
             if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-            if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+            if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+                png_set_gray_to_rgb(png);
             if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
                 png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
             png_set_interlace_handling(png);
             png_read_update_info(png, info);
-            if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) png_error(png, "unsupported pixel layout");
+            if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4)
+                png_error(png, "unsupported pixel layout");
             *result = Image(static_cast<int>(w), static_cast<int>(h));
             rows->resize(h);
-            for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = result->pixels.data() + static_cast<std::size_t>(y) * w * 4;
+            for (png_uint_32 y = 0; y < h; ++y)
+                (*rows)[y] = result->pixels.data() + static_cast<std::size_t>(y) * w * 4;
             png_read_image(png, rows->data());
             png_read_end(png, nullptr);
             ok = true;
@@ -235,15 +240,18 @@ bool EncodePng(const Image& image, std::vector<std::uint8_t>& out, std::string* 
         return false;
     }
     png_infop info = png_create_info_struct(png);
-    std::vector<png_const_bytep>* rows = new std::vector<png_const_bytep>(static_cast<std::size_t>(image.height));
+    std::vector<png_const_bytep>* rows =
+        new std::vector<png_const_bytep>(static_cast<std::size_t>(image.height));
     volatile bool ok = false;  // set after setjmp, read after a longjmp
     if (info && setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, &out, PngWrite, PngFlush);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+                     8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_set_compression_level(png, 6);
         for (int y = 0; y < image.height; ++y)
-            (*rows)[static_cast<std::size_t>(y)] = image.pixels.data() + static_cast<std::size_t>(y) * image.width * 4;
+            (*rows)[static_cast<std::size_t>(y)] =
+                image.pixels.data() + static_cast<std::size_t>(y) * image.width * 4;
         png_write_info(png, info);
         png_write_image(png, const_cast<png_bytepp>(rows->data()));
         png_write_end(png, nullptr);
@@ -271,7 +279,8 @@ bool LoadImageFile(const std::string& path, Image& out, std::string* error) {
 bool SavePng(const Image& image, const std::string& path, std::string* error) {
     std::vector<std::uint8_t> bytes;
     if (!EncodePng(image, bytes, error)) return false;
-    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    return WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 bool LoadImageAsset(std::string_view relPath, Image& out) {

@@ -9,16 +9,17 @@
 namespace engine {
 namespace {
 // Vsync is off on the two weakest levels: a phone that misses the refresh would fall to half rate
-// waiting for the next one; the target frame rate paces it instead.
+// waiting for the next one; the target frame rate paces it instead. They also draw without
+// multisampling (the game's Low tier is the second of them).
 constexpr std::array<QualityLevel, 8> kLevels{{
-    {"Lowest", 0.50f, 0.25f, 0.50f, false},
-    {"Very Low", 0.60f, 0.35f, 0.60f, false},
-    {"Low", 0.67f, 0.50f, 0.70f, true},
-    {"Medium Low", 0.75f, 0.60f, 0.80f, true},
-    {"Medium", 0.80f, 0.70f, 0.85f, true},
-    {"Medium High", 0.85f, 0.80f, 0.90f, true},
-    {"High", 0.90f, 0.90f, 1.00f, true},
-    {"Very High", 1.00f, 1.00f, 1.00f, true},
+    {"Lowest", 0.50f, 0.25f, 0.50f, false, 0},
+    {"Very Low", 0.60f, 0.35f, 0.60f, false, 0},
+    {"Low", 0.67f, 0.50f, 0.70f, true, 4},
+    {"Medium Low", 0.75f, 0.60f, 0.80f, true, 4},
+    {"Medium", 0.80f, 0.70f, 0.85f, true, 4},
+    {"Medium High", 0.85f, 0.80f, 0.90f, true, 4},
+    {"High", 0.90f, 0.90f, 1.00f, true, 4},
+    {"Very High", 1.00f, 1.00f, 1.00f, true, 4},
 }};
 static_assert(QualitySettings::kDefaultLevel < static_cast<int>(kLevels.size()));
 }  // namespace

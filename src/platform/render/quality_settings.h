@@ -1,7 +1,9 @@
 #pragma once
 // The engine's quality levels, chosen by index (the game's quality profiles name one). Each level
 // says what a phone renderer can honour: the resolution the world is drawn at (scaled up to the
-// screen on the copy), how many particles an effect may keep, how far cameras see, and vsync.
+// screen on the copy), with how many samples per pixel (multisampling keeps thin lines such as
+// cables and railings whole; cheap on a phone's tiled GPU), how many particles an effect may keep,
+// how far cameras see, and vsync.
 // Lowest index = weakest phone.
 #include <optional>
 #include <span>
@@ -18,6 +20,7 @@ struct QualityLevel {
     float particleBudget;  // times each effect's maxParticles
     float drawDistance;    // times each camera's far clip
     bool vSync;
+    int msaaSamples;  // per pixel of the world's target; 0 is off
 };
 
 class QualitySettings {

@@ -19,8 +19,9 @@ class RenderBackend {
     virtual const char* name() const = 0;
     // Starts a frame: the world is drawn at `renderSize` (camera viewports are in its pixels), the
     // overlays, the window copy and screenshots at `screenSize`. Everything outside the cameras'
-    // rects is black.
-    virtual void BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize) = 0;
+    // rects is black. `samples` asks for a multisampled world (0 or 1: none); a backend gives what
+    // its device offers.
+    virtual void BeginFrame(glm::ivec2 screenSize, glm::ivec2 renderSize, int samples) = 0;
     // Swaps wait for the display's refresh or not; a backend without a window ignores it.
     virtual void SetVSync(bool /*on*/) {}
     // Viewport and clear for one camera.
@@ -30,6 +31,8 @@ class RenderBackend {
     virtual void DrawInstanced(const CameraView& view, const DrawItem& first,
                                const std::vector<glm::mat4>& models) = 0;
     virtual void DrawEffect(const CameraView& view, const Material& material) = 0;
+    // The sky behind a camera's world: a full-screen pass that neither reads nor writes depth.
+    virtual void DrawSky(const CameraView& /*view*/, const Material& /*material*/) {}
     virtual void DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) = 0;
     // Shows the frame (window backends swap here).
     virtual void EndFrame() = 0;
@@ -40,7 +43,7 @@ class RenderBackend {
 class NullRenderBackend final : public RenderBackend {
   public:
     const char* name() const override { return "null"; }
-    void BeginFrame(glm::ivec2, glm::ivec2) override {}
+    void BeginFrame(glm::ivec2, glm::ivec2, int) override {}
     void BeginCamera(const CameraView&, const Camera&) override {}
     void Draw(const CameraView&, const DrawItem&) override {}
     void DrawInstanced(const CameraView&, const DrawItem&, const std::vector<glm::mat4>&) override {}

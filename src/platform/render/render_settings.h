@@ -3,11 +3,15 @@
 // starts from the defaults (the render system resets them when the old scene goes); a scene that
 // wants its own carries a SceneLighting, which applies them when the scene wakes. The quality code
 // turns fog on with its profile's distances.
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
 
 namespace engine {
+
+class Material;
 
 // One scene's values; the defaults are the engine's.
 struct Lighting {
@@ -35,10 +39,18 @@ class RenderSettings {
     static inline glm::vec3 sunDirection = Lighting{}.sunDirection;
     static inline glm::vec3 sunColor = Lighting{}.sunColor;
 
+    // Drawn behind everything by cameras that clear to the sky (a full-screen pass whose vertex stage
+    // makes its own triangle from gl_VertexID); none by default. Not part of Lighting: whatever
+    // builds the scene's surroundings sets it when the scene wakes.
+    static inline std::shared_ptr<const Material> skybox;
+
     static void Apply(const Lighting& lighting);
     static Lighting Current();
-    // Back to the defaults; scene loads and tests start from here.
-    static void Reset() { Apply(Lighting{}); }
+    // Back to the defaults (and no sky); scene loads and tests start from here.
+    static void Reset() {
+        Apply(Lighting{});
+        skybox.reset();
+    }
 };
 
 // A scene's own light and air, set by its builder. Applied when the scene wakes, after the old

@@ -63,7 +63,7 @@ void RenderSystem::Render() {
     const glm::ivec2 screen = Screen::size();
     stats_.renderSize = QualitySettings::RenderSize(screen);
     renderScale_ = glm::vec2(stats_.renderSize) / glm::vec2(screen);
-    backend_->BeginFrame(screen, stats_.renderSize);
+    backend_->BeginFrame(screen, stats_.renderSize, quality.msaaSamples);
     for (Camera* cam : Camera::allCameras()) {
         items_.clear();
         DrawCamera(*cam, items_);
@@ -85,7 +85,8 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     view.fogRange = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
     // A quality level that shortens the view brings the haze in with it, so that the cut-off
     // stays hidden in the fog instead of showing against the sky.
-    if (RenderSettings::fog && farClip < camera.farClipPlane && view.fogRange.y > farClip && view.fogRange.y > 0.0f)
+    if (RenderSettings::fog && farClip < camera.farClipPlane && view.fogRange.y > farClip &&
+        view.fogRange.y > 0.0f)
         view.fogRange *= farClip / view.fogRange.y;
     view.viewProjection = view.projection * view.view;
     const Transform* t = camera.transform();
@@ -96,6 +97,11 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     const glm::vec4 px = camera.pixelRect() * glm::vec4(renderScale_, renderScale_);
     view.viewport = glm::ivec4(glm::round(px));
     backend_->BeginCamera(view, camera);
+    if (camera.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox) {
+        backend_->DrawSky(view, *RenderSettings::skybox);
+        stats_.drawCalls++;
+        stats_.triangles += 1;
+    }
 
     const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
     // A snapshot: a renderer added by a draw callback must not move the list under us.

@@ -23,8 +23,9 @@ void UnregisterOverlay(ScreenOverlay* overlay) {
 
 void Overlays(std::vector<ScreenOverlay*>& out) {
     out = List();
-    std::stable_sort(out.begin(), out.end(),
-                     [](ScreenOverlay* a, ScreenOverlay* b) { return a->OverlayOrder() < b->OverlayOrder(); });
+    std::stable_sort(out.begin(), out.end(), [](ScreenOverlay* a, ScreenOverlay* b) {
+        return a->OverlayOrder() < b->OverlayOrder();
+    });
 }
 
 }  // namespace engine

@@ -156,6 +156,38 @@ void main() {
 }
 )";
 
+// The sky: one triangle over the camera's rect, each pixel with the world direction it looks in
+// (v_ray, not normalised). The point on the ray is taken half-way in depth, which the linear
+// interpolation of homogeneous coordinates carries exactly.
+constexpr const char* kSkyVertex = R"(#version 300 es
+uniform mat4 taxi_ViewProj;
+uniform vec3 taxi_CameraPos;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 world = inverse(taxi_ViewProj) * vec4(p, 0.0, 1.0);
+    v_ray = world.xyz - taxi_CameraPos * world.w;
+    // Divided by the fragment, with the same w: the sign of w cannot flip inside the view.
+    v_ray *= sign(world.w);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// A plain sky: the haze's colour at the horizon and below (so fogged ground meets the sky without a
+// seam), rising to _Color overhead.
+constexpr const char* kSkyGradientFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_ray;
+uniform vec4 _Color;
+uniform vec3 taxi_FogColor;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(v_ray);
+    float up = clamp(d.y, 0.0, 1.0);
+    fragColor = vec4(mix(taxi_FogColor, _Color.rgb, 1.0 - pow(1.0 - up, 3.0)), 1.0);
+}
+)";
+
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
@@ -202,6 +234,8 @@ struct Library {
             kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true, false, {}, {}};
         shaders["Effect/Tint"] = {
             kFullScreenVertex, kTintFragment, BlendMode::Opaque, true, true, false, {}, {}};
+        shaders["Sky/Gradient"] = {
+            kSkyVertex, kSkyGradientFragment, BlendMode::Opaque, false, true, false, {}, {}};
         for (auto& [name, src] : shaders) ScanUniforms(src);
     }
 };

@@ -1,6 +1,8 @@
 #pragma once
 // Shaders by name. The built-in ones ("Lit", "Unlit", "Sprite", "Line", "Particle", "Effect/Vignette",
-// "Effect/Tint") are always there; content can add its own GLSL ES 3.00 pair under a new name.
+// "Effect/Tint", "Sky/Gradient") are always there; content can add its own GLSL ES 3.00 pair under a
+// new name. A sky (RenderSettings::skybox) may take the vertex stage of "Sky/Gradient", which hands
+// its fragments the world direction they look in as `in vec3 v_ray`.
 //
 // A shader reads any material property through a uniform of the same name: vec4 for colours and
 // vectors, float for floats, mat4 for matrices, sampler2D for textures plus "<name>_ST" (scale xy,

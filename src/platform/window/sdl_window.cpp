@@ -52,6 +52,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own frame buffer
+    // Multisampling happens in that frame buffer too, which is resolved before it is copied here: a
+    // multisampled window could not take the copy (GL ES 3.0 blits into single-sampled targets only).
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     // One extra hold on the GL library for the process, so closing the window does not unload it.
     // Only after the ES profile is asked for: loaded before, X11 picks desktop GL and the EGL
     // window then cannot be made.

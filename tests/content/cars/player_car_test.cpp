@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include <glm/gtx/string_cast.hpp>
+
 #include "content/cars/car_builder.h"
 #include "content/cars/car_models.h"
 #include "content/cars/car_spec.h"
@@ -12,11 +14,13 @@
 #include "economy/DataBase_Car.h"
 #include "economy/EconomyTestSupport.h"
 #include "economy/PlayerCars.h"
+#include "menus/CarShower.h"
 #include "platform/object/templates.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "support/engine_fixture.h"
 #include "vehicle/CarController.h"
@@ -83,6 +87,62 @@ TEST_F(PlayerCarTest, EveryTemplateCarriesItsWiredCarModel) {
     GameObject* smoke = engine::Templates::Instantiate(content::kHoodSmokeTemplate);
     ASSERT_NE(smoke, nullptr);
     EXPECT_NE(smoke->GetComponentInChildren<engine::ParticleSystem>(), nullptr);
+}
+
+// The colour the car paint shader gives the sub-mesh holding the highest point of the body shell
+// (the taxi's roof sign), from the renderer's block and the sub-mesh's material, as the shader picks.
+engine::Color TopOfShellColour(GameObject* car) {
+    engine::Transform* visual =
+        car->transform()->Find(std::string(CarPartNames::kBody) + "/" + CarPartNames::kBodyVisual);
+    auto* r = visual ? visual->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!r || !r->mesh()) return engine::Color(-1.0f);
+    const engine::Mesh& mesh = *r->mesh();
+    int top = -1;
+    float highest = -1e9f;
+    for (int sub = 0; sub < mesh.SubMeshCount(); ++sub)
+        for (std::uint32_t i : mesh.GetTriangles(sub))
+            if (mesh.vertices[i].y > highest) highest = mesh.vertices[i].y, top = sub;
+    if (top < 0 || top >= static_cast<int>(r->sharedMaterials().size())) return engine::Color(-1.0f);
+    const engine::Material& m = *r->sharedMaterials()[static_cast<std::size_t>(top)];
+    engine::MaterialPropertyBlock block;
+    r->GetPropertyBlock(block);
+    const float region = m.GetFloat("_Region");
+    const char* name = region < 0.5f   ? "_PrimaryColor"
+                       : region < 1.5f ? "_SecondaryColor"
+                       : region < 2.5f ? "_GlassColor"
+                                       : "_Color";
+    return block.HasProperty(name) ? block.GetColor(name) : m.GetColor(name);
+}
+
+// The taxi's sign is white wherever the taxi stands: in the line-up's factory paint, in the garage
+// with the catalogue's paint (whose second colour is dark) and in every paint the player can buy.
+TEST_F(PlayerCarTest, TheTaxiRoofSignIsWhiteInTheGarageAsInTheLineup) {
+    auto white = [](engine::Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.85f; };
+    for (const char* name : {"Peykan", "Peykan_Fly"}) {
+        SCOPED_TRACE(name);
+        const CarSpec* spec = content::FindCarSpec(name);
+        ASSERT_NE(spec, nullptr);
+        GameObject* lineup = content::CarBuilder::Build(*spec);
+        EXPECT_TRUE(white(TopOfShellColour(lineup))) << glm::to_string(TopOfShellColour(lineup));
+        engine::Object::DestroyImmediate(lineup);
+    }
+    auto* stage = GameObject::Create("Stage");
+    auto* shower = stage->AddComponent<Menu::CarShower>();
+    shower->spawnPoint = stage->transform();
+    shower->ShowDatabaseCar(CarEnum::Peykan);
+    ASSERT_NE(shower->currentCar(), nullptr);
+    const engine::Color preview = TopOfShellColour(shower->currentCar());
+    EXPECT_TRUE(white(preview)) << "garage preview: " << glm::to_string(preview);
+    PlayerCars::SelectCar(PlayerCars::AddNewCar(CarEnum::Peykan));
+    shower->ShowPlayerCurrentCar();
+    ASSERT_NE(shower->currentCar(), nullptr);
+    CarModel* model = shower->currentCar()->GetComponent<CarModel>();
+    ASSERT_NE(model, nullptr);
+    for (const BodyColorPreset& paint : PlayerCars::GetCurrentCarModel()->bodyColorPresets) {
+        model->ApplyColors(paint, PlayerCars::GetCurrentCarModel()->windowColorPresets.front());
+        const engine::Color c = TopOfShellColour(shower->currentCar());
+        EXPECT_TRUE(white(c)) << paint.name << ": " << glm::to_string(c);
+    }
 }
 
 // Drives one car of the catalogue on a flat slab at full throttle (or in reverse) and gives its

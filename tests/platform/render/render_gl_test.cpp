@@ -157,9 +157,43 @@ TEST_F(GlRenderTest, AShortenedDrawDistanceBringsTheFogInWithIt) {
     MeshRenderer* box = MakeBox({0, 0, 30.005f}, Flat({1, 1, 1, 1}));
     box->transform()->SetLocalScale(glm::vec3(6.0f, 6.0f, 0.01f));
     ExpectColor(Centre(), {0.5f, 1.0f, 0.5f}, 4);  // the scene's own fog: the far clip is beyond it
-    QualitySettings::SetQualityLevel(0);            // far clip 40: the fog runs 8..40 instead
+    QualitySettings::SetQualityLevel(0);           // far clip 40: the fog runs 8..40 instead
     ExpectColor(Centre(), {0.3125f, 1.0f, 0.3125f}, 4);
     QualitySettings::SetQualityLevel(QualitySettings::kDefaultLevel);
+}
+
+// The scene's sky fills what the world leaves of a sky camera's picture: the haze's colour at the
+// horizon and below, the sky's own colour overhead; a camera that clears to a colour keeps it.
+TEST_F(GlRenderTest, SkyCamerasDrawTheSceneSkyBehindTheWorldAndSolidColourCamerasDoNot) {
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {1, 0, 0, 1};
+    RenderSettings::fogStartDistance = 100.0f;  // the box stands clear of the haze
+    auto sky = Material::Create("Sky/Gradient", "sky");
+    sky->SetColor({0, 0, 1, 1});
+    RenderSettings::skybox = sky;
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 1, 0, 1});
+    MakeBox({0, 0, 8}, Flat({1, 1, 1, 1}));
+    Frames(1);
+    Image img = Shot();
+    const int cx = img.width / 2, cy = img.height / 2;
+    ExpectColor(img.At(cx, cy), {1, 1, 1});
+    ExpectColor(img.At(2, img.height - 1), {1, 0, 0});  // looking down: the haze
+    const glm::u8vec4 top = img.At(cx, 0);              // 30 degrees up: mostly sky
+    EXPECT_GT(top.b, 200);
+    EXPECT_LT(top.r, 50);
+    // Just over the horizon the sky is still the haze, and it changes smoothly row by row.
+    const glm::u8vec4 over = img.At(2, cy - 1);
+    EXPECT_GT(over.r, 240);
+    for (int y = 1; y < img.height; ++y)
+        EXPECT_LE(std::abs(int(img.At(2, y).b) - int(img.At(2, y - 1).b)), 40) << "row " << y;
+    EXPECT_EQ(device->system().stats().drawCalls, 2) << "the sky and the box";
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    Frames(1);
+    img = Shot();
+    ExpectColor(img.At(cx, 0), {0, 1, 0});
+    ExpectColor(img.At(cx, cy), {1, 1, 1});
+    RenderSettings::Reset();
+    EXPECT_EQ(RenderSettings::skybox, nullptr);
 }
 
 TEST_F(GlRenderTest, OnlyEnabledCamerasDrawInDepthOrder) {
