@@ -7,11 +7,13 @@
 #include "cameras/CameraGuard.h"
 #include "core/GameCore.h"
 #include "platform/math/math.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/time.h"
 #include "vehicle/CarController.h"
 
@@ -45,9 +47,11 @@ void CamSys::OnDriveStart() {
 }
 
 void CamSys::FixedUpdate() {
-    if (!CamDirector::IsDriveRunning()) return;
-    if (CameraGuard::IsCinematicActive || CameraGuard::IsLocationCamActive) return;
-    if (!_cam || !_car) return;
+    if (!CamDirector::IsDriveRunning() || CameraGuard::IsCinematicActive ||
+        CameraGuard::IsLocationCamActive || !_cam || !_car) {
+        ShowAllOverhangs();
+        return;
+    }
 
     const glm::vec3 carPos = _car->position();
     // The history starts at the origin; seeding it with the car keeps the first steps from trailing
@@ -106,6 +110,85 @@ void CamSys::FixedUpdate() {
     }
 
     _cam->SetPosition(p);
+    UpdateSeeThrough(p, carPos);
+}
+
+void CamSys::OnDisable() {
+    ShowAllOverhangs();
+}
+
+void CamSys::OnDestroy() {
+    ShowAllOverhangs();
+}
+
+void CamSys::UpdateSeeThrough(glm::vec3 camPos, glm::vec3 carPos) {
+    // Only the camera on screen hides anything: another camera must see the city whole.
+    if (!seeThroughLayers || !unit || CamDirector::Current() != unit) {
+        ShowAllOverhangs();
+        return;
+    }
+    std::vector<engine::Collider*>& inTheWay = inTheWay_;  // kept between steps: no allocation per step
+    engine::Physics::OverlapSphere(camPos, seeThroughRadius, inTheWay, seeThroughLayers,
+                                   engine::QueryTriggerInteraction::Collide);
+    // Sight lines to the look point and to the body's middle and roof; each ray goes on past every
+    // overhang it meets (a ray that starts inside a shape does not hit it again).
+    glm::vec3 targets[3] = {carPos + _offsetLook, carPos + _offsetLook, carPos + _offsetLook};
+    if (carCollider) {
+        const engine::Bounds box = carCollider->bounds();
+        targets[1] = box.center;
+        targets[2] = {box.center.x, box.max().y, box.center.z};
+    }
+    for (const glm::vec3 target : targets) {
+        const glm::vec3 toTarget = target - camPos;
+        const float length = glm::length(toTarget);
+        if (length < 0.001f) continue;
+        const glm::vec3 dir = toTarget / length;
+        float travelled = 0;
+        engine::RaycastHit hit;
+        for (int i = 0; i < 8 && travelled < length; ++i) {
+            if (!engine::Physics::Raycast(camPos + dir * travelled, dir, hit, length - travelled,
+                                          seeThroughLayers, engine::QueryTriggerInteraction::Collide))
+                break;
+            inTheWay.push_back(hit.collider);
+            travelled += hit.distance + 0.001f;
+        }
+    }
+
+    const float dt = engine::Time::fixedDeltaTime();
+    for (HiddenOverhang& h : hidden_) h.clearFor += dt;
+    for (const engine::Collider* c : inTheWay) {
+        if (!c || !c->gameObject()) continue;
+        for (engine::Renderer* r : c->gameObject()->GetComponents<engine::Renderer>()) {
+            auto it = std::find_if(hidden_.begin(), hidden_.end(),
+                                   [r](const HiddenOverhang& h) { return h.renderer.get() == r; });
+            if (it != hidden_.end()) {
+                it->clearFor = 0;
+            } else if (r->enabled()) {
+                r->SetEnabled(false);
+                hidden_.push_back({engine::Ref<engine::Renderer>(r), 0});
+            }
+        }
+    }
+    std::erase_if(hidden_, [this](const HiddenOverhang& h) {
+        engine::Renderer* r = h.renderer.get();
+        if (!r) return true;
+        if (h.clearFor < seeThroughHold) return false;
+        r->SetEnabled(true);
+        return true;
+    });
+}
+
+void CamSys::ShowAllOverhangs() {
+    for (HiddenOverhang& h : hidden_)
+        if (engine::Renderer* r = h.renderer.get()) r->SetEnabled(true);
+    hidden_.clear();
+}
+
+std::vector<engine::Renderer*> CamSys::hiddenOverhangs() const {
+    std::vector<engine::Renderer*> out;
+    for (const HiddenOverhang& h : hidden_)
+        if (engine::Renderer* r = h.renderer.get()) out.push_back(r);
+    return out;
 }
 
 bool CamSys::CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, engine::RaycastHit& hit) const {
@@ -115,7 +198,8 @@ bool CamSys::CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, en
     float travelled = 0;
     for (int i = 0; i < 4; ++i) {
         if (!engine::Physics::Raycast(origin + direction * travelled, direction, hit, length - travelled,
-                                      obstacleLayers, engine::QueryTriggerInteraction::Ignore))
+                                      obstacleLayers & ~seeThroughLayers,
+                                      engine::QueryTriggerInteraction::Ignore))
             return false;
         const engine::Transform* part = hit.transform();
         if (!part || !_car || !part->IsChildOf(_car)) {

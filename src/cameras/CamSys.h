@@ -1,17 +1,22 @@
 #pragma once
 // The follow camera: trails the player's car from where the car was a few physics steps ago, pulls in
-// in front of walls, widens its view with speed and shakes on crashes.
+// in front of walls, looks past thin overhangs, widens its view with speed and shakes on crashes.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/event.h"
 #include "platform/object/component.h"
 
+#include "platform/object/object.h"
+
 namespace engine {
 struct RaycastHit;
 class BoxCollider;
 class Camera;
+class Collider;
+class Renderer;
 class Transform;
 }  // namespace engine
 class CamUnit;
@@ -35,19 +40,39 @@ class CamSys : public engine::Component {
     CamUnit* unit = nullptr;
     // The garage's camera: switched off once the drive runs, so it stops drawing under the gameplay view.
     engine::Camera* menuCamera = nullptr;
+    // Thin overhangs (awnings, balconies, tree crowns, wires): they never pull the camera in, whatever
+    // obstacleLayers says, and while one stands between the camera and the car, or the camera is in
+    // it, it is not drawn. The camera keeps its height and distance: ducking under an awning would
+    // put the car's roof over the road ahead, and rising over it would put the awning over the car.
+    std::uint32_t seeThroughLayers = 0;
+    float seeThroughRadius = 0.5f;  // around the camera: no overhang this close is drawn
+    float seeThroughHold = 0.25f;   // seconds an overhang stays hidden after it is clear, against flicker
 
     void Start() override;
     void FixedUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     // Shakes for a share of the full duration: speed over the car's top speed with nitro.
     void TriggerShake(float speed);
     float shakeTimer() const { return _shakeTimer; }
     float offsetSpeed() const { return _offsetSpeed; }
+    // Overhang renderers hidden from this camera now.
+    std::vector<engine::Renderer*> hiddenOverhangs() const;
 
   private:
     void refresh();
     bool CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, engine::RaycastHit& hit) const;
     void OnDriveStart();
+    void UpdateSeeThrough(glm::vec3 camPos, glm::vec3 carPos);
+    void ShowAllOverhangs();
+
+    struct HiddenOverhang {
+        engine::Ref<engine::Renderer> renderer;
+        float clearFor = 0;  // seconds since it last stood in the way
+    };
+    std::vector<HiddenOverhang> hidden_;
+    std::vector<engine::Collider*> inTheWay_;
 
     engine::ScopedSubscription driveStart_;
     bool historySeeded_ = false;
