@@ -379,7 +379,7 @@ void BuildDriveControls(GameObject* controls) {
     });
 }
 
-void BuildDrivePages() {
+DrivePages BuildDrivePages() {
     engine::Templates::Register(kFuelPackTemplate, [] { return PackButton<UI_FuelPageButton>(); });
     engine::Templates::Register(kNitroPackTemplate, [] { return PackButton<UI_NitroPageButton>(); });
     engine::Templates::Register(kConfettiTemplate, ConfettiPiece);
@@ -424,6 +424,7 @@ void BuildDrivePages() {
     auto* spawner = confettiCanvas->AddComponent<ConfettiSpawner>();
     spawner->canvasRoot = layer->transform();
     spawner->confettiPrefab = kConfettiTemplate;
+    return {fuel, nitro};
 }
 
 }  // namespace content::control
