@@ -10,6 +10,7 @@
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
@@ -127,46 +128,45 @@ void CamSys::UpdateSeeThrough(glm::vec3 camPos, glm::vec3 carPos) {
         ShowAllOverhangs();
         return;
     }
-    std::vector<engine::Collider*>& inTheWay = inTheWay_;  // kept between steps: no allocation per step
-    engine::Physics::OverlapSphere(camPos, seeThroughRadius, inTheWay, seeThroughLayers,
-                                   engine::QueryTriggerInteraction::Collide);
-    // Sight lines to the look point and to the body's middle and roof; each ray goes on past every
-    // overhang it meets (a ray that starts inside a shape does not hit it again).
+    // Sight lines to the look point and to the body's middle and roof. Overhangs are found by what
+    // they draw, not by colliders: a collider on an awning would meet every ray cast down onto the
+    // pavement.
     glm::vec3 targets[3] = {carPos + _offsetLook, carPos + _offsetLook, carPos + _offsetLook};
     if (carCollider) {
         const engine::Bounds box = carCollider->bounds();
         targets[1] = box.center;
         targets[2] = {box.center.x, box.max().y, box.center.z};
     }
-    for (const glm::vec3 target : targets) {
-        const glm::vec3 toTarget = target - camPos;
-        const float length = glm::length(toTarget);
-        if (length < 0.001f) continue;
-        const glm::vec3 dir = toTarget / length;
-        float travelled = 0;
-        engine::RaycastHit hit;
-        for (int i = 0; i < 8 && travelled < length; ++i) {
-            if (!engine::Physics::Raycast(camPos + dir * travelled, dir, hit, length - travelled,
-                                          seeThroughLayers, engine::QueryTriggerInteraction::Collide))
-                break;
-            inTheWay.push_back(hit.collider);
-            travelled += hit.distance + 0.001f;
+    const auto inTheWay = [&](const engine::Bounds& b) {
+        if (b.SqrDistance(camPos) <= seeThroughRadius * seeThroughRadius) return true;
+        for (const glm::vec3 target : targets) {
+            const glm::vec3 d = target - camPos;
+            const float length = glm::length(d);
+            float at = 0;
+            if (length > 0.001f && b.IntersectRay(engine::Ray(camPos, d / length), &at) && at <= length)
+                return true;
         }
+        return false;
+    };
+    std::vector<engine::Renderer*>& found = inTheWay_;  // kept between steps: no allocation per step
+    found.clear();
+    for (engine::Renderer* r : engine::Renderer::All()) {
+        const engine::GameObject* go = r->gameObject();
+        if (!go || !engine::LayerMask(seeThroughLayers).Contains(go->layer()) || !go->activeInHierarchy())
+            continue;
+        if (inTheWay(r->bounds())) found.push_back(r);
     }
 
     const float dt = engine::Time::fixedDeltaTime();
     for (HiddenOverhang& h : hidden_) h.clearFor += dt;
-    for (const engine::Collider* c : inTheWay) {
-        if (!c || !c->gameObject()) continue;
-        for (engine::Renderer* r : c->gameObject()->GetComponents<engine::Renderer>()) {
-            auto it = std::find_if(hidden_.begin(), hidden_.end(),
-                                   [r](const HiddenOverhang& h) { return h.renderer.get() == r; });
-            if (it != hidden_.end()) {
-                it->clearFor = 0;
-            } else if (r->enabled()) {
-                r->SetEnabled(false);
-                hidden_.push_back({engine::Ref<engine::Renderer>(r), 0});
-            }
+    for (engine::Renderer* r : found) {
+        auto it = std::find_if(hidden_.begin(), hidden_.end(),
+                               [r](const HiddenOverhang& h) { return h.renderer.get() == r; });
+        if (it != hidden_.end()) {
+            it->clearFor = 0;
+        } else if (r->enabled()) {
+            r->SetEnabled(false);
+            hidden_.push_back({engine::Ref<engine::Renderer>(r), 0});
         }
     }
     std::erase_if(hidden_, [this](const HiddenOverhang& h) {

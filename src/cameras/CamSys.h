@@ -15,7 +15,6 @@ namespace engine {
 struct RaycastHit;
 class BoxCollider;
 class Camera;
-class Collider;
 class Renderer;
 class Transform;
 }  // namespace engine
@@ -40,10 +39,11 @@ class CamSys : public engine::Component {
     CamUnit* unit = nullptr;
     // The garage's camera: switched off once the drive runs, so it stops drawing under the gameplay view.
     engine::Camera* menuCamera = nullptr;
-    // Thin overhangs (awnings, balconies, tree crowns, wires): they never pull the camera in, whatever
-    // obstacleLayers says, and while one stands between the camera and the car, or the camera is in
-    // it, it is not drawn. The camera keeps its height and distance: ducking under an awning would
-    // put the car's roof over the road ahead, and rising over it would put the awning over the car.
+    // Thin overhangs (awnings, balconies, tree crowns, wires), by the layer of their renderers' objects:
+    // they never pull the camera in, whatever obstacleLayers says, and while one's bounds stand between
+    // the camera and the car, or round the camera, it is not drawn. The camera keeps its height and distance:
+    // ducking under an awning would put the car's roof over the road ahead, and rising over it would put the
+    // awning over the car.
     std::uint32_t seeThroughLayers = 0;
     float seeThroughRadius = 0.5f;  // around the camera: no overhang this close is drawn
     float seeThroughHold = 0.25f;   // seconds an overhang stays hidden after it is clear, against flicker
@@ -72,7 +72,7 @@ class CamSys : public engine::Component {
         float clearFor = 0;  // seconds since it last stood in the way
     };
     std::vector<HiddenOverhang> hidden_;
-    std::vector<engine::Collider*> inTheWay_;
+    std::vector<engine::Renderer*> inTheWay_;
 
     engine::ScopedSubscription driveStart_;
     bool historySeeded_ = false;

@@ -8,6 +8,7 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
 #include "vehicle/CarController.h"
 
 namespace camtest {
@@ -128,8 +129,11 @@ TEST_F(FollowTest, AnOverhangNeitherPullsTheCameraInNorIsDrawnInItsWayButAWallSt
         GameObject* go = GameObject::Create(name);
         go->SetLayer(kOverhangs);
         go->transform()->SetPosition(centre);
+        // A collider on the layer too: it must not pull the camera in either.
         go->AddComponent<engine::BoxCollider>()->SetSize({8, 0.7f, 1.4f});
-        return go->AddComponent<engine::MeshRenderer>();
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(engine::CreateBoxMesh({8, 0.7f, 1.4f}));
+        return r;
     };
     engine::MeshRenderer* awning = overhang("Awning", kCarStart + glm::vec3(-4, 2.65f, 0.3f));
     engine::MeshRenderer* aside = overhang("Next shop", kCarStart + glm::vec3(-4, 2.65f, 8));

@@ -8,7 +8,6 @@
 #include "content/city/CitySignAtlas.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
-#include "platform/physics/physics.h"
 #include "platform/random.h"
 #include "platform/render/mesh_renderer.h"
 #include "street/ObstacleCrashDetector.h"
@@ -61,19 +60,13 @@ GameObject* MeshObject(const char* name, engine::Transform* parent, const CityMe
 }
 
 // Thin parts that stick out over the pavement or the street, on their own object on the overhang
-// layer: boxes that touch nothing mark where they are, so a camera can tell them from walls and
-// leave them out of its clearance.
-struct Overhangs {
-    CityMeshKit kit;
-    std::vector<std::pair<vec3, vec3>> boxes;  // local min and max of each overhanging stretch
-};
-
-GameObject* OverhangObject(const char* name, engine::Transform* parent, const Overhangs& o,
+// layer, so a camera can tell them from walls and look past them. They have no colliders: nothing
+// bumps into them, and a ray cast down onto the pavement meets the pavement, not an awning.
+GameObject* OverhangObject(const char* name, engine::Transform* parent, const CityMeshKit& kit,
                            const std::shared_ptr<engine::Material>& material) {
-    if (o.kit.Empty()) return nullptr;
-    GameObject* go = MeshObject(name, parent, o.kit, material);
+    if (kit.Empty()) return nullptr;
+    GameObject* go = MeshObject(name, parent, kit, material);
     go->SetLayer(OverhangLayer());
-    for (const auto& [lo, hi] : o.boxes) AddBox(go, (lo + hi) * 0.5f, hi - lo);
     return go;
 }
 
@@ -103,9 +96,9 @@ struct Style {
     bool brick = false, tiles = false, balconies = false, arched = false;
 };
 
-// Balconies go into balconyOut when given, each with the space it takes, else into kit.
+// Balconies go into balconyOut when given, else into kit.
 void WindowRow(CityMeshKit& kit, const Facade& f, float y, const Style& s, bool balconies,
-               Overhangs* balconyOut = nullptr) {
+               CityMeshKit* balconyOut = nullptr) {
     const float span = f.b - f.a;
     const int count = std::max(1, static_cast<int>(std::floor((span - 0.8f) / 2.3f)));
     const float step = span / static_cast<float>(count);
@@ -116,17 +109,12 @@ void WindowRow(CityMeshKit& kit, const Facade& f, float y, const Style& s, bool 
         FacadeBox(kit, f, c - hw - 0.14f, c + hw + 0.14f, y + 2.35f, y + 2.6f, 0.0f, 0.1f, s.trim);
         if (s.arched) FacadeBox(kit, f, c - hw, c + hw, y + 2.2f, y + 2.35f, 0.0f, 0.06f, s.trim);
         if (balconies && i % 2 == 0) {
-            CityMeshKit& b = balconyOut ? balconyOut->kit : kit;
+            CityMeshKit& b = balconyOut ? *balconyOut : kit;
             FacadeBox(b, f, c - 0.95f, c + 0.95f, y + 0.55f, y + 0.68f, 0.0f, 0.85f, s.trim);
             FacadeBox(b, f, c - 0.95f, c + 0.95f, y + 1.45f, y + 1.55f, 0.78f, 0.86f, kIron);
             FacadeBox(b, f, c - 0.95f, c + 0.95f, y + 1.0f, y + 1.05f, 0.8f, 0.84f, kIron);
             for (float u : {c - 0.9f, c - 0.3f, c + 0.3f, c + 0.9f})
                 FacadeBox(b, f, u - 0.03f, u + 0.03f, y + 0.68f, y + 1.45f, 0.8f, 0.84f, kIron);
-            if (balconyOut) {
-                const vec3 p = OnFacade(f, c - 0.95f, y + 0.55f, 0.0f),
-                           q = OnFacade(f, c + 0.95f, y + 1.55f, 0.86f);
-                balconyOut->boxes.emplace_back(glm::min(p, q), glm::max(p, q));
-            }
         } else {
             FacadeBox(kit, f, c - hw - 0.1f, c + hw + 0.1f, y + 0.62f, y + 0.75f, 0.0f, 0.16f, s.trim);
         }
@@ -165,7 +153,7 @@ class SignDeck {
 // Shop fronts on the street side: glass, a door, a signboard and a striped awning per bay. With
 // lettered set the boards' faces take their words from CitySignAtlas; otherwise they stay plain.
 // The awnings go into `awnings`, each with the stretch of pavement it shades.
-void ShopFronts(CityMeshKit& kit, Overhangs& awnings, bool lettered, const Style& s, SignDeck& deck) {
+void ShopFronts(CityMeshKit& kit, CityMeshKit& awnings, bool lettered, const Style& s, SignDeck& deck) {
     const float w = s.width;
     const int bays = std::max(1, static_cast<int>(std::round(w / 4.2f)));
     const float bw = w / static_cast<float>(bays);
@@ -200,14 +188,12 @@ void ShopFronts(CityMeshKit& kit, Overhangs& awnings, bool lettered, const Style
         for (int k = 0; k < stripes; ++k) {
             const vec4 c = k % 2 ? kCream : stripe;
             const float u0 = ax0 + sw * static_cast<float>(k), u1 = u0 + sw;
-            awnings.kit.Quad({u0, 3.0f, 0.05f}, {u1, 3.0f, 0.05f}, {u1, 2.55f, 1.35f}, {u0, 2.55f, 1.35f},
-                             {0, 0.94f, 0.34f}, c);
-            awnings.kit.Quad({u0, 2.55f, 1.35f}, {u1, 2.55f, 1.35f}, {u1, 2.3f, 1.35f}, {u0, 2.3f, 1.35f},
-                             {0, 0, 1}, c);
+            awnings.Quad({u0, 3.0f, 0.05f}, {u1, 3.0f, 0.05f}, {u1, 2.55f, 1.35f}, {u0, 2.55f, 1.35f},
+                         {0, 0.94f, 0.34f}, c);
+            awnings.Quad({u0, 2.55f, 1.35f}, {u1, 2.55f, 1.35f}, {u1, 2.3f, 1.35f}, {u0, 2.3f, 1.35f},
+                         {0, 0, 1}, c);
         }
     }
-    // One stretch for the whole row: the gaps between the bays are too narrow to see the car through.
-    awnings.boxes.emplace_back(vec3(-w / 2 + 0.25f, 2.3f, 0.0f), vec3(w / 2 - 0.25f, 3.0f, 1.35f));
 }
 
 GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, int index,
@@ -243,17 +229,15 @@ GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, i
             kit.Box({cx - 1.2f, h, -d * 0.7f}, {cx + 1.2f, h + 2.4f, -d * 0.4f}, parapet);
     }
 
-    Overhangs awnings, balconies;
-    if (lettered) {
-        awnings.kit.SetDefaultUv(CitySignAtlas::WhiteUv());
-        balconies.kit.SetDefaultUv(CitySignAtlas::WhiteUv());
-    }
-    ShopFronts(kit, awnings, lettered, s, deck);
+    // Awnings and balconies share one object: one more draw per template, not two.
+    CityMeshKit overhangs;
+    if (lettered) overhangs.SetDefaultUv(CitySignAtlas::WhiteUv());
+    ShopFronts(kit, overhangs, lettered, s, deck);
     for (int storey = 1; storey < s.storeys; ++storey) {
         const float y = kGroundFloorHeight + kStoreyHeight * static_cast<float>(storey - 1);
-        WindowRow(kit, {{0, 0, 1}, 0.0f, -w / 2, w / 2}, y, s, s.balconies, &balconies);
+        WindowRow(kit, {{0, 0, 1}, 0.0f, -w / 2, w / 2}, y, s, s.balconies, &overhangs);
         if (detail >= 1) {
-            WindowRow(kit, {{0, 0, -1}, -d, -w / 2, w / 2}, y, s, detail >= 2 && s.balconies, &balconies);
+            WindowRow(kit, {{0, 0, -1}, -d, -w / 2, w / 2}, y, s, detail >= 2 && s.balconies, &overhangs);
             WindowRow(kit, {{1, 0, 0}, w / 2, -d + 0.5f, -0.5f}, y, s, false);
             WindowRow(kit, {{-1, 0, 0}, -w / 2, -d + 0.5f, -0.5f}, y, s, false);
         }
@@ -264,8 +248,7 @@ GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, i
     GameObject* go = MeshObject(name.c_str(), shelf, kit, material);
     AddBox(go, {0, h / 2, -d / 2}, {w, h, d});
     MakeCrashOnly(go);
-    OverhangObject(kShopAwningsName, go->transform(), awnings, material);
-    OverhangObject(kBalconiesName, go->transform(), balconies, material);
+    OverhangObject(kOverhangsName, go->transform(), overhangs, material);
     auto* info = go->AddComponent<CityBuilding>();
     info->storeys = s.storeys;
     info->width = w;
@@ -295,11 +278,10 @@ GameObject* MakeTree(engine::Transform* shelf, const std::shared_ptr<engine::Mat
     const vec4 bark{0.62f, 0.58f, 0.48f, 1}, leaf{0.34f, 0.52f, 0.22f, 1}, leaf2{0.44f, 0.60f, 0.26f, 1};
     kit.Prism({0, 0, 0}, 0.28f, 4.2f, 6, bark);
     // The crown spreads over the carriageway beside the median: an overhang, the trunk a post.
-    Overhangs crown;
-    crown.kit.Dome({0, 3.6f, 0}, 3.2f, 7, 3, leaf);
-    crown.kit.Dome({1.2f, 5.0f, 0.6f}, 2.0f, 6, 2, leaf2, 0.0f);
-    crown.kit.Dome({-1.0f, 5.4f, -0.6f}, 1.8f, 6, 2, Shade(leaf, 1.1f));
-    crown.boxes.emplace_back(vec3(-3.2f, 3.6f, -3.2f), vec3(3.2f, 7.2f, 3.2f));
+    CityMeshKit crown;
+    crown.Dome({0, 3.6f, 0}, 3.2f, 7, 3, leaf);
+    crown.Dome({1.2f, 5.0f, 0.6f}, 2.0f, 6, 2, leaf2, 0.0f);
+    crown.Dome({-1.0f, 5.4f, -0.6f}, 1.8f, 6, 2, Shade(leaf, 1.1f));
     GameObject* go = MeshObject("Plane tree", shelf, kit, material);
     AddBox(go, {0, 2.1f, 0}, {0.56f, 4.2f, 0.56f});
     OverhangObject(kTreeCrownName, go->transform(), crown, material);
@@ -372,12 +354,7 @@ int OverhangLayer() {
     int layer = engine::LayerMask::NameToLayer(kOverhangLayerName);
     if (layer < 0 && engine::LayerMask::SetLayerName(kOverhangLayerIndex, kOverhangLayerName))
         layer = kOverhangLayerIndex;
-    if (layer < 0) return engine::Layers::IgnoreRaycast;
-    // Their boxes only mark where they are: nothing rests on them or bumps into them.
-    for (int other = 0; other < engine::LayerMask::kLayerCount; ++other)
-        if (!engine::Physics::GetIgnoreLayerCollision(layer, other))
-            engine::Physics::IgnoreLayerCollision(layer, other);
-    return layer;
+    return layer < 0 ? engine::Layers::IgnoreRaycast : layer;
 }
 
 CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, int seed, int detail,
