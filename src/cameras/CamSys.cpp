@@ -7,11 +7,14 @@
 #include "cameras/CameraGuard.h"
 #include "core/GameCore.h"
 #include "platform/math/math.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/time.h"
 #include "vehicle/CarController.h"
 
@@ -59,9 +62,11 @@ void CamSys::OnDriveStart() {
 
 void CamSys::FixedUpdate() {
     BindCar();
-    if (!CamDirector::IsDriveRunning()) return;
-    if (CameraGuard::IsCinematicActive || CameraGuard::IsLocationCamActive) return;
-    if (!_cam || !_car) return;
+    if (!CamDirector::IsDriveRunning() || CameraGuard::IsCinematicActive ||
+        CameraGuard::IsLocationCamActive || !_cam || !_car) {
+        ShowAllOverhangs();
+        return;
+    }
 
     const glm::vec3 carPos = _car->position();
     // The history starts at the origin; seeding it with the car keeps the first steps from trailing
@@ -120,6 +125,84 @@ void CamSys::FixedUpdate() {
     }
 
     _cam->SetPosition(p);
+    UpdateSeeThrough(p, carPos);
+}
+
+void CamSys::OnDisable() {
+    ShowAllOverhangs();
+}
+
+void CamSys::OnDestroy() {
+    ShowAllOverhangs();
+}
+
+void CamSys::UpdateSeeThrough(glm::vec3 camPos, glm::vec3 carPos) {
+    // Only the camera on screen hides anything: another camera must see the city whole.
+    if (!seeThroughLayers || !unit || CamDirector::Current() != unit) {
+        ShowAllOverhangs();
+        return;
+    }
+    // Sight lines to the look point and to the body's middle and roof. Overhangs are found by what
+    // they draw, not by colliders: a collider on an awning would meet every ray cast down onto the
+    // pavement.
+    glm::vec3 targets[3] = {carPos + _offsetLook, carPos + _offsetLook, carPos + _offsetLook};
+    if (carCollider) {
+        const engine::Bounds box = carCollider->bounds();
+        targets[1] = box.center;
+        targets[2] = {box.center.x, box.max().y, box.center.z};
+    }
+    const auto inTheWay = [&](const engine::Bounds& b) {
+        if (b.SqrDistance(camPos) <= seeThroughRadius * seeThroughRadius) return true;
+        for (const glm::vec3 target : targets) {
+            const glm::vec3 d = target - camPos;
+            const float length = glm::length(d);
+            float at = 0;
+            if (length > 0.001f && b.IntersectRay(engine::Ray(camPos, d / length), &at) && at <= length)
+                return true;
+        }
+        return false;
+    };
+    std::vector<engine::Renderer*>& found = inTheWay_;  // kept between steps: no allocation per step
+    found.clear();
+    for (engine::Renderer* r : engine::Renderer::All()) {
+        const engine::GameObject* go = r->gameObject();
+        if (!go || !engine::LayerMask(seeThroughLayers).Contains(go->layer()) || !go->activeInHierarchy())
+            continue;
+        if (inTheWay(r->bounds())) found.push_back(r);
+    }
+
+    const float dt = engine::Time::fixedDeltaTime();
+    for (HiddenOverhang& h : hidden_) h.clearFor += dt;
+    for (engine::Renderer* r : found) {
+        auto it = std::find_if(hidden_.begin(), hidden_.end(),
+                               [r](const HiddenOverhang& h) { return h.renderer.get() == r; });
+        if (it != hidden_.end()) {
+            it->clearFor = 0;
+        } else if (r->enabled()) {
+            r->SetEnabled(false);
+            hidden_.push_back({engine::Ref<engine::Renderer>(r), 0});
+        }
+    }
+    std::erase_if(hidden_, [this](const HiddenOverhang& h) {
+        engine::Renderer* r = h.renderer.get();
+        if (!r) return true;
+        if (h.clearFor < seeThroughHold) return false;
+        r->SetEnabled(true);
+        return true;
+    });
+}
+
+void CamSys::ShowAllOverhangs() {
+    for (HiddenOverhang& h : hidden_)
+        if (engine::Renderer* r = h.renderer.get()) r->SetEnabled(true);
+    hidden_.clear();
+}
+
+std::vector<engine::Renderer*> CamSys::hiddenOverhangs() const {
+    std::vector<engine::Renderer*> out;
+    for (const HiddenOverhang& h : hidden_)
+        if (engine::Renderer* r = h.renderer.get()) out.push_back(r);
+    return out;
 }
 
 bool CamSys::CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, engine::RaycastHit& hit) const {
@@ -129,7 +212,8 @@ bool CamSys::CastPastCar(glm::vec3 origin, glm::vec3 direction, float length, en
     float travelled = 0;
     for (int i = 0; i < 4; ++i) {
         if (!engine::Physics::Raycast(origin + direction * travelled, direction, hit, length - travelled,
-                                      obstacleLayers, engine::QueryTriggerInteraction::Ignore))
+                                      obstacleLayers & ~seeThroughLayers,
+                                      engine::QueryTriggerInteraction::Ignore))
             return false;
         const engine::Transform* part = hit.transform();
         if (!part || !_car || !part->IsChildOf(_car)) {

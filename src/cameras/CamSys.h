@@ -1,7 +1,8 @@
 #pragma once
 // The follow camera: trails the player's car from where the car was a few physics steps ago, pulls in
-// in front of walls, widens its view with speed and shakes on crashes.
+// in front of walls, looks past thin overhangs, widens its view with speed and shakes on crashes.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -9,10 +10,13 @@
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 
+#include "platform/object/object.h"
+
 namespace engine {
 struct RaycastHit;
 class BoxCollider;
 class Camera;
+class Renderer;
 class Transform;
 }  // namespace engine
 class CamUnit;
@@ -37,14 +41,26 @@ class CamSys : public engine::Component {
     CamUnit* unit = nullptr;
     // The garage's camera: switched off once the drive runs, so it stops drawing under the gameplay view.
     engine::Camera* menuCamera = nullptr;
+    // Thin overhangs (awnings, balconies, tree crowns, wires), by the layer of their renderers' objects:
+    // they never pull the camera in, whatever obstacleLayers says, and while one's bounds stand between
+    // the camera and the car, or round the camera, it is not drawn. The camera keeps its height and distance:
+    // ducking under an awning would put the car's roof over the road ahead, and rising over it would put the
+    // awning over the car.
+    std::uint32_t seeThroughLayers = 0;
+    float seeThroughRadius = 0.5f;  // around the camera: no overhang this close is drawn
+    float seeThroughHold = 0.25f;   // seconds an overhang stays hidden after it is clear, against flicker
 
     void Start() override;
     void FixedUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     // Shakes for a share of the full duration: speed over the car's top speed with nitro.
     void TriggerShake(float speed);
     float shakeTimer() const { return _shakeTimer; }
     float offsetSpeed() const { return _offsetSpeed; }
+    // Overhang renderers hidden from this camera now.
+    std::vector<engine::Renderer*> hiddenOverhangs() const;
 
   private:
     void refresh();
@@ -52,6 +68,15 @@ class CamSys : public engine::Component {
     void OnDriveStart();
     // Listens to the player car's crashes; picks up a car that appears (or is replaced) later.
     void BindCar();
+    void UpdateSeeThrough(glm::vec3 camPos, glm::vec3 carPos);
+    void ShowAllOverhangs();
+
+    struct HiddenOverhang {
+        engine::Ref<engine::Renderer> renderer;
+        float clearFor = 0;  // seconds since it last stood in the way
+    };
+    std::vector<HiddenOverhang> hidden_;
+    std::vector<engine::Renderer*> inTheWay_;
 
     engine::ScopedSubscription driveStart_;
     engine::ScopedSubscription crashSub_;

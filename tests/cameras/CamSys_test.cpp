@@ -7,6 +7,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
 #include "vehicle/CarController.h"
 
 namespace camtest {
@@ -115,6 +117,58 @@ TEST_F(FollowTest, AWallPullsTheCameraInButNoCloserThanMinZ) {
         ExpectNear(CamPos(), kCarStart - glm::vec3(c.expected, 0, 0));
         if (wall) engine::Object::DestroyImmediate(wall);
     }
+}
+
+// A shop awning along the pavement, the camera's spot under it: the awning is an overhang, a wall
+// behind the car is still a wall.
+TEST_F(FollowTest, AnOverhangNeitherPullsTheCameraInNorIsDrawnInItsWayButAWallStillPullsIn) {
+    constexpr int kOverhangs = 20;
+    sys->seeThroughLayers = 1u << kOverhangs;  // obstacleLayers still lists every layer but the car's
+    sys->_offset = {0, 2.7f, 0};
+    auto overhang = [](const char* name, glm::vec3 centre) {
+        GameObject* go = GameObject::Create(name);
+        go->SetLayer(kOverhangs);
+        go->transform()->SetPosition(centre);
+        // A collider on the layer too: it must not pull the camera in either.
+        go->AddComponent<engine::BoxCollider>()->SetSize({8, 0.7f, 1.4f});
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(engine::CreateBoxMesh({8, 0.7f, 1.4f}));
+        return r;
+    };
+    engine::MeshRenderer* awning = overhang("Awning", kCarStart + glm::vec3(-4, 2.65f, 0.3f));
+    engine::MeshRenderer* aside = overhang("Next shop", kCarStart + glm::vec3(-4, 2.65f, 8));
+    const glm::vec3 behind = kCarStart - glm::vec3(6, 0, 0) + glm::vec3(0, 2.7f, 0);
+    Steps(2);
+    ExpectNear(CamPos(), behind);
+    EXPECT_FALSE(awning->enabled()) << "the awning the camera sits in is left out";
+    EXPECT_TRUE(aside->enabled()) << "one beside the view stays";
+    ASSERT_EQ(sys->hiddenOverhangs().size(), 1u);
+
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition(kCarStart - glm::vec3(3.5f, 0, 0));
+    wall->AddComponent<engine::BoxCollider>()->SetSize({1, 10, 10});
+    Steps(2);
+    const float reach =
+        3.0f * glm::length(glm::vec3(6, 2.7f, 0)) / 6.0f - 0.1f;  // the wall's face is 3 m back
+    EXPECT_NEAR(glm::distance(CamPos(), kCarStart), reach, 1e-3f) << "pulled in to just short of the wall";
+    engine::Object::DestroyImmediate(wall);
+
+    // Another camera on screen sees the city whole.
+    Steps(2);
+    CameraGuard::IsCinematicActive = true;
+    Steps(1);
+    EXPECT_TRUE(awning->enabled());
+    CameraGuard::IsCinematicActive = false;
+    Steps(1);
+    EXPECT_FALSE(awning->enabled());
+
+    // Driven clear of it, the awning comes back a moment later, not at once.
+    car->transform()->SetPosition(kCarStart + glm::vec3(30, 0, 0));
+    Steps(2);
+    EXPECT_FALSE(awning->enabled());
+    Steps(15);
+    EXPECT_TRUE(awning->enabled());
+    EXPECT_TRUE(sys->hiddenOverhangs().empty());
 }
 
 TEST_F(FollowTest, NeitherTriggerZonesNorTheCarsOwnPartsBlockTheView) {

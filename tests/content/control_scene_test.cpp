@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -11,21 +13,34 @@
 #include "core/Base.h"
 #include "core/GameCore.h"
 #include "core/MessageBox.h"
+#include "core/PlayerSave.h"
+#include "core/TutorialPage.h"
 #include "economy/CoinSystem.h"
 #include "economy/CoinSystem_AddNumber.h"
 #include "economy/CurrencyShop.h"
 #include "economy/PlayerCars.h"
 #include "menus/CarShower.h"
+#include "menus/ConfettiParticle.h"
+#include "platform/input/input_system.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_manager.h"
 #include "platform/render/render_settings.h"
+#include "platform/screen.h"
 #include "platform/store/settings_store.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_image.h"
 #include "platform/window/render_device.h"
+#include "stations/UI_FuelPage.h"
+#include "stations/UI_NitroPage.h"
 #include "support/engine_fixture.h"
 #include "support/tap.h"
+#include "vehicle/CarController.h"
+#include "vehicle/Fuel.h"
+#include "vehicle/FuelUI.h"
 
 using namespace engine;
 
@@ -228,6 +243,86 @@ TEST_F(ControlSceneTest, ThePopUpsOfAPurchaseShowOverTheCurrencyShop) {
     Frames(2);
     EXPECT_TRUE(
         testsupport::Reachable(GameObject::Find("CurrencyShopCanvas/CurrencyShop/Frame/CloseButton")));
+}
+
+// The repair and fuel help cards reach the player through the car and the fuel gauge: each shows
+// once, its close button after a few seconds, and a finger on it puts the card away. The fuel and
+// nitro pages have their confetti icons.
+TEST_F(ControlSceneTest, TheRepairAndFuelTutorialsAreWiredAndShowOnceAndTheShopPagesHaveConfettiIcons) {
+    InputSystem input;
+    engine.AddSystem(&input);
+    Screen::SetSize({1280, 720});
+    SceneManager::LoadScene(content::kControlScene);
+    Frames(40);
+    CarController* car = CarController::Instance();
+    ASSERT_NE(car, nullptr);
+    GameObject* canvas = Any("GameplayCanvas");
+    ASSERT_NE(canvas, nullptr);
+    const auto gauges = canvas->GetComponentsInChildren<FuelUI>(true);
+    ASSERT_EQ(gauges.size(), 1u);
+    FuelUI* gauge = gauges.front();
+    ASSERT_NE(car->RepairTutorial, nullptr);
+    ASSERT_NE(gauge->GasTutorial, nullptr);
+    ASSERT_NE(GameCore::Instance()->PassengerTutorial, nullptr);
+    const std::set<std::string> keys = {car->RepairTutorial->SaveKey(), gauge->GasTutorial->SaveKey(),
+                                        GameCore::Instance()->PassengerTutorial->SaveKey()};
+    EXPECT_EQ(keys.size(), 3u) << "each card has its own stored flag";
+
+    struct Case {
+        TutorialPage* page;
+        std::function<void()> ask;  // what the game does when the card is due
+    };
+    const Case cases[] = {
+        {car->RepairTutorial, [car] { car->ShowRepairCarTutorial(); }},
+        // The gauge shows its card the first time the tank runs low during a drive.
+        {gauge->GasTutorial,
+         [canvas, gauge] {
+             canvas->SetActive(true);
+             gauge->fuelScript->currentFuel = 0.1f * gauge->fuelScript->maxFuel;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page->NameSave);
+        ASSERT_NE(c.page->_obj, nullptr);
+        ASSERT_NE(c.page->_closeObj, nullptr);
+        EXPECT_FALSE(c.page->_obj->activeInHierarchy());
+        c.ask();
+        Frames(2);
+        EXPECT_TRUE(c.page->_obj->activeInHierarchy());
+        EXPECT_FALSE(c.page->_closeObj->activeSelf()) << "the close button waits";
+        EXPECT_TRUE(PlayerSave::GetBool(c.page->SaveKey(), false));
+        Frames(185);  // a little over three seconds
+        ASSERT_TRUE(c.page->_closeObj->activeInHierarchy());
+
+        ASSERT_TRUE(testsupport::Tap(c.page->_closeObj));
+        Frames(2);
+        EXPECT_FALSE(c.page->_obj->activeInHierarchy()) << "closed by the tap";
+        c.page->Active();
+        Frames(2);
+        EXPECT_FALSE(c.page->_obj->activeInHierarchy()) << "shown once only";
+    }
+
+    ASSERT_NE(UI_FuelPage::Instance(), nullptr);
+    ASSERT_NE(UI_NitroPage::Instance(), nullptr);
+    const UiSprite& fuelIcon = UI_FuelPage::Instance()->ConfettiIcon;
+    const UiSprite& nitroIcon = UI_NitroPage::Instance()->ConfettiIcon;
+    EXPECT_TRUE(fuelIcon);
+    EXPECT_TRUE(nitroIcon);
+    EXPECT_NE(fuelIcon.texture, nitroIcon.texture) << "a drop for fuel, a bolt for nitro";
+
+    // Buying the first fuel pack throws confetti drawn with the page's icon.
+    UI_FuelPage::Instance()->Show();
+    Frames(2);
+    GameObject* pack = Any("FuelPageCanvas/FuelPage/Card/Packs/Pack0");
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(testsupport::Tap(pack));
+    Frames(2);
+    int withIcon = 0;
+    for (ConfettiParticle* p : Any("ConfettiCanvas")->GetComponentsInChildren<ConfettiParticle>())
+        withIcon += p->IconImage && p->IconImage->sprite.texture == fuelIcon.texture;
+    EXPECT_GT(withIcon, 0);
+    engine.RemoveSystem(&input);
+    input.Shutdown();
 }
 
 // Persian drawn without shaping shows as disconnected letters in the wrong order: every label with

@@ -212,6 +212,13 @@ TEST_F(DriveTest, ADryTankBlocksTheCarUntilTheEmergencyRefill) {
     Drive("", 9.5, 9.5, 1.0);
     const std::string id = finalReport["car"]["id"].get<std::string>();
     SetStored("Car_" + id + "_Gas", 0.0f);
+    {
+        // Seen already: the fuel tutorial card would cover the screen at a fifth of a tank and let go
+        // of the held throttle.
+        auto store = engine::SettingsStore::Open(data());
+        store->SetInt("Tutorial-Gas", 1);
+        ASSERT_TRUE(store->Commit());
+    }
     auto r = Drive(std::string("10 down ") + kAcc + "\n46 click EmptyFuelCanvas/EmptyFuel/Card/GasButton\n",
                    10.0, 47.5, 0.5, false);
     ASSERT_TRUE(r.count(1000) && r.count(4550) && r.count(4750));

@@ -7,6 +7,7 @@
 #include "content/city/CityMeshKit.h"
 #include "content/city/CitySignAtlas.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/random.h"
 #include "platform/render/mesh_renderer.h"
 #include "street/ObstacleCrashDetector.h"
@@ -58,6 +59,17 @@ GameObject* MeshObject(const char* name, engine::Transform* parent, const CityMe
     return go;
 }
 
+// Thin parts that stick out over the pavement or the street, on their own object on the overhang
+// layer, so a camera can tell them from walls and look past them. They have no colliders: nothing
+// bumps into them, and a ray cast down onto the pavement meets the pavement, not an awning.
+GameObject* OverhangObject(const char* name, engine::Transform* parent, const CityMeshKit& kit,
+                           const std::shared_ptr<engine::Material>& material) {
+    if (kit.Empty()) return nullptr;
+    GameObject* go = MeshObject(name, parent, kit, material);
+    go->SetLayer(OverhangLayer());
+    return go;
+}
+
 // Windows across one façade. The façade is the plane at `depthAt` facing `out` (±x or ±z);
 // `across` runs along it from a to b.
 struct Facade {
@@ -84,7 +96,9 @@ struct Style {
     bool brick = false, tiles = false, balconies = false, arched = false;
 };
 
-void WindowRow(CityMeshKit& kit, const Facade& f, float y, const Style& s, bool balconies) {
+// Balconies go into balconyOut when given, else into kit.
+void WindowRow(CityMeshKit& kit, const Facade& f, float y, const Style& s, bool balconies,
+               CityMeshKit* balconyOut = nullptr) {
     const float span = f.b - f.a;
     const int count = std::max(1, static_cast<int>(std::floor((span - 0.8f) / 2.3f)));
     const float step = span / static_cast<float>(count);
@@ -95,11 +109,12 @@ void WindowRow(CityMeshKit& kit, const Facade& f, float y, const Style& s, bool 
         FacadeBox(kit, f, c - hw - 0.14f, c + hw + 0.14f, y + 2.35f, y + 2.6f, 0.0f, 0.1f, s.trim);
         if (s.arched) FacadeBox(kit, f, c - hw, c + hw, y + 2.2f, y + 2.35f, 0.0f, 0.06f, s.trim);
         if (balconies && i % 2 == 0) {
-            FacadeBox(kit, f, c - 0.95f, c + 0.95f, y + 0.55f, y + 0.68f, 0.0f, 0.85f, s.trim);
-            FacadeBox(kit, f, c - 0.95f, c + 0.95f, y + 1.45f, y + 1.55f, 0.78f, 0.86f, kIron);
-            FacadeBox(kit, f, c - 0.95f, c + 0.95f, y + 1.0f, y + 1.05f, 0.8f, 0.84f, kIron);
+            CityMeshKit& b = balconyOut ? *balconyOut : kit;
+            FacadeBox(b, f, c - 0.95f, c + 0.95f, y + 0.55f, y + 0.68f, 0.0f, 0.85f, s.trim);
+            FacadeBox(b, f, c - 0.95f, c + 0.95f, y + 1.45f, y + 1.55f, 0.78f, 0.86f, kIron);
+            FacadeBox(b, f, c - 0.95f, c + 0.95f, y + 1.0f, y + 1.05f, 0.8f, 0.84f, kIron);
             for (float u : {c - 0.9f, c - 0.3f, c + 0.3f, c + 0.9f})
-                FacadeBox(kit, f, u - 0.03f, u + 0.03f, y + 0.68f, y + 1.45f, 0.8f, 0.84f, kIron);
+                FacadeBox(b, f, u - 0.03f, u + 0.03f, y + 0.68f, y + 1.45f, 0.8f, 0.84f, kIron);
         } else {
             FacadeBox(kit, f, c - hw - 0.1f, c + hw + 0.1f, y + 0.62f, y + 0.75f, 0.0f, 0.16f, s.trim);
         }
@@ -137,7 +152,8 @@ class SignDeck {
 
 // Shop fronts on the street side: glass, a door, a signboard and a striped awning per bay. With
 // lettered set the boards' faces take their words from CitySignAtlas; otherwise they stay plain.
-void ShopFronts(CityMeshKit& kit, bool lettered, const Style& s, SignDeck& deck) {
+// The awnings go into `awnings`, each with the stretch of pavement it shades.
+void ShopFronts(CityMeshKit& kit, CityMeshKit& awnings, bool lettered, const Style& s, SignDeck& deck) {
     const float w = s.width;
     const int bays = std::max(1, static_cast<int>(std::round(w / 4.2f)));
     const float bw = w / static_cast<float>(bays);
@@ -172,10 +188,10 @@ void ShopFronts(CityMeshKit& kit, bool lettered, const Style& s, SignDeck& deck)
         for (int k = 0; k < stripes; ++k) {
             const vec4 c = k % 2 ? kCream : stripe;
             const float u0 = ax0 + sw * static_cast<float>(k), u1 = u0 + sw;
-            kit.Quad({u0, 3.0f, 0.05f}, {u1, 3.0f, 0.05f}, {u1, 2.55f, 1.35f}, {u0, 2.55f, 1.35f},
-                     {0, 0.94f, 0.34f}, c);
-            kit.Quad({u0, 2.55f, 1.35f}, {u1, 2.55f, 1.35f}, {u1, 2.3f, 1.35f}, {u0, 2.3f, 1.35f}, {0, 0, 1},
-                     c);
+            awnings.Quad({u0, 3.0f, 0.05f}, {u1, 3.0f, 0.05f}, {u1, 2.55f, 1.35f}, {u0, 2.55f, 1.35f},
+                         {0, 0.94f, 0.34f}, c);
+            awnings.Quad({u0, 2.55f, 1.35f}, {u1, 2.55f, 1.35f}, {u1, 2.3f, 1.35f}, {u0, 2.3f, 1.35f},
+                         {0, 0, 1}, c);
         }
     }
 }
@@ -213,12 +229,15 @@ GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, i
             kit.Box({cx - 1.2f, h, -d * 0.7f}, {cx + 1.2f, h + 2.4f, -d * 0.4f}, parapet);
     }
 
-    ShopFronts(kit, lettered, s, deck);
+    // Awnings and balconies share one object: one more draw per template, not two.
+    CityMeshKit overhangs;
+    if (lettered) overhangs.SetDefaultUv(CitySignAtlas::WhiteUv());
+    ShopFronts(kit, overhangs, lettered, s, deck);
     for (int storey = 1; storey < s.storeys; ++storey) {
         const float y = kGroundFloorHeight + kStoreyHeight * static_cast<float>(storey - 1);
-        WindowRow(kit, {{0, 0, 1}, 0.0f, -w / 2, w / 2}, y, s, s.balconies);
+        WindowRow(kit, {{0, 0, 1}, 0.0f, -w / 2, w / 2}, y, s, s.balconies, &overhangs);
         if (detail >= 1) {
-            WindowRow(kit, {{0, 0, -1}, -d, -w / 2, w / 2}, y, s, detail >= 2 && s.balconies);
+            WindowRow(kit, {{0, 0, -1}, -d, -w / 2, w / 2}, y, s, detail >= 2 && s.balconies, &overhangs);
             WindowRow(kit, {{1, 0, 0}, w / 2, -d + 0.5f, -0.5f}, y, s, false);
             WindowRow(kit, {{-1, 0, 0}, -w / 2, -d + 0.5f, -0.5f}, y, s, false);
         }
@@ -229,6 +248,7 @@ GameObject* MakeBuilding(engine::Transform* shelf, const Style& s, int detail, i
     GameObject* go = MeshObject(name.c_str(), shelf, kit, material);
     AddBox(go, {0, h / 2, -d / 2}, {w, h, d});
     MakeCrashOnly(go);
+    OverhangObject(kOverhangsName, go->transform(), overhangs, material);
     auto* info = go->AddComponent<CityBuilding>();
     info->storeys = s.storeys;
     info->width = w;
@@ -257,11 +277,14 @@ GameObject* MakeTree(engine::Transform* shelf, const std::shared_ptr<engine::Mat
     CityMeshKit kit;
     const vec4 bark{0.62f, 0.58f, 0.48f, 1}, leaf{0.34f, 0.52f, 0.22f, 1}, leaf2{0.44f, 0.60f, 0.26f, 1};
     kit.Prism({0, 0, 0}, 0.28f, 4.2f, 6, bark);
-    kit.Dome({0, 3.6f, 0}, 3.2f, 7, 3, leaf);
-    kit.Dome({1.2f, 5.0f, 0.6f}, 2.0f, 6, 2, leaf2, 0.0f);
-    kit.Dome({-1.0f, 5.4f, -0.6f}, 1.8f, 6, 2, Shade(leaf, 1.1f));
+    // The crown spreads over the carriageway beside the median: an overhang, the trunk a post.
+    CityMeshKit crown;
+    crown.Dome({0, 3.6f, 0}, 3.2f, 7, 3, leaf);
+    crown.Dome({1.2f, 5.0f, 0.6f}, 2.0f, 6, 2, leaf2, 0.0f);
+    crown.Dome({-1.0f, 5.4f, -0.6f}, 1.8f, 6, 2, Shade(leaf, 1.1f));
     GameObject* go = MeshObject("Plane tree", shelf, kit, material);
     AddBox(go, {0, 2.1f, 0}, {0.56f, 4.2f, 0.56f});
+    OverhangObject(kTreeCrownName, go->transform(), crown, material);
     return go;
 }
 
@@ -326,6 +349,13 @@ GameObject* MakePhoneBox(engine::Transform* shelf, const std::shared_ptr<engine:
 }
 
 }  // namespace
+
+int OverhangLayer() {
+    int layer = engine::LayerMask::NameToLayer(kOverhangLayerName);
+    if (layer < 0 && engine::LayerMask::SetLayerName(kOverhangLayerIndex, kOverhangLayerName))
+        layer = kOverhangLayerIndex;
+    return layer < 0 ? engine::Layers::IgnoreRaycast : layer;
+}
 
 CityModels MakeCityModels(engine::Transform* shelf, const CityLayout& layout, int seed, int detail,
                           const std::shared_ptr<engine::Material>& material,

@@ -22,6 +22,17 @@ class CityBuilding : public engine::ClonableComponent<CityBuilding> {
     float width = 0.0f, depth = 0.0f, height = 0.0f;
 };
 
+// Thin things over the pavement and the street (shop awnings, balconies, tree crowns, lamp wires) are
+// drawn on their own layer and have no colliders: a camera can tell that what stands between it and
+// the car is an overhang it may look past, not a wall that must pull it in.
+inline constexpr const char* kOverhangLayerName = "Overhang";
+inline constexpr int kOverhangLayerIndex = 17;
+// The overhang layer, named on first use.
+int OverhangLayer();
+// Names of the overhang objects under a building (its awnings and balconies) or a tree.
+inline constexpr const char* kOverhangsName = "Overhangs";
+inline constexpr const char* kTreeCrownName = "Crown";
+
 inline constexpr float kGroundFloorHeight = 4.0f;
 inline constexpr float kStoreyHeight = 3.2f;
 

@@ -23,6 +23,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/random.h"
 #include "platform/render/image.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -567,6 +568,9 @@ void StepLamps(CityWork& w) {
                 placer->spacing = (hi - lo) / std::max(1.0f, std::round((hi - lo) / 12.0f)) - 0.01f;
                 placer->UpdatePrefabs();
                 cables->GenerateCables();
+                // The wires hang over the pavement: overhangs, never walls, for the camera.
+                for (engine::LineRenderer* wire : rig->GetComponentsInChildren<engine::LineRenderer>(true))
+                    wire->gameObject()->SetLayer(OverhangLayer());
             }
         }
     }

@@ -35,9 +35,11 @@ struct PlayScreens {
     std::vector<engine::GameObject*> gameplayCanvases;
     engine::GameObject* loadingObj = nullptr;
     TutorialPage* passengerTutorial = nullptr;
+    TutorialPage* repairTutorial = nullptr;  // for the car controller
+    TutorialPage* gasTutorial = nullptr;     // for the fuel gauge
 };
-// The gameplay canvas (controls, fuel gauge, pause), the tutorial page, the opening overlay, the drive's
-// pages (empty tank, fuel and nitro shops, confetti) and the message box.
+// The gameplay canvas (controls, fuel gauge, pause), the tutorial pages, the opening overlay, the drive's
+// pages (empty tank, fuel and nitro shops with their confetti icons, confetti) and the message box.
 PlayScreens BuildPlayScreens();
 
 }  // namespace content::control

@@ -22,6 +22,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/event_system.h"
+#include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
 #include "vehicle/FuelUI.h"
 
@@ -102,10 +103,16 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     b.Step("core", [city, garage, car, options] {
         BuildServices();
         control::PlayScreens play = control::BuildPlayScreens();
-        // The gauge reads the tank of the car built a step earlier.
-        if (Fuel* tank = *car ? (*car)->GetComponent<Fuel>() : nullptr)
-            for (GameObject* canvas : play.gameplayCanvases)
-                for (FuelUI* gauge : canvas->GetComponentsInChildren<FuelUI>(true)) gauge->fuelScript = tank;
+        // The gauge reads the tank of the car built a step earlier and shows the fuel tutorial when it
+        // first runs low; the car shows the repair tutorial when its body first smokes.
+        Fuel* tank = *car ? (*car)->GetComponent<Fuel>() : nullptr;
+        for (GameObject* canvas : play.gameplayCanvases)
+            for (FuelUI* gauge : canvas->GetComponentsInChildren<FuelUI>(true)) {
+                if (tank) gauge->fuelScript = tank;
+                gauge->GasTutorial = play.gasTutorial;
+            }
+        if (CarController* controller = *car ? (*car)->GetComponent<CarController>() : nullptr)
+            controller->RepairTutorial = play.repairTutorial;
         GameObject* coreGo = GameObject::Create("GameCore");
         auto* core = coreGo->AddComponent<GameCore>();
         core->AutoPlay = options.autoPlay;

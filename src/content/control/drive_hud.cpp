@@ -369,7 +369,7 @@ void BuildDriveControls(GameObject* controls) {
     });
 }
 
-void BuildDrivePages() {
+DrivePages BuildDrivePages() {
     engine::Templates::Register(kFuelPackTemplate, [] { return PackButton<UI_FuelPageButton>(); });
     engine::Templates::Register(kNitroPackTemplate, [] { return PackButton<UI_NitroPageButton>(); });
     engine::Templates::Register(kConfettiTemplate, ConfettiPiece);
@@ -430,6 +430,7 @@ void BuildDrivePages() {
     };
     fuel->spawnConfetti = burst;
     nitro->spawnConfetti = burst;
+    return {fuel, nitro};
 }
 
 }  // namespace content::control

@@ -4,6 +4,8 @@
 namespace engine {
 class GameObject;
 }
+class UI_FuelPage;
+class UI_NitroPage;
 
 namespace content::control {
 
@@ -14,7 +16,11 @@ inline constexpr const char* kConfettiTemplate = "UI/ConfettiPiece";
 
 // Buttons, gauge and read-outs on the gameplay canvas's controls group.
 void BuildDriveControls(engine::GameObject* controls);
-// The pages and the confetti, each on its own canvas.
-void BuildDrivePages();
+// The pages and the confetti, each on its own canvas; the shop pages are returned for the scene to wire.
+struct DrivePages {
+    UI_FuelPage* fuel = nullptr;
+    UI_NitroPage* nitro = nullptr;
+};
+DrivePages BuildDrivePages();
 
 }  // namespace content::control

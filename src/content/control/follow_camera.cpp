@@ -3,6 +3,7 @@
 #include "cameras/CamDrawLimit.h"
 #include "cameras/CamSys.h"
 #include "cameras/CamUnit.h"
+#include "content/city/CityModels.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
@@ -17,10 +18,12 @@ namespace {
 
 using engine::GameObject;
 
-// Everything blocks the view except the player's car itself (triggers are skipped by the ray).
+// Everything blocks the view except the player's car itself and the city's thin overhangs, which the
+// camera looks past (triggers are skipped by the ray).
 std::uint32_t ObstacleLayers(const engine::Transform* car, const engine::BoxCollider* carBody) {
     std::uint32_t mask = engine::Physics::kAllLayers;
     mask &= ~(1u << engine::Layers::PlayerCar);
+    mask &= ~(1u << OverhangLayer());
     mask &= ~(1u << engine::Layers::IgnoreRaycast);
     const auto drop = [&mask](const engine::Collider* c) {
         const int layer = c->gameObject()->layer();
@@ -72,6 +75,9 @@ CamSys* BuildFollowCamera(engine::Transform* car, engine::BoxCollider* carBody) 
     sys->_maxSize = 68.0f;
     sys->MinZ = 1.5f;
     sys->obstacleLayers = ObstacleLayers(car, carBody);
+    // An awning over the pavement would otherwise fill half the screen while the car runs along the
+    // shops: the camera stays where it is and leaves out the overhangs in its way.
+    sys->seeThroughLayers = 1u << OverhangLayer();
     if (GameObject* menu = GameObject::Find("Main Camera"))
         sys->menuCamera = menu->GetComponent<engine::Camera>();
 

@@ -1,5 +1,7 @@
-// What is on screen during a drive (hidden while the menu runs), the one-time tutorial page, the
+// What is on screen during a drive (hidden while the menu runs), the one-time tutorial pages, the
 // overlay of the opening sequence and the message box that sits over everything.
+#include <cmath>
+
 #include "content/control/control_parts.h"
 #include "content/control/drive_hud.h"
 #include "content/ui/bind.h"
@@ -10,7 +12,12 @@
 #include "core/UI_GameplayControl.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/render/image.h"
+#include "platform/render/texture.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_sprite.h"
+#include "stations/UI_FuelPage.h"
+#include "stations/UI_NitroPage.h"
 
 namespace content::control {
 
@@ -69,23 +76,20 @@ GameObject* BuildGameplayCanvas() {
     return canvas;
 }
 
-TutorialPage* BuildPassengerTutorial() {
-    GameObject* canvas = MakeCanvas("TutorialCanvas", 25);
-    GameObject* page = Fill(canvas, "PassengerTutorial");
+// A one-time help card on the tutorial canvas, with its close button under the text.
+TutorialPage* BuildTutorial(GameObject* canvas, const char* pageName, const char* holderName,
+                            const char* title, glm::vec2 titleSize, const char* body, const char* nameSave) {
+    GameObject* page = Fill(canvas, pageName);
     FlatImage(page, palette::kShade);
-    // Tall enough that the four lines clear the button below them.
-    GameObject* card = TitledCard(page, "Card", {0, 0}, {820, 480}, Fa("مسافرکشی"), {360, 76}, 42);
-    Label(card, "Body",
-          FaLines("مسافرها کنار خیابان برایت دست تکان می‌دهند.\n"
-                  "کنارشان بایست تا سوار شوند.\n"
-                  "فلش و نقشه را دنبال کن و در مقصد بایست\n"
-                  "تا کرایه‌ات را بگیری."),
-          34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 30}, {760, 230});
+    // Tall enough that four lines clear the button below them.
+    GameObject* card = TitledCard(page, "Card", {0, 0}, {820, 480}, Fa(title), titleSize, 42);
+    Label(card, "Body", FaLines(body), 34, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 30},
+          {760, 230});
 
-    GameObject* holder = GameObject::Create("Tutorial", canvas->transform());
+    GameObject* holder = GameObject::Create(holderName, canvas->transform());
     auto* tut = holder->AddComponent<TutorialPage>();
     tut->_obj = page;
-    tut->NameSave = "Passenger";
+    tut->NameSave = nameSave;
     ButtonStyle s;
     s.face = palette::kTeal;
     s.fontSize = 36;
@@ -93,6 +97,59 @@ TutorialPage* BuildPassengerTutorial() {
     tut->_closeObj = close->gameObject();
     OnClick(close, tut, [](TutorialPage& t) { t.Deactive(); });
     return tut;
+}
+
+// The three help cards: passengers at the start of the first drive, repairs when the body first
+// smokes, fuel when the tank first runs low.
+void BuildTutorials(PlayScreens& out) {
+    GameObject* canvas = MakeCanvas("TutorialCanvas", 25);
+    out.passengerTutorial =
+        BuildTutorial(canvas, "PassengerTutorial", "Tutorial", "مسافرکشی", {360, 76},
+                      "مسافرها کنار خیابان برایت دست تکان می‌دهند.\n"
+                      "کنارشان بایست تا سوار شوند.\n"
+                      "فلش و نقشه را دنبال کن و در مقصد بایست\n"
+                      "تا کرایه‌ات را بگیری.",
+                      "Passenger");
+    out.repairTutorial = BuildTutorial(
+        canvas, "RepairTutorial", "RepairTutorialPage", "تعمیرگاه", {320, 76},
+        "ماشینت از تصادف‌ها خیلی آسیب دیده و دود می‌کند.\n"
+        "به تعمیرگاه برو و داخلش بایست\n"
+        "تا ماشین را برایت درست کنند.",
+        "Repair");
+    out.gasTutorial = BuildTutorial(canvas, "GasTutorial", "GasTutorialPage", "پمپ بنزین", {320, 76},
+                                    "بنزین ماشین رو به تمام شدن است.\n"
+                                    "به پمپ بنزین برو تا باک را پر کنند،\n"
+                                    "یا روی عقربه‌ی بنزین بزن و ذخیره بخر.",
+                                    "Gas");
+}
+
+// Confetti pieces are tinted by the spawner's template; the icons are white shapes that take the tint.
+// Both fit the piece's 3:2 rect: a fuel drop for the fuel page, a lightning bolt for nitro.
+engine::UiSprite ConfettiShape(const char* name, bool bolt) {
+    const int w = 48, h = 32;
+    engine::Image img(w, h, {0, 0, 0, 0});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / w * 3.0f - 1.5f;  // -1.5..1.5
+            const float v =
+                1.0f - (static_cast<float>(y) + 0.5f) / h * 2.0f;  // 1..-1: the first row is the top
+            bool in = false;
+            if (bolt) {
+                // Two slanted bars meeting at a step: upper from the top right, lower to the bottom left.
+                const float slant = u + 0.45f * v;
+                in = (v >= 0.0f && v < 0.9f && slant > 0.05f && slant < 0.75f) ||
+                     (v < 0.15f && v > -0.9f && slant > -0.75f && slant < -0.05f) ||
+                     (std::abs(v - 0.08f) < 0.14f && slant > -0.75f && slant < 0.75f);
+            } else {
+                // A round bottom under a point.
+                const float r = std::hypot(u, v + 0.25f);
+                in = r < 0.62f || (v > -0.25f && v < 0.95f && std::abs(u) < 0.62f * (0.95f - v) / 1.2f);
+            }
+            if (in) img.Set(x, y, {255, 255, 255, 255});
+        }
+    engine::UiSprite s;
+    s.texture = engine::Texture::Create(std::move(img), name);
+    return s;
 }
 
 GameObject* BuildLoadingOverlay() {
@@ -142,9 +199,11 @@ void BuildMessageBox() {
 PlayScreens BuildPlayScreens() {
     PlayScreens out;
     out.gameplayCanvases.push_back(BuildGameplayCanvas());
-    out.passengerTutorial = BuildPassengerTutorial();
+    BuildTutorials(out);
     out.loadingObj = BuildLoadingOverlay();
-    BuildDrivePages();
+    const DrivePages pages = BuildDrivePages();
+    if (pages.fuel) pages.fuel->ConfettiIcon = ConfettiShape("ui/confetti_fuel", false);
+    if (pages.nitro) pages.nitro->ConfettiIcon = ConfettiShape("ui/confetti_nitro", true);
     BuildMessageBox();
     return out;
 }

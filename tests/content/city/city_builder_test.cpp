@@ -359,7 +359,9 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
     }
     const RenderStats& stats = device->system().stats();
     EXPECT_GT(stats.visibleRenderers, 500);
-    EXPECT_LT(stats.drawCalls, 150);
+    // Awnings, balconies and tree crowns are drawn apart from their buildings (one more draw per
+    // building template and one for the crowns), so the follow camera can leave out those in its way.
+    EXPECT_LT(stats.drawCalls, 170);
     engine.RemoveSystem(&device->system());
 }
 
