@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "platform/physics/box_collider.h"
@@ -197,4 +198,8 @@ void BuildingSpawnerV2::OnValidate() {
     if (!box) box = self->AddComponent<engine::BoxCollider>();
     box->SetEnabled(true);
     if (AutoSizeBox) box->SetSize({areaSize.x + 5.0f, 5.0f, areaSize.y + 5.0f});
+}
+
+void BuildingSpawnerV2::RemapReferences(const engine::CloneMap& map) {
+    map(edgePrefabs, centerPrefabs, spawnedBuildings);
 }

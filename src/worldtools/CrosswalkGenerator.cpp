@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "worldtools/CrosswalkBorderGenerator.h"
 #include "worldtools/MeshBuilder.h"
@@ -113,3 +114,7 @@ void CrosswalkGenerator::AddBorder() {
 }
 
 }  // namespace CrossWalkObject
+
+void CrossWalkObject::CrosswalkGenerator::RemapReferences(const engine::CloneMap& map) {
+    map(meshFilter);
+}

@@ -19,6 +19,7 @@ namespace CrossWalkObject {
 
 class CrosswalkGenerator : public engine::ClonableComponent<CrosswalkGenerator> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     float width = 4.0f;
     float length = 10.0f;
     int widthSegments = 2;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "worldtools/MeshBuilder.h"
 #include "worldtools/MeshOutput.h"
@@ -69,3 +70,7 @@ void CrosswalkGenerator2::GenerateCrosswalk() {
 }
 
 }  // namespace CrossWalkObject
+
+void CrossWalkObject::CrosswalkGenerator2::RemapReferences(const engine::CloneMap& map) {
+    map(meshFilter);
+}

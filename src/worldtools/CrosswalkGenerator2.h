@@ -17,6 +17,7 @@ namespace CrossWalkObject {
 
 class CrosswalkGenerator2 : public engine::ClonableComponent<CrosswalkGenerator2> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     float width = 4.0f;
     float length = 10.0f;
     float borderThickness = 0.5f;
