@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 using rendertest::Flat;
@@ -157,7 +158,7 @@ TEST_F(GlRenderTest, AShortenedDrawDistanceBringsTheFogInWithIt) {
     MeshRenderer* box = MakeBox({0, 0, 30.005f}, Flat({1, 1, 1, 1}));
     box->transform()->SetLocalScale(glm::vec3(6.0f, 6.0f, 0.01f));
     ExpectColor(Centre(), {0.5f, 1.0f, 0.5f}, 4);  // the scene's own fog: the far clip is beyond it
-    QualitySettings::SetQualityLevel(0);            // far clip 40: the fog runs 8..40 instead
+    QualitySettings::SetQualityLevel(0);           // far clip 40: the fog runs 8..40 instead
     ExpectColor(Centre(), {0.3125f, 1.0f, 0.3125f}, 4);
     QualitySettings::SetQualityLevel(QualitySettings::kDefaultLevel);
 }
@@ -402,8 +403,8 @@ TEST_F(GlRenderTest, ANewScreenSizeResizesThePicture) {
 TEST_F(GlRenderTest, ScreenshotIsAReadablePng) {
     MakeCamera({0, 0, 0}, {0.2f, 0.4f, 0.6f, 1});
     Frames(1);
-    const auto path =
-        std::filesystem::temp_directory_path() / ("taxi_shot_" + std::to_string(::getpid()) + ".png");
+    const testsupport::TempDir scratch("taxi-shot");
+    const auto path = scratch.path() / "shot.png";
     std::string why;
     ASSERT_TRUE(device->system().SaveScreenshot(path.string(), &why)) << why;
     Image back;
