@@ -35,7 +35,9 @@ class RecordingBackend final : public RenderBackend {
     void SetVSync(bool on) override { vSyncCalls.push_back(on); }
     void BeginCamera(const CameraView& v, const Camera&) override { viewports.push_back(v.viewport); }
     void Draw(const CameraView&, const DrawItem&) override { draws++; }
-    void DrawInstanced(const CameraView&, const DrawItem&, const std::vector<glm::mat4>&) override { draws++; }
+    void DrawInstanced(const CameraView&, const DrawItem&, const std::vector<glm::mat4>&) override {
+        draws++;
+    }
     void DrawEffect(const CameraView&, const Material&) override {}
     void DrawOverlay(const UiDrawList&, glm::ivec2) override {}
     void EndFrame() override {}
@@ -65,15 +67,11 @@ TEST_F(QualityTest, LevelsRunFromWeakestToStrongestAndABadIndexChangesNothing) {
     EXPECT_FLOAT_EQ(levels.back().renderScale, 1.0f);
     EXPECT_LT(levels.front().renderScale, 1.0f);
 
-    std::vector<std::string> warnings;
-    const int sink = Log::AddSink([&](LogLevel l, std::string_view t) {
-        if (l == LogLevel::Warning) warnings.emplace_back(t);
-    });
+    LogCapture log;
     QualitySettings::SetQualityLevel(2);
     for (int bad : {-1, static_cast<int>(levels.size()), 1000}) QualitySettings::SetQualityLevel(bad);
-    Log::RemoveSink(sink);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
-    EXPECT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
 }
 
 TEST_F(QualityTest, TheLevelSetsRenderSizeViewportsFarClipAndVsync) {
