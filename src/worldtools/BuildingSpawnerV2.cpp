@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/math/math.h"
@@ -201,5 +203,13 @@ void BuildingSpawnerV2::OnValidate() {
 }
 
 void BuildingSpawnerV2::RemapReferences(const engine::CloneMap& map) {
-    map(edgePrefabs, centerPrefabs, spawnedBuildings);
+    map(edgePrefabs, centerPrefabs, spawnedBuildings, candidates_);
+    // The measure caches are keyed by prefab: key them by the copies' prefabs too.
+    auto rekey = [&map](auto& cache) {
+        std::remove_reference_t<decltype(cache)> out;
+        for (auto& [prefab, value] : cache) out.emplace(map.Map(prefab), value);
+        cache = std::move(out);
+    };
+    rekey(footprintCache);
+    rekey(widthCache);
 }

@@ -7,6 +7,9 @@
 #include "platform/log.h"
 #include "platform/object/clone_map.h"
 #include "platform/object/templates.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
 #include "support/engine_fixture.h"
 
 using engine::GameObject;
@@ -123,6 +126,30 @@ TEST_F(ObjectCloneTest, CopyStillPointingIntoTheOriginalIsReportedInDebugBuilds)
     other->AddComponent<Forgetful>()->target = root->transform();
     engine::Instantiate(other);
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ObjectCloneTest, EngineComponentsHoldingReferencesFollowTheCopy) {
+    GameObject* panel = GameObject::Create("Panel");
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    auto* image = panel->AddComponent<engine::UiImage>();
+    // Particles bouncing off a plane that is part of the same tree.
+    GameObject* floor = GameObject::Create("Floor", panel->transform());
+    auto* ps = panel->AddComponent<engine::ParticleSystem>();
+    ps->AddPlane(floor->transform());
+    // The rect's cached list of the graphics beside it, filled before the copy is made.
+    ASSERT_EQ(rect->parts().graphics.size(), 1u);
+    ASSERT_EQ(rect->parts().graphics[0].get(), image);
+
+    engine::LogCapture capture;
+    GameObject* copy = engine::Instantiate(panel);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+    auto* copyRect = copy->GetComponent<engine::RectTransform>();
+    ASSERT_EQ(copyRect->parts().graphics.size(), 1u);
+    EXPECT_EQ(copyRect->parts().graphics[0].get(), copy->GetComponent<engine::UiImage>());
+    EXPECT_EQ(copy->GetComponent<engine::ParticleSystem>()->planes(),
+              std::vector<Transform*>{copy->transform()->Find("Floor")});
+    EXPECT_EQ(ps->planes(), std::vector<Transform*>{floor->transform()});
 }
 
 }  // namespace
