@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 struct DriveFigures {
@@ -39,7 +41,9 @@ DriveFigures RunOnce(const std::filesystem::path& dataDir, bool gl) {
 }
 
 void Drive(benchmark::State& state, bool gl) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "taxi_bench_drive";
+    // Each run starts from no data folder, inside a fresh one of ours.
+    const testsupport::TempDir scratch("taxi-bench-drive");
+    const std::filesystem::path dir = scratch.path() / "data";
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
@@ -56,7 +60,6 @@ void Drive(benchmark::State& state, bool gl) {
         state.counters["draw_calls_max"] = f.drawMax;
         state.counters["metres"] = f.metres;
     }
-    std::filesystem::remove_all(dir);
 }
 
 void BM_DriveFrame(benchmark::State& state) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 // Runs the game's own start-up measurement; the milliseconds it printed, or a negative value.
@@ -30,8 +32,8 @@ double RunOnce(const std::filesystem::path& dataDir, bool gl) {
 }
 
 void Startup(benchmark::State& state, bool firstStart, bool gl) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "taxi_bench_startup";
-    std::filesystem::remove_all(dir);
+    const testsupport::TempDir scratch("taxi-bench-startup");
+    const std::filesystem::path dir = scratch.path() / "data";
     if (!firstStart && RunOnce(dir, gl) < 0) state.SkipWithError("the game did not start");
     for (auto _ : state) {
         if (firstStart) {
@@ -46,7 +48,6 @@ void Startup(benchmark::State& state, bool firstStart, bool gl) {
         }
         state.SetIterationTime(ms / 1000.0);
     }
-    std::filesystem::remove_all(dir);
 }
 
 void BM_StartupFirstRun(benchmark::State& state) {

@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "platform/store/settings_store.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
@@ -17,22 +18,14 @@ namespace {
 
 class TempStore {
   public:
-    TempStore() {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("taxi-bench-store-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        store_ = SettingsStore::Open(dir_);
-    }
-    ~TempStore() {
-        store_.reset();
-        fs::remove_all(dir_);
-    }
+    // The store makes its folder itself, inside a fresh one of ours.
+    TempStore() { store_ = SettingsStore::Open(scratch_.path() / "store"); }
+    ~TempStore() { store_.reset(); }
     SettingsStore& operator*() { return *store_; }
     SettingsStore* operator->() { return store_.get(); }
 
   private:
-    fs::path dir_;
+    testsupport::TempDir scratch_{"taxi-bench-store"};
     std::unique_ptr<SettingsStore> store_;
 };
 

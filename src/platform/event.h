@@ -11,48 +11,47 @@
 
 namespace engine {
 
-class EventHandle {
-public:
+// One subscription. It ends when the handle goes out of scope (or on Unsubscribe), so a component that
+// keeps its handles as members stops hearing events when it is destroyed. A handler that belongs with
+// the event's own object (a button's click wiring) calls Release() to keep it for the event's life.
+class [[nodiscard]] EventHandle {
+  public:
     EventHandle() = default;
+    EventHandle(EventHandle&& o) noexcept : unsubscribe_(std::exchange(o.unsubscribe_, {})) {}
+    EventHandle& operator=(EventHandle&& o) noexcept {
+        if (this != &o) {
+            Unsubscribe();
+            unsubscribe_ = std::exchange(o.unsubscribe_, {});
+        }
+        return *this;
+    }
+    EventHandle(const EventHandle&) = delete;
+    EventHandle& operator=(const EventHandle&) = delete;
+    ~EventHandle() { Unsubscribe(); }
+
     bool Valid() const { return !unsubscribe_.expired(); }
     // Safe to call more than once, and after the event itself is gone.
     void Unsubscribe() {
         if (auto fn = unsubscribe_.lock()) (*fn)();
         unsubscribe_.reset();
     }
+    void Reset() { Unsubscribe(); }
+    // Lets go without unsubscribing: the handler stays until the event is gone.
+    void Release() { unsubscribe_.reset(); }
 
-private:
+  private:
     template <typename...>
     friend class Event;
     explicit EventHandle(std::weak_ptr<std::function<void()>> fn) : unsubscribe_(std::move(fn)) {}
     std::weak_ptr<std::function<void()>> unsubscribe_;
 };
 
-// Unsubscribes when it goes out of scope; components keep these for subscriptions that end with them.
-class ScopedSubscription {
-public:
-    ScopedSubscription() = default;
-    ScopedSubscription(EventHandle h) : handle_(std::move(h)) {}  // NOLINT: implicit on purpose
-    ScopedSubscription(ScopedSubscription&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
-    ScopedSubscription& operator=(ScopedSubscription&& o) noexcept {
-        if (this != &o) {
-            handle_.Unsubscribe();
-            handle_ = std::exchange(o.handle_, {});
-        }
-        return *this;
-    }
-    ScopedSubscription(const ScopedSubscription&) = delete;
-    ScopedSubscription& operator=(const ScopedSubscription&) = delete;
-    ~ScopedSubscription() { handle_.Unsubscribe(); }
-    void Reset() { handle_.Unsubscribe(); }
-
-private:
-    EventHandle handle_;
-};
+// The name the components' members use.
+using ScopedSubscription = EventHandle;
 
 template <typename... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : state_(std::make_shared<State>()) {}
@@ -91,7 +90,7 @@ public:
         state_->entries.clear();
     }
 
-private:
+  private:
     struct Entry {
         Handler handler;
         bool alive = true;

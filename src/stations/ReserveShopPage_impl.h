@@ -93,10 +93,12 @@ void ReserveShopPage<Derived, Traits>::PopulateShop() {
         }
         b->Initialize(pack);
         if (b->button)
-            b->button->onClick.Subscribe(
-                [page = engine::Ref<Derived>(Self()), button = engine::Ref<engine::Button>(b->button), pack] {
+            b->button->onClick
+                .Subscribe([page = engine::Ref<Derived>(Self()),
+                            button = engine::Ref<engine::Button>(b->button), pack] {
                     if (Derived* p = page.get()) p->OnPackClicked(pack, button.get());
-                });
+                })
+                .Release();  // the pack button's own wiring: goes with the button
     }
     isShopPopulated = true;
 }

@@ -10,6 +10,7 @@
 #include "economy/DataBase_Car.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "platform/object/transform.h"
@@ -261,4 +262,8 @@ void CarModel::RotateAllChildren180AroundCenter() {
         const glm::vec3 p = centre + turn * (c->position() - centre);
         c->SetPositionAndRotation(p, turn * c->rotation());
     }
+}
+
+void CarModel::RemapReferences(const engine::CloneMap& map) {
+    map(bodyVisual, Body, allWheels, frontWheels, rearWheels, carParts, activeSmoke, bodyRenderer);
 }

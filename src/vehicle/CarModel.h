@@ -24,6 +24,7 @@ struct WindowColorPreset;
 
 class CarModel : public engine::ClonableComponent<CarModel> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     std::string carId;
     CarEnum carEnum = CarEnum::Dyane;
     bool Rotate180 = false;

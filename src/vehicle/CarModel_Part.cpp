@@ -2,6 +2,7 @@
 
 #include "core/PlayerSave.h"
 #include "economy/DataBase_Car.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/rigidbody.h"
@@ -85,4 +86,8 @@ bool CarModel_Part::IsDropped() const {
 void CarModel_Part::SetIsDropped(bool) {
     // The stored flag only ever becomes true here; repair deletes it.
     PlayerSave::SetBool(DroppedKey(_carId, gameObject()->name()), true);
+}
+
+void CarModel_Part::RemapReferences(const engine::CloneMap& map) {
+    map(mr, rb, parent);
 }

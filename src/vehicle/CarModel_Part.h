@@ -18,6 +18,7 @@ struct WindowColorPreset;
 
 class CarModel_Part : public engine::ClonableComponent<CarModel_Part> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     glm::vec3 originalPosition{0.0f};
     glm::quat originalRotation{1, 0, 0, 0};
     engine::MeshRenderer* mr = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/physics.h"
@@ -29,4 +30,8 @@ void WheelGroundFollower::Update() {
 
 glm::vec3 WheelGroundFollower::GetYForTire() const {
     return Child ? Child->position() - wheelRadiusVector : glm::vec3(0.0f);
+}
+
+void WheelGroundFollower::RemapReferences(const engine::CloneMap& map) {
+    map(Child);
 }

@@ -13,6 +13,7 @@ class Transform;
 
 class WheelGroundFollower : public engine::ClonableComponent<WheelGroundFollower> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     float wheelRadius = 0.1f;
     std::uint32_t groundLayer = 0;
     engine::Transform* Child = nullptr;

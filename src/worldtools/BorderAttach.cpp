@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "worldtools/CrosswalkGenerator.h"
 #include "worldtools/MeshOutput.h"
@@ -95,3 +96,7 @@ void BorderAttach::CreateBorderMesh() {
 }
 
 }  // namespace CrossWalkObject
+
+void CrossWalkObject::BorderAttach::RemapReferences(const engine::CloneMap& map) {
+    map(crosswalkGenerator);
+}

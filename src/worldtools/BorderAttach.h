@@ -18,6 +18,7 @@ class CrosswalkGenerator;
 
 class BorderAttach : public engine::ClonableComponent<BorderAttach> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     engine::Ref<CrosswalkGenerator> crosswalkGenerator;
     float wallHeight = 2.0f;
     float wallThickness = 0.2f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/render/mesh_renderer.h"
 #include "worldtools/MeshOutput.h"
@@ -77,3 +78,7 @@ void BorderMeshGenerator::ModifyTopEdge() {
 }
 
 }  // namespace CrossWalkObject
+
+void CrossWalkObject::BorderMeshGenerator::RemapReferences(const engine::CloneMap& map) {
+    map(targetObject, meshFilter);
+}

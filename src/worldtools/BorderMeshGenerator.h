@@ -17,6 +17,7 @@ namespace CrossWalkObject {
 
 class BorderMeshGenerator : public engine::ClonableComponent<BorderMeshGenerator> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     engine::Ref<engine::GameObject> targetObject;  // whose transform measures height; this object when unset
     std::shared_ptr<engine::Material> topFaceMaterial;
     float scaleFactor = 0.9f;

@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "worldtools/BlockQueries.h"
@@ -92,4 +93,8 @@ void BuildingSpawner::SpawnBuildings() {
         SpawnSide({hx - b, 0, -hz}, {-1, 0, 0}, areaSize.x - 2 * b, {0, 0, -1});
     }
     SpawnCenterGrid();
+}
+
+void BuildingSpawner::RemapReferences(const engine::CloneMap& map) {
+    map(buildings, buildingsCenter, spawnedBuildings);
 }

@@ -12,6 +12,7 @@
 
 class BuildingSpawner : public engine::ClonableComponent<BuildingSpawner> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     glm::vec2 areaSize{10.0f, 10.0f};                        // x and z extent; the object is the block centre
     std::vector<engine::Ref<engine::GameObject>> buildings;  // corners and sides
     std::vector<engine::Ref<engine::GameObject>> buildingsCenter;  // the middle

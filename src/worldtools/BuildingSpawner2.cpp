@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "platform/physics/physics.h"
@@ -82,4 +83,8 @@ void BuildingSpawner2::SpawnBuildings() {
     const bool tl = CheckOccupied({x0, c.y, z1}), tr = CheckOccupied({x1, c.y, z1});
     if (!bl || !tl) TrySpawnAlongEdge(x0, false, z0, z1, sorted);
     if (!(br && tr)) TrySpawnAlongEdge(x1, false, z0, z1, sorted);
+}
+
+void BuildingSpawner2::RemapReferences(const engine::CloneMap& map) {
+    map(buildingPrefabs, spawnedBuildings);
 }

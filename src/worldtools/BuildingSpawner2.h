@@ -11,6 +11,7 @@
 
 class BuildingSpawner2 : public engine::ClonableComponent<BuildingSpawner2> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     glm::vec2 areaSize{10.0f, 10.0f};
     std::vector<engine::Ref<engine::GameObject>> buildingPrefabs;
     float spacing = 0.5f;

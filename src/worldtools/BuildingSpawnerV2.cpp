@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "platform/physics/box_collider.h"
@@ -187,4 +190,16 @@ void BuildingSpawnerV2::OnValidate() {
     if (!box) box = self->AddComponent<engine::BoxCollider>();
     box->SetEnabled(true);
     if (AutoSizeBox) box->SetSize({areaSize.x + 5.0f, 5.0f, areaSize.y + 5.0f});
+}
+
+void BuildingSpawnerV2::RemapReferences(const engine::CloneMap& map) {
+    map(edgePrefabs, centerPrefabs, spawnedBuildings, candidates_);
+    // The measure caches are keyed by prefab: key them by the copies' prefabs too.
+    auto rekey = [&map](auto& cache) {
+        std::remove_reference_t<decltype(cache)> out;
+        for (auto& [prefab, value] : cache) out.emplace(map.Map(prefab), value);
+        cache = std::move(out);
+    };
+    rekey(footprintCache);
+    rekey(widthCache);
 }

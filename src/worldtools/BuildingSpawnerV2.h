@@ -16,6 +16,7 @@
 
 class BuildingSpawnerV2 : public engine::ClonableComponent<BuildingSpawnerV2> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     enum class EdgeAxis { X, Z };
 
     glm::vec2 areaSize{10.0f, 10.0f};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "worldtools/CablePoints.h"
 #include "worldtools/PrefabPlacer.h"
@@ -153,4 +154,8 @@ void CableMaker::GenerateCables() {
             line->SetPositions({allCablePoints.begin() + static_cast<std::ptrdiff_t>(wireStarts[w]),
                                 allCablePoints.begin() + static_cast<std::ptrdiff_t>(end)});
     }
+}
+
+void CableMaker::RemapReferences(const engine::CloneMap& map) {
+    map(lineRenderer, wireObjects_);
 }

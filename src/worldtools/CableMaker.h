@@ -16,6 +16,7 @@
 
 class CableMaker : public engine::ClonableComponent<CableMaker> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     std::shared_ptr<engine::Material> cableMaterial;
     int vertexCount = 8;  // points per span; also bounds the wire indices used
     bool simulateHanging = false;

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/log.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "worldtools/CrosswalkGenerator.h"
 #include "worldtools/MeshBuilder.h"
@@ -139,3 +140,7 @@ void CrosswalkBorderGenerator::Build() {
 }
 
 }  // namespace CrossWalkObject
+
+void CrossWalkObject::CrosswalkBorderGenerator::RemapReferences(const engine::CloneMap& map) {
+    map(crosswalk, _mf);
+}

@@ -19,6 +19,7 @@ class CrosswalkGenerator;
 
 class CrosswalkBorderGenerator : public engine::ClonableComponent<CrosswalkBorderGenerator> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     // Edge regions of the outline, in the order of the disable flags.
     enum Region {
         Bottom = 0,

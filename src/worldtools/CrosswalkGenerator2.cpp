@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 
 namespace CrossWalkObject {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/mesh.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/component.h"
 #include "platform/object/object.h"
 #include "platform/render/material.h"
@@ -28,6 +29,8 @@ class CrosswalkShape : public engine::ClonableComponent<Derived> {
     engine::Ref<engine::MeshFilter> meshFilter;  // the object's own when not set
 
     std::shared_ptr<engine::Mesh> mesh;  // the last mesh built
+
+    void RemapReferences(const engine::CloneMap& map) override { map(meshFilter); }
 
     // Which corners are rounded, in the order bottom-left, bottom-right, top-right, top-left.
     std::array<bool, 4> RoundCorners() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "worldtools/Polyline.h"
@@ -25,4 +26,8 @@ void PathPrefabSpawner::UpdatePrefabs() {
                                                        prefab->transform()->rotation(), transform());
         if (copy) spawned.emplace_back(copy);
     }
+}
+
+void PathPrefabSpawner::RemapReferences(const engine::CloneMap& map) {
+    map(prefab, spawned);
 }

@@ -10,6 +10,7 @@
 
 class PathPrefabSpawner : public engine::ClonableComponent<PathPrefabSpawner> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     std::vector<glm::vec3> controlPoints{{0, 0, 0}, {0, 0, 5}};  // world positions
     engine::Ref<engine::GameObject> prefab;
     // Steps below kMinSpacing (0 or negative included) are raised to it, as for PrefabPlacer, so a

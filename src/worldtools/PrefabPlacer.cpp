@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "worldtools/Polyline.h"
@@ -110,4 +111,8 @@ void PrefabPlacer::UpdatePrefabs() {
             Place(p, GetForwardAlongPolyline(lengths, d));
         }
     }
+}
+
+void PrefabPlacer::RemapReferences(const engine::CloneMap& map) {
+    map(prefab, randomPrefabs, targetObject, placedObjects);
 }

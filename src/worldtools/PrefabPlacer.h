@@ -11,6 +11,7 @@
 
 class PrefabPlacer : public engine::ClonableComponent<PrefabPlacer> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     enum class PlacementMode { Normal = 0, AlsoOnPoints = 1, OnlyOnPoints = 2 };
 
     bool AutoSpawner = false;                // marks placers the city builder rebuilds; not read here

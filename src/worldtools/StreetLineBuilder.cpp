@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/object/clone_map.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "worldtools/MeshOutput.h"
 #include "worldtools/Polyline.h"
 
@@ -96,4 +99,8 @@ void StreetLineBuilder::UpdateMesh() {
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     if (engine::MeshFilter* f = meshFilter.get()) f->sharedMesh = mesh;
+}
+
+void StreetLineBuilder::RemapReferences(const engine::CloneMap& map) {
+    map(meshFilter, meshRenderer);
 }

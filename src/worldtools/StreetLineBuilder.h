@@ -19,6 +19,7 @@ class MeshRenderer;
 
 class StreetLineBuilder : public engine::ClonableComponent<StreetLineBuilder> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     enum class LineMode { Straight = 0, CrossSection = 1, CrossWalk = 2 };
 
     LineMode mode = LineMode::Straight;

@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "worldtools/MeshOutput.h"
@@ -103,4 +104,8 @@ void WallBuilder::UpdateWalls() {
         pillar->transform()->SetRotation(facing * engine::Euler(rotationOffset));
         placedSegments.emplace_back(pillar);
     }
+}
+
+void WallBuilder::RemapReferences(const engine::CloneMap& map) {
+    map(wallPrefab, pillarPrefab, placedSegments);
 }

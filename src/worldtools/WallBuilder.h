@@ -10,6 +10,7 @@
 
 class WallBuilder : public engine::ClonableComponent<WallBuilder> {
   public:
+    void RemapReferences(const engine::CloneMap& map) override;
     enum class AlignmentAxis { ForwardZ = 0, RightX = 1, UpY = 2 };
 
     struct WallSegmentData {

@@ -9,6 +9,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
+#include "support/expect_vec.h"
 #include "vehicle/CarController.h"
 
 namespace camtest {
@@ -75,18 +76,15 @@ class FollowTest : public DriveTest {
     glm::vec3 CarPos() const { return car->transform()->position(); }
 };
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testsupport::ExpectVec;
+constexpr float kNear = 1e-3f;
 
 TEST_F(FollowTest, AStandingCarIsViewedFromStraightBehindLookingOverTheRoof) {
     Steps(3);
-    ExpectNear(CamPos(), kCarStart - glm::vec3(1, 0, 0) * 6.0f);
+    ExpectVec(CamPos(), kCarStart - glm::vec3(1, 0, 0) * 6.0f, kNear);
     // The turn of each step is taken from where the camera stood before it moved.
     const glm::vec3 look = kCarStart + glm::vec3(0, 1.2f, 0);
-    ExpectNear(sys->_cam->forward(), glm::normalize(look - CamPos()));
+    ExpectVec(sys->_cam->forward(), glm::normalize(look - CamPos()), kNear);
     EXPECT_EQ(CamDirector::Current(), unit);
 }
 
@@ -96,7 +94,7 @@ TEST_F(FollowTest, AMovingCarIsTrailedAlongItsPathNotItsNose) {
         car->transform()->SetPosition(CarPos() + glm::vec3(0, 0, 0.5f));
         Steps(1);
     }
-    ExpectNear(CamPos(), CarPos() - glm::vec3(0, 0, 1) * 6.0f);
+    ExpectVec(CamPos(), CarPos() - glm::vec3(0, 0, 1) * 6.0f, kNear);
 }
 
 TEST_F(FollowTest, AWallPullsTheCameraInButNoCloserThanMinZ) {
@@ -114,7 +112,7 @@ TEST_F(FollowTest, AWallPullsTheCameraInButNoCloserThanMinZ) {
             wall->AddComponent<engine::BoxCollider>()->SetSize({1, 10, 10});
         }
         Steps(2);
-        ExpectNear(CamPos(), kCarStart - glm::vec3(c.expected, 0, 0));
+        ExpectVec(CamPos(), kCarStart - glm::vec3(c.expected, 0, 0), kNear);
         if (wall) engine::Object::DestroyImmediate(wall);
     }
 }
@@ -139,7 +137,7 @@ TEST_F(FollowTest, AnOverhangNeitherPullsTheCameraInNorIsDrawnInItsWayButAWallSt
     engine::MeshRenderer* aside = overhang("Next shop", kCarStart + glm::vec3(-4, 2.65f, 8));
     const glm::vec3 behind = kCarStart - glm::vec3(6, 0, 0) + glm::vec3(0, 2.7f, 0);
     Steps(2);
-    ExpectNear(CamPos(), behind);
+    ExpectVec(CamPos(), behind, kNear);
     EXPECT_FALSE(awning->enabled()) << "the awning the camera sits in is left out";
     EXPECT_TRUE(aside->enabled()) << "one beside the view stays";
     ASSERT_EQ(sys->hiddenOverhangs().size(), 1u);
@@ -182,14 +180,14 @@ TEST_F(FollowTest, NeitherTriggerZonesNorTheCarsOwnPartsBlockTheView) {
     body->SetCenter({0, 0.95f, 0});
     sys->_offset = {0, 2.7f, 0};
     Steps(2);
-    ExpectNear(CamPos(), kCarStart - glm::vec3(6, 0, 0) + glm::vec3(0, 2.7f, 0));
+    ExpectVec(CamPos(), kCarStart - glm::vec3(6, 0, 0) + glm::vec3(0, 2.7f, 0), kNear);
 }
 
 TEST_F(FollowTest, ATargetInsideTheCarBoxIsLiftedThreeMetresAboveIt) {
     body->SetSize({2, 1.5f, 14});  // a long body that reaches past the 6 m spot
     Steps(2);
     const float top = body->bounds().max().y;
-    ExpectNear(CamPos(), kCarStart - glm::vec3(6, 0, 0) + glm::vec3(0, top + 3.0f, 0));
+    ExpectVec(CamPos(), kCarStart - glm::vec3(6, 0, 0) + glm::vec3(0, top + 3.0f, 0), kNear);
 }
 
 TEST_F(FollowTest, FieldOfViewWidensWithSpeedUpToTheTopSpeedWithNitro) {
@@ -225,7 +223,7 @@ TEST_F(FollowTest, ACrashShakesForAShareOfHalfASecondFadingToNothing) {
         EXPECT_GT(maxOffset, 0.0f);
         Steps(1);
         EXPECT_EQ(sys->shakeTimer(), 0.0f);
-        ExpectNear(CamPos(), rest, 1e-4f);
+        ExpectVec(CamPos(), rest, 1e-4f);
     }
 }
 
@@ -236,7 +234,7 @@ TEST_F(FollowTest, TheCameraStandsStillWhileAGuardIsSet) {
         *guard = true;
         car->transform()->SetPosition(CarPos() + glm::vec3(5, 0, 0));
         Steps(3);
-        ExpectNear(CamPos(), before);
+        ExpectVec(CamPos(), before, kNear);
         *guard = false;
         Steps(1);
         EXPECT_GT(glm::distance(CamPos(), before), 1.0f);

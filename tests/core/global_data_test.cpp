@@ -10,6 +10,7 @@
 #include "core/GlobalData.h"
 #include "platform/assets/resources.h"
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -34,20 +35,15 @@ TEST(GlobalData, TheShippedAssetLoads) {
 
 class GlobalDataFolder : public ::testing::Test {
   protected:
-    fs::path root;
+    testsupport::TempDir scratch{"taxi-global"};
+    fs::path root = scratch.path();
     GlobalDataFolder() {
-        static std::atomic<int> counter{0};
-        root = fs::temp_directory_path() /
-               ("taxi-global-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                std::to_string(std::random_device{}()));
-        fs::create_directories(root);
         Resources::SetRoot(root);
         Resources::ClearCache();
     }
     ~GlobalDataFolder() override {
         Resources::SetRoot({});
         Resources::ClearCache();
-        fs::remove_all(root);
     }
     void Write(const std::string& json) { std::ofstream(root / "GlobalData.json") << json; }
 };

@@ -13,6 +13,7 @@
 #include "core/PlayerSave.h"
 #include "platform/log.h"
 #include "platform/store/settings_store.h"
+#include "support/temp_dir.h"
 
 using engine::SettingsStore;
 using Keys = std::vector<std::string>;
@@ -141,10 +142,9 @@ TEST_F(PlayerSaveTest, LongsAreStrictDecimalText) {
 }
 
 TEST(PlayerSaveFile, RegistryIsReadBackFromDisk) {
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("taxi-save-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                std::to_string(std::random_device{}()));
+    // The store makes the folder itself.
+    const testsupport::TempDir scratch("taxi-save");
+    const auto dir = scratch.path() / "save";
     {
         auto store = SettingsStore::Open(dir);
         SettingsStore::SetCurrent(store.get());
@@ -158,7 +158,6 @@ TEST(PlayerSaveFile, RegistryIsReadBackFromDisk) {
         EXPECT_EQ(PlayerSave::GetFloat("NitroValue", 65.f), 30.f);
     }
     SettingsStore::SetCurrent(nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 // Values with a range: a stored value outside it is treated like a row of the wrong kind, with

@@ -9,6 +9,7 @@
 #include "economy/CatalogueJson.h"
 #include "economy/EconomyTestSupport.h"
 #include "platform/log.h"
+#include "support/temp_dir.h"
 #include "text/PersianChar.h"
 
 using engine::LogCapture;
@@ -216,7 +217,8 @@ TEST_F(CarDatabaseTest, LookupOutsideTheTableWarns) {
 }
 
 TEST_F(CarDatabaseTest, MissingAssetIsLoggedAndLookedForAgain) {
-    engine::Resources::SetRoot(std::filesystem::temp_directory_path() / "taxi-no-such-assets");
+    const testsupport::TempDir scratch("taxi-assets");
+    engine::Resources::SetRoot(scratch.path() / "no-such-assets");
     engine::Resources::ClearCache();
     {
         LogCapture log;

@@ -14,6 +14,7 @@
 #include "economy/EconomyTestSupport.h"
 #include "economy/PlayerCars.h"
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -202,11 +203,8 @@ TEST_F(PlayerCarsTest, AValueOutsideTheEnumAddsNoCar) {
 }
 
 TEST_F(PlayerCarsTest, AnUnknownFirstDefaultCarStillGivesTheNewPlayerACar) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("taxi-firstcar-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                        "-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(root);
+    const testsupport::TempDir scratch("taxi-firstcar");
+    const std::filesystem::path& root = scratch.path();
     std::ofstream(root / "GlobalData.json")
         << R"({"Car_Prefa_HoodSmokeb": "HoodSmoke", "FirstDefaultCar": 40})";
     engine::Resources::SetRoot(root);
@@ -216,7 +214,6 @@ TEST_F(PlayerCarsTest, AnUnknownFirstDefaultCarStillGivesTheNewPlayerACar) {
     ASSERT_EQ(cars.size(), 1u);
     EXPECT_EQ(cars[0].second, CarEnum::Dyane);
     EXPECT_TRUE(log.ContainsSubstring("FirstDefaultCar 40 is no car"));
-    std::filesystem::remove_all(root);
 }
 
 TEST_F(PlayerCarsTest, DeletedProgressGivesAFreshGarage) {

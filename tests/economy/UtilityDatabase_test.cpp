@@ -9,6 +9,7 @@
 #include "economy/UtilityDatabase.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "support/temp_dir.h"
 #include "text/PersianChar.h"
 
 using engine::LogCapture;
@@ -154,7 +155,8 @@ TEST_F(UtilityDatabaseTest, RtlHornsShapesTheNames) {
 }
 
 TEST_F(UtilityDatabaseTest, MissingAssetsLogTheirTexts) {
-    engine::Resources::SetRoot(std::filesystem::temp_directory_path() / "taxi-no-such-assets");
+    const testsupport::TempDir scratch("taxi-assets");
+    engine::Resources::SetRoot(scratch.path() / "no-such-assets");
     engine::Resources::ClearCache();
     LogCapture log;
     EXPECT_EQ(UtilityDatabase::Instance(), nullptr);

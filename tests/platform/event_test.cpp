@@ -8,8 +8,8 @@ using engine::EventHandle;
 TEST(EventTest, HandlersRunInSubscriptionOrder) {
     Event<int> e;
     std::vector<std::string> calls;
-    e.Subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
-    e.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
+    e.Subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); }).Release();
+    e.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); }).Release();
     e.Raise(1);
     e(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "b2"}));
@@ -27,7 +27,7 @@ TEST(EventTest, UnsubscribingDuringRaiseKeepsTheListIntact) {
     h2 = e.Subscribe([&] { calls.push_back(2); });
     h3 = e.Subscribe([&] {
         calls.push_back(3);
-        e.Subscribe([&] { calls.push_back(4); });  // first runs on the next raise
+        e.Subscribe([&] { calls.push_back(4); }).Release();  // first runs on the next raise
     });
     e.Raise();
     EXPECT_EQ(calls, (std::vector<int>{1, 3}));
@@ -53,4 +53,30 @@ TEST(EventTest, HandleOutlivingEventAndScopedSubscription) {
     h.Unsubscribe();  // the event is gone: nothing happens
     h.Unsubscribe();
     EXPECT_FALSE(h.Valid());
+}
+
+TEST(EventTest, AHandleUnsubscribesWhenItGoes) {
+    Event<> e;
+    int calls = 0;
+    {
+        EventHandle h = e.Subscribe([&] { calls++; });
+        e.Raise();
+    }
+    e.Raise();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(e.Empty());
+
+    // Moving hands the subscription on; assigning over a handle ends the one it held.
+    EventHandle a = e.Subscribe([&] { calls += 10; });
+    EventHandle b = std::move(a);
+    e.Raise();
+    EXPECT_EQ(calls, 11);
+    b = e.Subscribe([&] { calls += 100; });
+    e.Raise();
+    EXPECT_EQ(calls, 111);
+    // Released, it stays for the event's life.
+    e.Subscribe([&] { calls += 1000; }).Release();
+    e.Raise();
+    EXPECT_EQ(calls, 1211);
+    EXPECT_EQ(e.Count(), 2u);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/math/math.h"
 #include "support/engine_fixture.h"
+#include "support/expect_vec.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -11,11 +12,7 @@ namespace {
 
 class TransformTest : public EngineTest {};
 
-void ExpectVec(const glm::vec3& a, const glm::vec3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testsupport::ExpectVec;
 
 TEST_F(TransformTest, WorldPoseComposesThroughTheHierarchy) {
     Transform* parent = GameObject::Create("Parent")->transform();

@@ -12,6 +12,7 @@
 #include "platform/assets/json_fields.h"
 #include "platform/assets/resources.h"
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -23,22 +24,16 @@ namespace {
 // A scratch assets folder that is the root while the fixture lives.
 class ResourcesTest : public ::testing::Test {
   protected:
-    fs::path root;
+    testsupport::TempDir scratch{"taxi-assets"};
+    fs::path root = scratch.path();
 
     ResourcesTest() {
-        static std::atomic<int> counter{0};
-        root = fs::temp_directory_path() /
-               ("taxi-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                std::to_string(std::random_device{}()));
-        fs::create_directories(root);
         Resources::SetRoot(root);
         Resources::ClearCache();
     }
     ~ResourcesTest() override {
         Resources::SetRoot({});
         Resources::ClearCache();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     void Write(const fs::path& rel, const std::string& text) {

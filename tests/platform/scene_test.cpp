@@ -15,7 +15,7 @@ using Journal = std::vector<std::string>;
 namespace {
 
 class SceneTest : public EngineTest {
-protected:
+  protected:
     void TearDown() override { engine::Templates::Clear(); }
 };
 
@@ -32,7 +32,8 @@ void RegisterTwoScenes(Journal* j) {
         return [j, name](engine::SceneBuilder& b) {
             for (int i = 0; i < 3; ++i)
                 b.Step("part " + std::to_string(i), [j, name, i] {
-                    GameObject::Create(name + std::to_string(i))->AddComponent<Recorder>(j, name + std::to_string(i));
+                    GameObject::Create(name + std::to_string(i))
+                        ->AddComponent<Recorder>(j, name + std::to_string(i));
                 });
             b.Step("keeper", [] { GameObject::Create("Keeper")->AddComponent<Keeper>(); });
         };
@@ -93,7 +94,7 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndHoldsActivation) {
     EXPECT_EQ(std::find(j.begin(), j.end(), "two0.Awake"), j.end()) << "held-back objects do not wake";
 
     bool completed = false;
-    op->completed.Subscribe([&] { completed = true; });
+    auto whenDone = op->completed.Subscribe([&] { completed = true; });
     op->allowSceneActivation = true;
     Frames(1);
     EXPECT_TRUE(op->isDone());

@@ -17,6 +17,7 @@
 
 #include "platform/log.h"
 #include "platform/store/settings_store.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -25,20 +26,9 @@ using engine::SettingsStore;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static std::atomic<int> counter{0};
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("taxi-store-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(counter++) + "-" + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
+// Each test's store folder.
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("taxi-store") {}
 };
 
 std::string ReadBytes(const fs::path& p) {
@@ -83,7 +73,7 @@ class SettingsStoreValues : public ::testing::TestWithParam<Backend> {
   protected:
     TempDir dir;
     std::unique_ptr<SettingsStore> store =
-        GetParam().file ? SettingsStore::Open(dir.path) : SettingsStore::OpenMemory();
+        GetParam().file ? SettingsStore::Open(dir.path()) : SettingsStore::OpenMemory();
 
     void Frame() {
         if (GetParam().commitBeforeRead) {
@@ -205,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(, SettingsStoreValues,
 TEST(SettingsStoreFile, KeepsValuesAcrossReopenIncludingUncommittedAtClose) {
     TempDir dir;
     {
-        auto store = SettingsStore::Open(dir.path);
+        auto store = SettingsStore::Open(dir.path());
         ASSERT_FALSE(store->IsInMemory());
-        EXPECT_EQ(store->Path(), dir.path / "settings.db");
+        EXPECT_EQ(store->Path(), dir.path() / "settings.db");
         store->SetInt("Coin", 1500);
         store->SetFloat("FuelValue", 12.5f);
         store->SetString("Owned", "Peykan;Dyane");
@@ -216,7 +206,7 @@ TEST(SettingsStoreFile, KeepsValuesAcrossReopenIncludingUncommittedAtClose) {
         store->DeleteKey("gone");
         store->SetInt("Gem", 3);  // no Commit: closing the store commits
     }
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     EXPECT_EQ(store->GetInt("Coin", 0), 1500);
     EXPECT_EQ(store->GetFloat("FuelValue", 0), 12.5f);
     EXPECT_EQ(store->GetString("Owned", ""), "Peykan;Dyane");
@@ -226,7 +216,7 @@ TEST(SettingsStoreFile, KeepsValuesAcrossReopenIncludingUncommittedAtClose) {
 
 TEST(SettingsStoreFile, CreatesTheFolderAndTheInspectableTable) {
     TempDir dir;
-    const fs::path data = dir.path / "a" / "b";
+    const fs::path data = dir.path() / "a" / "b";
     {
         auto store = SettingsStore::Open(data);
         store->SetInt("i", 5);
@@ -269,7 +259,7 @@ TEST(SettingsStoreFile, KilledProcessLosesNoCommittedFrame) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
-            auto store = SettingsStore::Open(dir.path);
+            auto store = SettingsStore::Open(dir.path());
             if (store->IsInMemory()) ::_exit(3);
             const std::string filler(200, 'x');
             for (int frame = 1;; ++frame) {
@@ -299,7 +289,7 @@ TEST(SettingsStoreFile, KilledProcessLosesNoCommittedFrame) {
         ASSERT_GE(reported, kFramesBeforeKill);
 
         LogCapture log;
-        auto store = SettingsStore::Open(dir.path);
+        auto store = SettingsStore::Open(dir.path());
         ASSERT_FALSE(store->IsInMemory());
         EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u)
             << "the file must open cleanly";
@@ -344,22 +334,22 @@ class SettingsStoreBroken : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(SettingsStoreBroken, IsMovedAsideAndAFreshStoreStarted) {
     TempDir dir;
-    const fs::path file = dir.path / "settings.db";
+    const fs::path file = dir.path() / "settings.db";
     GetParam().make(file);
     const bool wasFile = fs::is_regular_file(file);
     const std::string bytes = wasFile ? ReadBytes(file) : "";
     const bool hadWal = fs::exists(file.string() + "-wal");
 
     LogCapture log;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     ASSERT_FALSE(store->IsInMemory());
     EXPECT_FALSE(store->HasKey("anything"));
 
     fs::path moved;
-    for (auto& name : FilesIn(dir.path))
+    for (auto& name : FilesIn(dir.path()))
         if (name.string().rfind("settings.db.broken-", 0) == 0 &&
             name.string().find("-wal") == std::string::npos)
-            moved = dir.path / name;
+            moved = dir.path() / name;
     ASSERT_FALSE(moved.empty()) << "nothing moved aside";
     // settings.db.broken-YYYYMMDD-HHMMSS
     EXPECT_EQ(moved.filename().string().size(), std::string("settings.db.broken-20261222-221500").size());
@@ -375,7 +365,7 @@ TEST_P(SettingsStoreBroken, IsMovedAsideAndAFreshStoreStarted) {
 
     store->SetInt("Coin", 9);
     store.reset();
-    EXPECT_EQ(SettingsStore::Open(dir.path)->GetInt("Coin", 0), 9);
+    EXPECT_EQ(SettingsStore::Open(dir.path())->GetInt("Coin", 0), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SettingsStoreBroken, ::testing::ValuesIn(kBrokenCases),
@@ -386,37 +376,37 @@ INSTANTIATE_TEST_SUITE_P(, SettingsStoreBroken, ::testing::ValuesIn(kBrokenCases
 TEST(SettingsStoreFile, TwoBreaksInOneSecondKeepBothCopies) {
     TempDir dir;
     for (int i = 0; i < 2; ++i) {
-        WriteBytes(dir.path / "settings.db", "broken " + std::to_string(i));
-        SettingsStore::Open(dir.path);
+        WriteBytes(dir.path() / "settings.db", "broken " + std::to_string(i));
+        SettingsStore::Open(dir.path());
     }
     int copies = 0;
-    for (auto& name : FilesIn(dir.path)) copies += name.string().rfind("settings.db.broken-", 0) == 0;
+    for (auto& name : FilesIn(dir.path())) copies += name.string().rfind("settings.db.broken-", 0) == 0;
     EXPECT_EQ(copies, 2);
 }
 
 TEST(SettingsStoreFile, UsableFilesAreKeptAsTheyAre) {
     TempDir dir;
-    const fs::path file = dir.path / "settings.db";
+    const fs::path file = dir.path() / "settings.db";
     WriteBytes(file, "");  // an empty file is an empty database
-    SettingsStore::Open(dir.path)->SetInt("a", 1);
+    SettingsStore::Open(dir.path())->SetInt("a", 1);
     RawSql(file, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('kept')");
 
     LogCapture log;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     EXPECT_EQ(store->GetInt("a", 0), 1);
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
-    for (auto& name : FilesIn(dir.path)) EXPECT_EQ(name.string().find("broken"), std::string::npos) << name;
+    for (auto& name : FilesIn(dir.path())) EXPECT_EQ(name.string().find("broken"), std::string::npos) << name;
 }
 
 TEST(SettingsStoreFile, HandEditedRowsOfTheWrongShapeReadAsMissing) {
     TempDir dir;
-    const fs::path file = dir.path / "settings.db";
-    SettingsStore::Open(dir.path)->SetInt("ok", 1);
+    const fs::path file = dir.path() / "settings.db";
+    SettingsStore::Open(dir.path())->SetInt("ok", 1);
     RawSql(file,
            "INSERT INTO prefs VALUES('textInt', 0, 'abc'), ('wideInt', 0, 5000000000), ('oddKind', 7, 1),"
            " ('intFloat', 1, 3)");
     LogCapture log;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     EXPECT_EQ(store->GetInt("textInt", -1), -1);
     EXPECT_EQ(store->GetInt("textInt", -1), -1);
     EXPECT_EQ(store->GetInt("wideInt", -1), -1);
@@ -433,13 +423,13 @@ TEST(SettingsStoreFile, HandEditedRowsOfTheWrongShapeReadAsMissing) {
 
 TEST(SettingsStoreFile, UnwritableFolderFallsBackToMemory) {
     TempDir dir;
-    WriteBytes(dir.path / "plain-file", "x");
-    std::vector<fs::path> folders = {dir.path / "plain-file" / "data"};
+    WriteBytes(dir.path() / "plain-file", "x");
+    std::vector<fs::path> folders = {dir.path() / "plain-file" / "data"};
     // Permission bits do not stop root, so that case only runs for ordinary users.
     if (::geteuid() != 0) {
-        fs::create_directory(dir.path / "locked");
-        fs::permissions(dir.path / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-        folders.push_back(dir.path / "locked");
+        fs::create_directory(dir.path() / "locked");
+        fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        folders.push_back(dir.path() / "locked");
     }
     for (const fs::path& folder : folders) {
         LogCapture log;
@@ -459,14 +449,14 @@ TEST(SettingsStoreFile, UnwritableFolderFallsBackToMemory) {
 class SettingsStoreUnwritable : public ::testing::TestWithParam<SettingsStore::RefuseWrites> {
   protected:
     TempDir dir;
-    fs::path file = dir.path / "settings.db";
+    fs::path file = dir.path() / "settings.db";
     bool hooked = false;
 
     // Makes the file or the folder read-only; where the OS still lets us write (root), the store's
     // hook refuses instead.
     void Lock() {
         const bool folder = GetParam() == SettingsStore::RefuseWrites::Folder;
-        const fs::path target = folder ? dir.path : file;
+        const fs::path target = folder ? dir.path() : file;
         fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         if (::access(target.c_str(), W_OK) == 0) {
@@ -476,7 +466,7 @@ class SettingsStoreUnwritable : public ::testing::TestWithParam<SettingsStore::R
     }
     void Unlock() {
         SettingsStore::SetRefuseWritesForTesting(SettingsStore::RefuseWrites::None);
-        fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     }
     ~SettingsStoreUnwritable() override { Unlock(); }
@@ -484,18 +474,18 @@ class SettingsStoreUnwritable : public ::testing::TestWithParam<SettingsStore::R
 
 TEST_P(SettingsStoreUnwritable, ShowsTheSavedProgressAndKeepsChangesInMemory) {
     {
-        auto store = SettingsStore::Open(dir.path);
+        auto store = SettingsStore::Open(dir.path());
         ASSERT_FALSE(store->IsInMemory());
         store->SetInt("Coin", 12345);
         store->SetFloat("Car_Peykan_0123_Oil", 0.25f);
         store->SetString("PlayerCars_AllKeys", "Peykan_0123");
     }
-    const std::vector<fs::path> filesBefore = FilesIn(dir.path);
+    const std::vector<fs::path> filesBefore = FilesIn(dir.path());
     const std::string bytesBefore = ReadBytes(file);
     Lock();
     {
         LogCapture log;
-        auto store = SettingsStore::Open(dir.path);
+        auto store = SettingsStore::Open(dir.path());
         EXPECT_TRUE(store->IsInMemory());
         EXPECT_TRUE(store->IsReadOnly());
         EXPECT_EQ(store->Path(), file);
@@ -514,20 +504,20 @@ TEST_P(SettingsStoreUnwritable, ShowsTheSavedProgressAndKeepsChangesInMemory) {
         EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 1u) << "said once";
     }
     Unlock();
-    EXPECT_EQ(FilesIn(dir.path), filesBefore) << "nothing moved aside or added";
+    EXPECT_EQ(FilesIn(dir.path()), filesBefore) << "nothing moved aside or added";
     EXPECT_EQ(ReadBytes(file), bytesBefore) << "the file is left as it was";
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     EXPECT_FALSE(store->IsInMemory());
     EXPECT_EQ(store->GetInt("Coin", 0), 12345);
 }
 
 // A run killed before its log was copied into the file: what the log holds is read as well.
 TEST_P(SettingsStoreUnwritable, AKilledRunsLogIsReadToo) {
-    SettingsStore::Open(dir.path)->SetInt("Coin", 100);
+    SettingsStore::Open(dir.path())->SetInt("Coin", 100);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto store = SettingsStore::Open(dir.path);
+        auto store = SettingsStore::Open(dir.path());
         store->SetInt("Coin", 12345);
         ::_exit(store->Commit() ? 0 : 1);  // no close: the frame stays in the -wal file
     }
@@ -537,7 +527,7 @@ TEST_P(SettingsStoreUnwritable, AKilledRunsLogIsReadToo) {
     ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
     Lock();
     LogCapture log;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     EXPECT_TRUE(store->IsReadOnly());
     EXPECT_EQ(store->GetInt("Coin", 3000), 12345);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().back().text);
@@ -548,7 +538,7 @@ TEST_P(SettingsStoreUnwritable, AnEmptyFileIsAnEmptyStore) {
     WriteBytes(file, "");
     Lock();
     LogCapture log;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     EXPECT_TRUE(store->IsInMemory());
     EXPECT_FALSE(store->HasKey("Coin"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
@@ -566,11 +556,11 @@ INSTANTIATE_TEST_SUITE_P(
 // the wrong kind.
 TEST(SettingsStoreFile, FloatRowsBeyondFloatRangeReadAsMissing) {
     TempDir dir;
-    SettingsStore::Open(dir.path)->SetInt("ok", 1);
-    RawSql(dir.path / "settings.db",
+    SettingsStore::Open(dir.path())->SetInt("ok", 1);
+    RawSql(dir.path() / "settings.db",
            "INSERT INTO prefs VALUES('huge', 1, 1e300), ('tinyNeg', 1, -1e300), ('inf', 1, 9e999)");
     LogCapture log;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     EXPECT_EQ(store->GetFloat("huge", 1), 1.0f);
     EXPECT_EQ(store->GetFloat("tinyNeg", 1), 1.0f);
     EXPECT_EQ(store->GetFloat("inf", 1), std::numeric_limits<float>::infinity()) << "infinity is a float";
@@ -580,13 +570,13 @@ TEST(SettingsStoreFile, FloatRowsBeyondFloatRangeReadAsMissing) {
 
 TEST(SettingsStoreFile, FailedCommitKeepsTheWritesAndRetries) {
     TempDir dir;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     store->SetInt("Coin", 1);
     ASSERT_TRUE(store->Commit());
 
     // Another program holding the write lock makes our commits fail.
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     LogCapture log;
@@ -607,7 +597,7 @@ TEST(SettingsStoreFile, FailedCommitKeepsTheWritesAndRetries) {
     EXPECT_FALSE(store->HasPendingWrites());
     store.reset();
 
-    store = SettingsStore::Open(dir.path);
+    store = SettingsStore::Open(dir.path());
     EXPECT_FALSE(store->HasKey("Coin"));
     EXPECT_EQ(store->GetInt("Gem", 0), 5);
     EXPECT_EQ(store->GetInt("Nitro", 0), 65);

@@ -26,6 +26,7 @@
 #include "stations/UI_NitroPage.h"
 #include "stations/UI_NitroPageButton.h"
 #include "support/engine_fixture.h"
+#include "support/log_lines.h"
 #include "support/tap.h"
 #include "vehicle/DriveTestScene.h"
 #include "vehicle/FuelUI.h"
@@ -143,10 +144,10 @@ TEST_F(ShopPagesTest, PagesStartHiddenWithOneButtonPerPackFilledInOrder) {
     EXPECT_EQ(puff->priceText->text(), "1");
 
     // Built again, the old buttons go; a template without its button component is named and skipped.
-    drivetest::LogCapture log;
+    engine::LogCapture log;
     fuel->packButtonPrefab = "Test/Plain";
     fuel->PopulateShop();
-    EXPECT_EQ(log.Count("Test/Plain"), 3);
+    EXPECT_EQ(testsupport::CountLinesContaining(log, "Test/Plain"), 3u);
     EXPECT_EQ(fuel->packButtonContainer->childCount(), 3);
     EXPECT_EQ(fuel->packButtonContainer->Find("Pack0")->gameObject()->GetComponent<UI_FuelPageButton>(),
               nullptr);

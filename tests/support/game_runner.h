@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 struct RunResult {
@@ -20,14 +22,8 @@ struct RunResult {
 
 class GameRunTest : public ::testing::Test {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("taxi_run_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempDir scratch{"taxi-run"};
+    fs::path dir = scratch.path();
 
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p);

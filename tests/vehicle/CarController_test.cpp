@@ -10,6 +10,7 @@
 #include "platform/math/math.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "support/log_lines.h"
 #include "vehicle/car_fixture.h"
 
 using cartest::CarTest;
@@ -17,12 +18,6 @@ using engine::GameObject;
 using engine::LogCapture;
 
 namespace {
-
-std::size_t LinesEqual(const LogCapture& log, std::string_view text) {
-    std::size_t n = 0;
-    for (const auto& line : log.Lines()) n += line.text == text;
-    return n;
-}
 
 float Yaw(const CarController* car) {
     const glm::vec3 f = car->transform()->forward();
@@ -190,7 +185,7 @@ TEST_F(CarTest, NitroRaisesTheTargetDrainsTheStoreAndSwitchesOffWhenEmpty) {
     Steps(30);
     EXPECT_FALSE(car->IsNitro());
     EXPECT_EQ(CarController::currentNitro(), 0.0f);
-    EXPECT_EQ(LinesEqual(log, "Nitro Depleted"), 1u);
+    EXPECT_EQ(testsupport::CountLines(log, "Nitro Depleted"), 1u);
     EXPECT_NEAR(car->fwdSpeed, car->accSpeed(), 1e-3f);
 
     // Any frame without forward throttle ends it too.

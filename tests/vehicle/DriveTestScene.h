@@ -17,27 +17,6 @@
 
 namespace drivetest {
 
-// Collects log lines for checks on the game's own texts.
-class LogCapture {
-  public:
-    LogCapture() {
-        id_ = engine::Log::AddSink(
-            [this](engine::LogLevel, std::string_view text) { lines.emplace_back(text); });
-    }
-    ~LogCapture() { engine::Log::RemoveSink(id_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    int Count(std::string_view text) const {
-        int n = 0;
-        for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-  private:
-    int id_ = 0;
-};
-
 struct DriveScene {
     static constexpr float kAcc = 20;  // full throttle: a full 100 L tank lasts 300 s
 

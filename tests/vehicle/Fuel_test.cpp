@@ -3,6 +3,7 @@
 
 #include "stations/UI_FuelPage.h"
 #include "support/engine_fixture.h"
+#include "support/log_lines.h"
 #include "vehicle/DriveTestScene.h"
 
 namespace {
@@ -115,11 +116,13 @@ class FuelAloneTest : public testsupport::EngineTest {};
 
 TEST_F(FuelAloneTest, WithoutACarControllerItSaysSoAndNeverBurns) {
     econtest::StoreScope scope;
-    drivetest::LogCapture log;
+    engine::LogCapture log;
     Fuel* fuel = engine::GameObject::Create("Tank")->AddComponent<Fuel>();
     fuel->fuelConsumptionRate = 1;
     Frames(60);
-    EXPECT_EQ(log.Count("CarController not found! Fuel script requires a CarController."), 1);
+    EXPECT_EQ(testsupport::CountLinesContaining(
+                  log, "CarController not found! Fuel script requires a CarController."),
+              1u);
     EXPECT_FLOAT_EQ(fuel->currentFuel, 100);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/render/mesh_renderer.h"
 #include "support/engine_fixture.h"
+#include "support/expect_vec.h"
 #include "worldtools/BuildingSpawner.h"
 #include "worldtools/BuildingSpawner2.h"
 #include "worldtools/BuildingSpawnerV2.h"
@@ -41,11 +42,7 @@ class Blocks : public testsupport::EngineTest {
     }
 };
 
-void ExpectVec(glm::vec3 a, glm::vec3 b) {
-    EXPECT_NEAR(a.x, b.x, kTol);
-    EXPECT_NEAR(a.y, b.y, kTol);
-    EXPECT_NEAR(a.z, b.z, kTol);
-}
+using testsupport::ExpectVec;
 
 }  // namespace
 

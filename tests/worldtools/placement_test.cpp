@@ -11,6 +11,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "support/engine_fixture.h"
+#include "support/expect_vec.h"
 #include "worldtools/CableMaker.h"
 #include "worldtools/CablePoints.h"
 #include "worldtools/PathPrefabSpawner.h"
@@ -22,11 +23,7 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-void ExpectVec(glm::vec3 a, glm::vec3 b, float tol = kTol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testsupport::ExpectVec;
 
 class Placement : public testsupport::EngineTest {
   protected:

@@ -85,17 +85,20 @@ void Chevron(GameObject* parent, float dir, glm::vec4 color) {
 void Hold(Button* b, std::function<void(bool)> fn) {
     auto held = std::make_shared<bool>(false);
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(fn));
-    b->onPointerDown.Subscribe([held, shared] {
-        *held = true;
-        (*shared)(true);
-    });
+    // Wiring of the button's own events: it lives as long as the button.
+    b->onPointerDown
+        .Subscribe([held, shared] {
+            *held = true;
+            (*shared)(true);
+        })
+        .Release();
     auto release = [held, shared] {
         if (!*held) return;
         *held = false;
         (*shared)(false);
     };
-    b->onPointerUp.Subscribe(release);
-    b->onPointerExit.Subscribe(release);
+    b->onPointerUp.Subscribe(release).Release();
+    b->onPointerExit.Subscribe(release).Release();
 }
 
 // The controls reach the car through its static instance, so they need no car to be built and keep

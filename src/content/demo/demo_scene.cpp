@@ -283,13 +283,15 @@ void BuildDemoUi() {
     ui.panel->transform()->SetLocalScale(glm::vec3(0.5f));
     engine::Text* latin = ui.latin;
     auto presses = std::make_shared<int>(0);
-    ui.button->onClick.Subscribe([latin, presses] {
-        ++*presses;
-        // Player text is Persian: "pressed N times", shaped for drawing left to right.
-        static const PersianChar shaper;
-        latin->SetText(shaper.UnityPersianText(std::to_string(*presses) + " بار زده شد"));
-        engine::Log::Info("[Demo] start button pressed");
-    });
+    ui.button->onClick
+        .Subscribe([latin, presses] {
+            ++*presses;
+            // Player text is Persian: "pressed N times", shaped for drawing left to right.
+            static const PersianChar shaper;
+            latin->SetText(shaper.UnityPersianText(std::to_string(*presses) + " بار زده شد"));
+            engine::Log::Info("[Demo] start button pressed");
+        })
+        .Release();  // the button's own wiring
 }
 
 }  // namespace

@@ -11,9 +11,11 @@ namespace content::ui {
 template <class T, class Fn>
 void OnClick(engine::Button* button, T* target, Fn fn) {
     if (!button || !target) return;
-    button->onClick.Subscribe([ref = engine::Ref<T>(target), fn = std::move(fn)] {
-        if (T* t = ref.get()) fn(*t);
-    });
+    button->onClick
+        .Subscribe([ref = engine::Ref<T>(target), fn = std::move(fn)] {
+            if (T* t = ref.get()) fn(*t);
+        })
+        .Release();  // wiring of the button's own event: lives as long as the button
 }
 
 }  // namespace content::ui

@@ -3,9 +3,12 @@
 // Awake (once, when its object is first active), OnEnable, Start (once, before its first Update),
 // FixedUpdate / Update / LateUpdate while active and enabled, OnDisable, OnDestroy.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/object/object.h"
@@ -18,9 +21,10 @@ class Transform;
 class Engine;
 struct Collision;
 class Collider;
+class CloneMap;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -65,11 +69,17 @@ public:
 
     // A copy for cloned objects; components that can be copied override this (see ClonableComponent).
     virtual std::unique_ptr<Component> CloneComponent() const { return nullptr; }
+    // Called on the copy once its whole tree is copied, before anything in it wakes: point every field
+    // that refers into the original tree at its copy, `map(fieldA, fieldB, listC)`. Debug builds log an
+    // error for a copy that still holds a pointer into the original after this.
+    virtual void RemapReferences(const CloneMap&) {}
+    // The copy's own bytes, for that check (ClonableComponent fills it in).
+    virtual std::pair<const void*, std::size_t> CloneFootprint() const { return {nullptr, 0}; }
 
     bool started() const { return state_.started; }
     bool awoken() const { return state_.awoken; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 
@@ -97,9 +107,22 @@ private:
 // Copy-constructible components derive from this to be cloned with their object.
 template <typename Derived, typename Base = Component>
 class ClonableComponent : public Base {
-public:
+  public:
     std::unique_ptr<Component> CloneComponent() const override {
-        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+        // Built in zeroed storage: the clone check reads the copy's bytes, and padding or unused string
+        // space holding leftovers of earlier allocations could look like pointers into the original.
+        static_assert(alignof(Derived) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "plain operator new must fit");
+        void* storage = ::operator new(sizeof(Derived));
+        std::memset(storage, 0, sizeof(Derived));
+        try {
+            return std::unique_ptr<Component>(new (storage) Derived(static_cast<const Derived&>(*this)));
+        } catch (...) {
+            ::operator delete(storage);
+            throw;
+        }
+    }
+    std::pair<const void*, std::size_t> CloneFootprint() const override {
+        return {static_cast<const Derived*>(this), sizeof(Derived)};
     }
 };
 

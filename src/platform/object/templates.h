@@ -14,7 +14,7 @@ class GameObject;
 class Transform;
 
 class Templates {
-public:
+  public:
     // The factory creates and returns the root of a new tree (GameObject::Create and AddComponent).
     using Factory = std::function<GameObject*()>;
 
@@ -25,12 +25,13 @@ public:
 
     // Unknown names log an error and return nullptr.
     static GameObject* Instantiate(std::string_view name, Transform* parent = nullptr);
-    static GameObject* Instantiate(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
-                                   Transform* parent = nullptr);
+    static GameObject* Instantiate(std::string_view name, const glm::vec3& position,
+                                   const glm::quat& rotation, Transform* parent = nullptr);
 };
 
 // Copies an object tree: names, tags, layers, active flags, local poses, and every component that can be
-// cloned (others are left out with a warning). References between components are copied as they are.
+// cloned (others are left out with a warning). Fields that refer into the copied tree are pointed at the
+// copies by each component's RemapReferences; references to anything outside the tree stay.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent = nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/render/quality_settings.h"
 #include "platform/time.h"
@@ -188,6 +189,10 @@ void ParticleSystem::CollectDraws(const CameraView& view, std::vector<DrawItem>&
     DrawItem d = MakeDraw(quads_.mesh, "Particle", view, bounds().center);
     d.dynamic = true;
     out.push_back(std::move(d));
+}
+
+void ParticleSystem::RemapReferences(const CloneMap& map) {
+    map(planes_);
 }
 
 }  // namespace engine

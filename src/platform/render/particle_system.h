@@ -47,6 +47,7 @@ enum class ParticleShape { Point, Sphere, Cone };
 
 class ParticleSystem : public ClonableComponent<ParticleSystem, Renderer> {
   public:
+    void RemapReferences(const CloneMap& map) override;
     // Main settings.
     float duration = 5.0f;
     bool loop = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
@@ -161,6 +162,10 @@ const RectTransform::Parts& RectTransform::parts() const {
             parts_.mask = true;
     }
     return parts_;
+}
+
+void RectTransform::RemapReferences(const CloneMap& map) {
+    map(parts_.graphics, parts_.groups);
 }
 
 }  // namespace engine

@@ -33,6 +33,7 @@ struct UiRect {
 
 class RectTransform final : public ClonableComponent<RectTransform> {
   public:
+    void RemapReferences(const CloneMap& map) override;
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};

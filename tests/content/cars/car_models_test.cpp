@@ -21,6 +21,9 @@
 #include "platform/render/render_settings.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
+#include "vehicle/CarModel.h"
+#include "vehicle/CarModel_Part.h"
+#include "vehicle/WheelGroundFollower.h"
 
 using namespace engine;
 using content::CarBuilder;
@@ -112,7 +115,8 @@ TEST_F(CarModelsTest, TreeCarriesTheBodyPartsAndWheelsTheCarCodeLooksFor) {
         EXPECT_GT(box->center().y - 0.5f * box->size().y, 0.1f);  // clear of the road
         // The only bodies are the detachable parts', riding kinematic until a crash knocks one off.
         for (Rigidbody* rb : car->GetComponentsInChildren<Rigidbody>(true)) {
-            EXPECT_EQ(rb->gameObject()->transform()->parent(), visual->transform()) << rb->gameObject()->name();
+            EXPECT_EQ(rb->gameObject()->transform()->parent(), visual->transform())
+                << rb->gameObject()->name();
             EXPECT_TRUE(rb->isKinematic()) << rb->gameObject()->name();
         }
 
@@ -134,6 +138,48 @@ TEST_F(CarModelsTest, TreeCarriesTheBodyPartsAndWheelsTheCarCodeLooksFor) {
         EXPECT_NE(Child(car, CarPartNames::kHoodSmoke), nullptr);
         EXPECT_TRUE(content::kCarTemplatesRotate180);
         Object::DestroyImmediate(car);
+    }
+}
+
+// Traffic clones a built car rather than building each one: the clone's model must drive the clone's
+// body, wheels and parts, not the original's.
+TEST_F(CarModelsTest, CloneOfACarPointsAtItsOwnBodyWheelsAndParts) {
+    auto within = [](const Transform* t, const GameObject* root) {
+        for (; t; t = t->parent())
+            if (t == root->transform()) return true;
+        return false;
+    };
+    GameObject* car = Make(content::CarSpecs()[5]);
+    ASSERT_NE(car, nullptr);
+    engine::LogCapture capture;
+    GameObject* clone = engine::Instantiate(car, glm::vec3(10, 0, 0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    for (const auto& line : capture.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    auto* original = car->GetComponent<CarModel>();
+    auto* model = clone->GetComponent<CarModel>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->Body, nullptr);
+    EXPECT_EQ(model->Body, Child(clone, CarPartNames::kBody)->transform());
+    EXPECT_EQ(model->bodyVisual, Child(model->Body->gameObject(), CarPartNames::kBodyVisual)->transform());
+    EXPECT_EQ(model->bodyRenderer, model->bodyVisual->gameObject()->GetComponent<MeshRenderer>());
+    EXPECT_EQ(original->Body, Child(car, CarPartNames::kBody)->transform()) << "the original keeps its own";
+
+    ASSERT_EQ(model->allWheels.size(), 4u);
+    EXPECT_EQ(model->allWheels, clone->GetComponentsInChildren<WheelGroundFollower>(true));
+    ASSERT_EQ(model->frontWheels.size(), 2u);
+    ASSERT_EQ(model->rearWheels.size(), 2u);
+    for (auto* w : model->frontWheels) EXPECT_TRUE(within(w->transform(), clone));
+    for (auto* w : model->rearWheels) EXPECT_TRUE(within(w->transform(), clone));
+    for (auto* w : model->allWheels) {
+        ASSERT_NE(w->Child, nullptr);
+        EXPECT_EQ(w->Child->parent(), w->transform());
+    }
+    ASSERT_EQ(model->carParts.size(), CarPartNames::kDetachable.size());
+    EXPECT_EQ(model->carParts, clone->GetComponentsInChildren<CarModel_Part>(true));
+    for (auto* part : model->carParts) {
+        EXPECT_EQ(part->mr, part->GetComponent<MeshRenderer>());
+        EXPECT_EQ(part->rb, part->GetComponent<Rigidbody>());
+        EXPECT_EQ(part->parent, model->bodyVisual);
     }
 }
 

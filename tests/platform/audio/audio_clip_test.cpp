@@ -10,6 +10,7 @@
 #include "platform/assets/resources.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -190,7 +191,8 @@ TEST(AudioClipTest, CreateFromSamplesValidates) {
 }
 
 TEST(AudioClipTest, LoadsFromTheAssetsFolderByRelativePath) {
-    const auto dir = std::filesystem::temp_directory_path() / "taxi_audio_clip_test";
+    const testsupport::TempDir scratch("taxi-audio-clip");
+    const auto& dir = scratch.path();
     std::filesystem::create_directories(dir / "Audio");
     std::filesystem::copy_file(kOgg, dir / "Audio" / "tone.ogg",
                                std::filesystem::copy_options::overwrite_existing);
@@ -204,7 +206,6 @@ TEST(AudioClipTest, LoadsFromTheAssetsFolderByRelativePath) {
     EXPECT_EQ(AudioClip::Load("../outside.wav"), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
     engine::Resources::SetRoot({});
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_image.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 using K = InputAction::Kind;
@@ -210,8 +211,8 @@ TEST_F(InputScriptPlayerTest, ObjectWithoutRectFallsBackToItsButtonAndScreenshot
     int clicks = 0;
     auto sub = bare->AddComponent<Button>()->onClick.Subscribe([&] { clicks++; });
     GameObject::Create("Plain");
-    const auto dir = std::filesystem::temp_directory_path() / "taxi_script_test";
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("taxi-script");
+    const auto& dir = scratch.path();
     const auto file = dir / "play.txt";
     std::ofstream(file) << "0 click Bare\n0 screenshot shots/a.png\n0.2 down Plain\n";
     player = std::make_unique<InputScriptPlayer>();
@@ -225,5 +226,4 @@ TEST_F(InputScriptPlayerTest, ObjectWithoutRectFallsBackToItsButtonAndScreenshot
     EXPECT_EQ(shots, (std::vector<std::string>{"shots/a.png"}));
     EXPECT_TRUE(player->failed());
     EXPECT_EQ(player->error(), "line 3: \"Plain\" has no rect to press");
-    std::filesystem::remove_all(dir);
 }

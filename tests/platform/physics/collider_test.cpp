@@ -83,14 +83,12 @@ TEST_F(PhysicsTest, MeshColliderIsStaticAndRefusesBadMeshes) {
     auto broken = std::make_shared<engine::Mesh>();
     broken->vertices = {{0, 0, 0}};
     broken->submeshes = {{0, 1, 2}};  // indices past the vertices
-    std::vector<std::string> errors;
-    const int sink = engine::Log::AddSink([&](engine::LogLevel l, std::string_view t) {
-        if (l == engine::LogLevel::Error) errors.emplace_back(t);
-    });
-    EXPECT_FALSE(mc->SetSharedMesh(broken));
-    engine::Log::RemoveSink(sink);
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(mc->SetSharedMesh(broken));
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    }
     EXPECT_EQ(mc->sharedMesh(), mesh);
-    EXPECT_EQ(errors.size(), 1u);
     EXPECT_TRUE(Physics::Raycast({3, 5, 3}, {0, -1, 0}));
 
     // Under a body it stays out of the world (with a warning) instead of simulating badly.
@@ -120,15 +118,12 @@ TEST_F(PhysicsTest, NonFinitePosesAndVelocitiesAreRefused) {
     GameObject* wall = StaticBox("Wall", {0, 0, 5});
     Rigidbody* rb = DynamicBox("Body", {5, 0, 0});
     rb->SetUseGravity(false);
-    int warnings = 0;
-    const int sink = engine::Log::AddSink(
-        [&](engine::LogLevel l, std::string_view) { warnings += l == engine::LogLevel::Warning; });
+    engine::LogCapture log;
     const float nan = std::nanf("");
     wall->transform()->SetPosition({nan, 0, 5});
     rb->SetVelocity({nan, 0, 0});
     Steps(3);
-    engine::Log::RemoveSink(sink);
-    EXPECT_EQ(warnings, 2);                               // once each
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);  // once each
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));  // the wall keeps its last good pose
     EXPECT_NEAR(glm::distance(rb->transform()->position(), glm::vec3(5, 0, 0)), 0.0f, 1e-5f);
     EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));

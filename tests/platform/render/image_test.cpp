@@ -1,4 +1,5 @@
 #include "platform/render/image.h"
+#include "support/temp_dir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -111,8 +112,8 @@ TEST(Image, BrokenBytesGiveAnErrorAndAnEmptyImage) {
 }
 
 TEST(Image, SavePngReplacesTheFileWhole) {
-    const auto dir = std::filesystem::temp_directory_path() / "taxi_image_test";
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("taxi-image");
+    const auto& dir = scratch.path();
     const std::string path = (dir / "shot.png").string();
     ASSERT_TRUE(engine::SavePng(Checker(8, 8), path));
     Image back;
@@ -122,5 +123,4 @@ TEST(Image, SavePngReplacesTheFileWhole) {
     std::string why;
     EXPECT_FALSE(engine::SavePng(Checker(8, 8), (dir / "no-such-dir" / "x.png").string(), &why));
     EXPECT_FALSE(why.empty());
-    std::filesystem::remove_all(dir);
 }

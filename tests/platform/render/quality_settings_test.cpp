@@ -70,15 +70,11 @@ TEST_F(QualityTest, LevelsRunFromWeakestToStrongestAndABadIndexChangesNothing) {
     EXPECT_FLOAT_EQ(levels.back().renderScale, 1.0f);
     EXPECT_LT(levels.front().renderScale, 1.0f);
 
-    std::vector<std::string> warnings;
-    const int sink = Log::AddSink([&](LogLevel l, std::string_view t) {
-        if (l == LogLevel::Warning) warnings.emplace_back(t);
-    });
+    LogCapture log;
     QualitySettings::SetQualityLevel(2);
     for (int bad : {-1, static_cast<int>(levels.size()), 1000}) QualitySettings::SetQualityLevel(bad);
-    Log::RemoveSink(sink);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
-    EXPECT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
 }
 
 TEST_F(QualityTest, TheLevelSetsRenderSizeViewportsFarClipAndVsync) {

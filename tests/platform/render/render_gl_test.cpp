@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 using rendertest::Flat;
@@ -436,8 +437,8 @@ TEST_F(GlRenderTest, ANewScreenSizeResizesThePicture) {
 TEST_F(GlRenderTest, ScreenshotIsAReadablePng) {
     MakeCamera({0, 0, 0}, {0.2f, 0.4f, 0.6f, 1});
     Frames(1);
-    const auto path =
-        std::filesystem::temp_directory_path() / ("taxi_shot_" + std::to_string(::getpid()) + ".png");
+    const testsupport::TempDir scratch("taxi-shot");
+    const auto path = scratch.path() / "shot.png";
     std::string why;
     ASSERT_TRUE(device->system().SaveScreenshot(path.string(), &why)) << why;
     Image back;

@@ -12,6 +12,7 @@
 #include "platform/ui/ui_font.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rasterizer.h"
+#include "support/temp_dir.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -41,8 +42,8 @@ TEST_F(UiRenderTest, DemoPanelShowsJoinedPersianTitle) {
     Frames(1);
     Image img = Draw(*demo.canvas->GetComponent<Canvas>(), {1280, 720});
     const char* dir = std::getenv("TAXI_UI_SHOT_DIR");
-    const std::string path =
-        (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / "ui_demo_panel.png";
+    testsupport::TempDir scratch("taxi-ui-shot");
+    const std::string path = (dir ? std::filesystem::path(dir) : scratch.path()) / "ui_demo_panel.png";
     std::string error;
     ASSERT_TRUE(SavePng(img, path, &error)) << error;
 
