@@ -2,7 +2,9 @@
 // without an exception escaping its reader: a hand-edited asset costs a field or the asset, never
 // the game.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -110,12 +112,8 @@ TEST(ShippedAssets, AValueOfAnotherTypeAnywhereNeverThrows) {
 // A number no double can hold makes every asset "not valid JSON": each loader reports it and
 // falls back as for any unreadable asset, and the next use reads the file again.
 TEST(ShippedAssets, ANumberTooLargeForADoubleIsAnUnreadableAsset) {
-    static int counter = 0;
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("taxi-overflow-" + std::to_string(::getpid()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(counter++) +
-         "-" + std::to_string(std::random_device{}()));
+    const testsupport::TempDir scratch("taxi-overflow");
+    const std::filesystem::path& root = scratch.path();
     for (const char* file :
          {"GlobalData.json", "Databases/CarDatabase.json", "Databases/DriverDatabase.json",
           "Databases/UtilityDatabase.json", "DataBases/CurrencyDB.json", "Animations/Panel.json"}) {
@@ -141,8 +139,6 @@ TEST(ShippedAssets, ANumberTooLargeForADoubleIsAnUnreadableAsset) {
     }
     engine::Resources::SetRoot({});
     engine::Resources::ClearCache();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace

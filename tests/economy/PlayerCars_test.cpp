@@ -106,11 +106,6 @@ TEST_F(PlayerCarsTest, StoredListDropsEmptyPiecesAndUnreadableModels) {
 class ShorterCatalogue {
   public:
     explicit ShorterCatalogue(std::size_t cars) {
-        static int counter = 0;
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("taxi-catalogue-" + std::to_string(::getpid()) + "-" + test->name() + "-" +
-                 std::to_string(counter++) + "-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root_ / "Databases");
         const std::filesystem::path shipped = TAXI_TEST_ASSET_DIR;
         std::filesystem::copy_file(shipped / "GlobalData.json", root_ / "GlobalData.json");
@@ -124,12 +119,11 @@ class ShorterCatalogue {
     ~ShorterCatalogue() {
         engine::Resources::SetRoot(TAXI_TEST_ASSET_DIR);
         engine::Resources::ClearCache();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
   private:
-    std::filesystem::path root_;
+    testsupport::TempDir scratch_{"taxi-catalogue"};
+    const std::filesystem::path& root_ = scratch_.path();
 };
 
 // An owned car whose model is unknown (renamed, or dropped from a later catalogue) never blocks a

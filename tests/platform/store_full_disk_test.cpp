@@ -14,6 +14,7 @@
 
 #include "platform/log.h"
 #include "platform/store/settings_store.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -22,19 +23,8 @@ using engine::SettingsStore;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path = fs::temp_directory_path() /
-               ("taxi-store-full-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("taxi-store-full") {}
 };
 
 // --- the budgeted file layer -------------------------------------------------------------------
@@ -180,7 +170,7 @@ std::string Filler(int frame, int key) {
 TEST(SettingsStoreFullDisk, ACheckpointMakesRoomAndNoWriteIsLost) {
     TempDir dir;
     QuotaLayer quota;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     ASSERT_FALSE(store->IsInMemory());
     constexpr int kKeys = 30;
     int frame = 0;
@@ -193,7 +183,7 @@ TEST(SettingsStoreFullDisk, ACheckpointMakesRoomAndNoWriteIsLost) {
     ASSERT_TRUE(store->Commit());
     // Every page is in the file once, as after the log's last automatic checkpoint ...
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     // ... and then the log grows with newer copies of them until the disk is full.
@@ -216,7 +206,7 @@ TEST(SettingsStoreFullDisk, ACheckpointMakesRoomAndNoWriteIsLost) {
     store.reset();
 
     g_budget = -1;
-    store = SettingsStore::Open(dir.path);
+    store = SettingsStore::Open(dir.path());
     EXPECT_EQ(store->GetInt("Coin", 0), frame);
     for (int k = 0; k < kKeys; ++k)
         EXPECT_EQ(store->GetString("k" + std::to_string(k), ""), Filler(frame, k));
@@ -227,7 +217,7 @@ TEST(SettingsStoreFullDisk, ACheckpointMakesRoomAndNoWriteIsLost) {
 TEST(SettingsStoreFullDisk, ChangesWaitForRoomAndAllArriveTogether) {
     TempDir dir;
     QuotaLayer quota;
-    auto store = SettingsStore::Open(dir.path);
+    auto store = SettingsStore::Open(dir.path());
     store->SetInt("Coin", 100);
     store->SetInt("Old", 1);
     ASSERT_TRUE(store->Commit());
@@ -252,7 +242,7 @@ TEST(SettingsStoreFullDisk, ChangesWaitForRoomAndAllArriveTogether) {
     EXPECT_FALSE(store->HasPendingWrites());
     store.reset();
 
-    store = SettingsStore::Open(dir.path);
+    store = SettingsStore::Open(dir.path());
     EXPECT_EQ(store->GetInt("Coin", 0), 104);
     EXPECT_FALSE(store->HasKey("Old"));
     int missing = 0;
