@@ -14,7 +14,7 @@ constexpr const char* kSfxKey = "AudioVolume_Sfxs";
 }  // namespace
 
 void AudioCore::Awake() {
-    instance_ = this;
+    PublishInstance();
 }
 
 void AudioCore::Start() {
@@ -22,7 +22,7 @@ void AudioCore::Start() {
 }
 
 void AudioCore::OnDestroy() {
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }
 
 float AudioCore::AudioVolume_Musics() const {

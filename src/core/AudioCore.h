@@ -4,15 +4,14 @@
 #include <memory>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 
 namespace engine {
 class AudioMixer;
 }
 
-class AudioCore : public engine::Component {
+class AudioCore : public engine::Component, public engine::Singleton<AudioCore> {
   public:
-    static AudioCore* Instance() { return instance_; }
-
     std::shared_ptr<engine::AudioMixer> BaseAudioMixer;
     float MusicDefualt = 1.0f;
     float DialogueDefualt = 1.0f;
@@ -35,5 +34,4 @@ class AudioCore : public engine::Component {
     static float VolumeToDb(float volume);
 
   private:
-    static inline AudioCore* instance_ = nullptr;
 };

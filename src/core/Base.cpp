@@ -35,7 +35,7 @@ Base::~Base() = default;
 
 void Base::Awake() {
     engine::Time::SetTimeScale(1.0f);
-    instance_ = this;
+    PublishInstance();
     if (!playerCarHelper) playerCarHelper = std::make_unique<PlayerCarHelper>();
     HandHelperToPanels();
     LoadGiftBundles();
@@ -61,7 +61,7 @@ void Base::HandHelperToPanels() {
 }
 
 void Base::OnDestroy() {
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }
 
 void Base::Update() {

@@ -10,6 +10,7 @@
 #include "core/MenuState.h"
 #include "platform/event.h"
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 
 class UIGroup;
 class UIPanel;
@@ -29,15 +30,13 @@ class UI_Store_Driver;
 class UI_Store_SpecialItems;
 class UI_Store_Musics;
 
-class Base : public engine::Component {
+class Base : public engine::Component, public engine::Singleton<Base> {
   public:
     static constexpr int kGiftCoins = 1200;
     static constexpr int kGiftGems = 1201;
     static constexpr int kGiftSmallBundle = 1204;
     static constexpr int kGiftLargeBundle = 1205;
     static constexpr float kLoadGraphicDelay = 0.5f;
-
-    static Base* Instance() { return instance_; }
 
     // The menu camera; told the view index on every state change. Empty until the camera exists.
     std::function<void(int)> _camSys;
@@ -91,7 +90,6 @@ class Base : public engine::Component {
     UIPanel* PanelOf(MenuState state) const;
     bool LoadGiftBundles();
 
-    static inline Base* instance_ = nullptr;
     MenuState _previusState = MenuState::Splash;
     MenuState _state = MenuState::Splash;
     bool giftBundlesLoaded_ = false;

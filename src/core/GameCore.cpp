@@ -12,11 +12,11 @@
 #include "vehicle/CarController.h"
 
 void GameCore::Awake() {
-    instance_ = this;
+    PublishInstance();
 }
 
 void GameCore::OnDestroy() {
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }
 
 void GameCore::Start() {

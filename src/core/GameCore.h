@@ -5,6 +5,7 @@
 
 #include "platform/event.h"
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 #include "platform/routine.h"
 
 namespace engine {
@@ -14,11 +15,9 @@ class Transform;
 }  // namespace engine
 class TutorialPage;
 
-class GameCore : public engine::Component {
+class GameCore : public engine::Component, public engine::Singleton<GameCore> {
   public:
     static constexpr float kAutoPlayDelay = 1.0f;
-
-    static GameCore* Instance() { return instance_; }
 
     bool AutoPlay = false;  // start a drive 1 s after the scene starts, skipping the menu
     engine::ParticleSystem* _startGameParticle = nullptr;
@@ -42,7 +41,6 @@ class GameCore : public engine::Component {
     engine::Routine OpeningSequence();
     void SetCanvasesShown(bool shown);
 
-    static inline GameCore* instance_ = nullptr;
     bool isGameStarted = false;
     bool starting_ = false;  // the sequence runs but has not yet reached isGameStarted
 };

@@ -22,7 +22,7 @@ void GamePlay_Pause::Update() {
 }
 
 void GamePlay_Pause::OnPauseClick() {
-    TimeService* time = TimeService::Instance;
+    TimeService* time = TimeService::Instance();
     if (!time) {
         engine::Log::Warning("[GamePlay_Pause] No TimeService.");
         meFreezeTime = false;
@@ -40,14 +40,14 @@ void GamePlay_Pause::OnContinueClick() {
 }
 
 void GamePlay_Pause::Deactive() {
-    if (meFreezeTime && TimeService::Instance) TimeService::Instance->LerpTimeScale(1.0f);
+    if (meFreezeTime && TimeService::Instance()) TimeService::Instance()->LerpTimeScale(1.0f);
     meFreezeTime = false;
     if (pageObj) pageObj->SetActive(false);
 }
 
 void GamePlay_Pause::OnMenuClick() {
     // One drive per load of "Control": the way back is a fresh start through the loader.
-    if (TimeService::Instance) TimeService::Instance->ResetTimeScale();
+    if (TimeService::Instance()) TimeService::Instance()->ResetTimeScale();
     engine::SceneManager::LoadScene("Loading");
 }
 

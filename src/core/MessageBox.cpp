@@ -14,7 +14,7 @@ void SetShown(engine::GameObject* obj, bool shown) {
 }  // namespace
 
 void MessageBox::Awake() {
-    instance_ = this;
+    PublishInstance();
 }
 
 void MessageBox::Start() {
@@ -23,7 +23,7 @@ void MessageBox::Start() {
 }
 
 void MessageBox::OnDestroy() {
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }
 
 void MessageBox::Show(const std::string& line1, const std::string& line2, bool ask) {

@@ -5,16 +5,15 @@
 #include <string>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 
 namespace engine {
 class GameObject;
 class Text;
 }  // namespace engine
 
-class MessageBox : public engine::Component {
+class MessageBox : public engine::Component, public engine::Singleton<MessageBox> {
   public:
-    static MessageBox* Instance() { return instance_; }
-
     engine::Text* UpLineText = nullptr;
     engine::Text* CenterLineText = nullptr;
     engine::Text* DownLineText = nullptr;
@@ -39,7 +38,6 @@ class MessageBox : public engine::Component {
   private:
     void Show(const std::string& line1, const std::string& line2, bool ask);
 
-    static inline MessageBox* instance_ = nullptr;
     std::function<void()> _ShowMessageEnd;
     std::function<void(bool)> _AskMessageEnd;
     bool shownBeforeStart_ = false;

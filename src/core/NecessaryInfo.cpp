@@ -3,9 +3,9 @@
 #include "platform/object/singleton.h"
 
 void NecessaryInfo::Awake() {
-    instance_ = this;
+    PublishInstance();
 }
 
 void NecessaryInfo::OnDestroy() {
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 
-class NecessaryInfo : public engine::Component {
+class NecessaryInfo : public engine::Component, public engine::Singleton<NecessaryInfo> {
   public:
-    static NecessaryInfo* Instance() { return instance_; }
-
     int FreeCoin_Telegram = 100;
     int FreeCoin_Instagram = 100;
     int FreeCoin_Share = 100;
@@ -26,5 +25,4 @@ class NecessaryInfo : public engine::Component {
     const std::string& GetCashUnit() const { return FarsiCashUnit; }
 
   private:
-    static inline NecessaryInfo* instance_ = nullptr;
 };

@@ -24,7 +24,7 @@ const char* TierName(QualityTier t) {
 }  // namespace
 
 void QualityManager::Awake() {
-    instance_ = this;
+    PublishInstance();
 }
 
 void QualityManager::Start() {
@@ -38,7 +38,7 @@ void QualityManager::Start() {
 }
 
 void QualityManager::OnDestroy() {
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }
 
 int QualityManager::Saved() {

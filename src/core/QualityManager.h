@@ -7,14 +7,13 @@
 #include "core/QualityProfile.h"
 #include "platform/event.h"
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 #include "platform/routine.h"
 
-class QualityManager : public engine::Component {
+class QualityManager : public engine::Component, public engine::Singleton<QualityManager> {
   public:
     static constexpr const char* kQualityKey = "Quality";
     static constexpr int kDefaultQuality = static_cast<int>(QualityTier::High);
-
-    static QualityManager* Instance() { return instance_; }
 
     std::vector<std::shared_ptr<const QualityProfile>> profiles;  // indexed by tier
     bool applyOnStart = true;                                     // kept for the scene data; not read
@@ -37,6 +36,5 @@ class QualityManager : public engine::Component {
     engine::Routine ApplyRoutine(std::shared_ptr<const QualityProfile> profile);
     void HandTrafficOver(const QualityProfile& profile) const;
 
-    static inline QualityManager* instance_ = nullptr;
     engine::RoutineId apply_;
 };

@@ -9,11 +9,13 @@
 using engine::Time;
 
 void TimeService::Awake() {
-    if (!engine::ClaimSingleton(Instance, this)) return;
+    if (!ClaimInstance()) return;
     engine::Object::DontDestroyOnLoad(gameObject());
 }
 
-void TimeService::OnDestroy() { engine::ReleaseSingleton(Instance, this); }
+void TimeService::OnDestroy() {
+    ReleaseInstance();
+}
 
 void TimeService::LerpTimeScale(float targetScale, std::function<void()> onComplete) {
     IsFreeze = targetScale <= 0.01f;

@@ -4,12 +4,11 @@
 #include <functional>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 #include "platform/routine.h"
 
-class TimeService : public engine::Component {
-public:
-    static inline TimeService* Instance = nullptr;
-
+class TimeService : public engine::Component, public engine::Singleton<TimeService> {
+  public:
     float defaultDuration = 1.0f;  // seconds of real time per ease
     engine::RoutineId currentRoutine;
     bool IsFreeze = false;
@@ -21,6 +20,6 @@ public:
     void LerpTimeScale(float targetScale, std::function<void()> onComplete = nullptr);
     void ResetTimeScale();
 
-private:
+  private:
     engine::Routine Ease(float target, float duration, std::function<void()> onComplete);
 };

@@ -5,11 +5,11 @@
 #include "platform/ui/canvas_group.h"
 
 void UI_GameplayControl::Awake() {
-    instance_ = this;
+    PublishInstance();
 }
 
 void UI_GameplayControl::OnDestroy() {
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }
 
 void UI_GameplayControl::SetState(bool hide) {

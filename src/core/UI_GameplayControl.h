@@ -2,16 +2,15 @@
 // The driving controls' canvas: hidden and deaf to touches while the car is held (boarding,
 // repair) or the driver walks.
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 
 namespace engine {
 class Animator;
 class CanvasGroup;
 }  // namespace engine
 
-class UI_GameplayControl : public engine::Component {
+class UI_GameplayControl : public engine::Component, public engine::Singleton<UI_GameplayControl> {
   public:
-    static UI_GameplayControl* Instance() { return instance_; }
-
     engine::Animator* animator = nullptr;  // bool parameter "Hide"
     engine::CanvasGroup* canvasGroup = nullptr;
 
@@ -21,5 +20,4 @@ class UI_GameplayControl : public engine::Component {
     void SetState(bool hide);
 
   private:
-    static inline UI_GameplayControl* instance_ = nullptr;
 };

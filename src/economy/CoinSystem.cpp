@@ -41,13 +41,13 @@ void CoinSystem::SetGem(int v) {
 }
 
 void CoinSystem::Awake() {
-    if (!engine::ClaimSingleton(_refrence, this)) return;
+    if (!ClaimInstance()) return;
     _currentState = VisibilityState::IsHidden;
     RefreshSizes();
 }
 
 void CoinSystem::OnDestroy() {
-    engine::ReleaseSingleton(_refrence, this);
+    ReleaseInstance();
 }
 
 void CoinSystem::AddCoin(int value, bool mute) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 
 namespace engine {
 class Animator;
@@ -17,7 +18,7 @@ class CoinSystem_AddNumber;
 
 enum class VisibilityState { IsShowen = 0, IsHidden = 1 };
 
-class CoinSystem : public engine::Component {
+class CoinSystem : public engine::Component, public engine::Singleton<CoinSystem> {
   public:
     // One counting animation of a board.
     struct lerpClass {
@@ -49,8 +50,6 @@ class CoinSystem : public engine::Component {
     std::vector<lerpClass> Lerps;
     float LerpDuration = 1.0f;  // real seconds
     float timeScaleRatio = 1.0f;
-
-    static CoinSystem* Instance() { return _refrence; }
 
     // Straight to the store on every access; no copy is kept.
     static int Coin();
@@ -88,6 +87,5 @@ class CoinSystem : public engine::Component {
     void PopUp(PopUpSlot slot, int amount, engine::RectTransform* pos);
     void PlaySfx();
 
-    static inline CoinSystem* _refrence = nullptr;
     VisibilityState _currentState = VisibilityState::IsHidden;
 };

@@ -9,11 +9,11 @@
 #include "platform/ui/rect_transform.h"
 
 void CoinVisualizer::Awake() {
-    engine::ClaimSingleton(_refrence, this);
+    ClaimInstance();
 }
 
 void CoinVisualizer::OnDestroy() {
-    engine::ReleaseSingleton(_refrence, this);
+    ReleaseInstance();
 }
 
 void CoinVisualizer::ShowCoin(const std::string& id, glm::vec3 startWorldPos,

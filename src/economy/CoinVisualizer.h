@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 #include "platform/routine.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ class RectTransform;
 }  // namespace engine
 class CoinVisualizer_Coin;
 
-class CoinVisualizer : public engine::Component {
+class CoinVisualizer : public engine::Component, public engine::Singleton<CoinVisualizer> {
   public:
     std::vector<CoinVisualizer_Coin*> Coins;  // pool
     engine::Canvas* MyCanvas = nullptr;
@@ -25,8 +26,6 @@ class CoinVisualizer : public engine::Component {
     float MoveDuration = 0.8f;  // seconds of flight
     int currentCount = 0;
     std::map<std::string, std::function<void()>> _showCoinDic;  // burst id -> arrival callback
-
-    static CoinVisualizer* Instance() { return _refrence; }
 
     // A burst already waiting under id makes the call do nothing.
     void ShowCoin(const std::string& id, glm::vec3 startWorldPos, engine::RectTransform* targetWorldPos,
@@ -38,6 +37,4 @@ class CoinVisualizer : public engine::Component {
 
   private:
     engine::Routine Spawn(std::string id, glm::vec3 start, engine::RectTransform* target, int count);
-
-    static inline CoinVisualizer* _refrence = nullptr;
 };

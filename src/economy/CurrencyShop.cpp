@@ -8,7 +8,7 @@
 #include "platform/object/singleton.h"
 
 void CurrencyShop::Awake() {
-    engine::ClaimSingleton(_refrence, this);
+    ClaimInstance();
 }
 
 void CurrencyShop::Start() {
@@ -17,7 +17,7 @@ void CurrencyShop::Start() {
 }
 
 void CurrencyShop::OnDestroy() {
-    engine::ReleaseSingleton(_refrence, this);
+    ReleaseInstance();
 }
 
 engine::GameObject* CurrencyShop::WindowObject() const {

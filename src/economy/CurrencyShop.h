@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 
 namespace engine {
 class GameObject;
@@ -11,7 +12,7 @@ class GameObject;
 class CurrencyShop_TabButton;
 class UI_CurrencyShop_Item;
 
-class CurrencyShop : public engine::Component {
+class CurrencyShop : public engine::Component, public engine::Singleton<CurrencyShop> {
   public:
     enum class Tab { Coin = 0, Chest = 3, Free = 4 };
 
@@ -23,8 +24,6 @@ class CurrencyShop : public engine::Component {
     std::vector<CurrencyShop_TabButton*> TabButtons;
     std::vector<UI_CurrencyShop_Item*> CoinTab_ItemButtons;   // one per coin pack, in table order
     std::vector<UI_CurrencyShop_Item*> ChestTab_ItemButtons;  // one per chest
-
-    static CurrencyShop* Instance() { return _refrence; }
 
     // Shows the window on that page.
     void ShowTab(Tab t);
@@ -40,7 +39,6 @@ class CurrencyShop : public engine::Component {
     engine::GameObject* WindowObject() const;
     static void Fill(const std::vector<UI_CurrencyShop_Item*>& items, int type);
 
-    static inline CurrencyShop* _refrence = nullptr;
     Tab _currentTab = Tab::Coin;
     bool openedBeforeStart_ = false;
 };

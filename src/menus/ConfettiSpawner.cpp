@@ -11,7 +11,7 @@
 #include "platform/ui/rect_transform.h"
 
 void ConfettiSpawner::Awake() {
-    if (!engine::ClaimSingleton(instance_, this)) return;
+    if (!ClaimInstance()) return;
     for (int i = 0; i < poolSize; ++i)
         if (ConfettiParticle* p = Create()) {
             p->gameObject()->SetActive(false);
@@ -20,7 +20,7 @@ void ConfettiSpawner::Awake() {
 }
 
 void ConfettiSpawner::OnDestroy() {
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }
 
 ConfettiParticle* ConfettiSpawner::Create() {

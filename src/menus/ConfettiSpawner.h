@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 #include "platform/ui/ui_sprite.h"
 
 namespace engine {
@@ -14,10 +15,8 @@ class Transform;
 }
 class ConfettiParticle;
 
-class ConfettiSpawner : public engine::Component {
+class ConfettiSpawner : public engine::Component, public engine::Singleton<ConfettiSpawner> {
   public:
-    static ConfettiSpawner* Instance() { return instance_; }
-
     // Scene values.
     engine::Transform* canvasRoot = nullptr;  // a full-screen rect the pieces move in
     std::string confettiPrefab;               // template name; its root carries ConfettiParticle
@@ -36,7 +35,6 @@ class ConfettiSpawner : public engine::Component {
   private:
     ConfettiParticle* Create();
 
-    static inline ConfettiSpawner* instance_ = nullptr;
     std::deque<ConfettiParticle*> pool;
     int created_ = 0;
 };

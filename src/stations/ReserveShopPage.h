@@ -11,6 +11,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 #include "platform/ui/ui_sprite.h"
 
 namespace engine {
@@ -31,14 +32,14 @@ struct ReserveShopNames {
 };
 
 template <class Derived, class Traits>
-class ReserveShopPage : public engine::Component {
+class ReserveShopPage : public engine::Component, public engine::Singleton<Derived> {
   public:
     using NitroPack = typename Traits::Pack;
 
     static constexpr const char* HIDE_TRIGGER = "Hide";
     static constexpr int kMaxConfetti = 100;
 
-    static Derived* Instance() { return instance_; }
+    using engine::Singleton<Derived>::Instance;
 
     // Scene values.
     engine::GameObject* PanelObj = nullptr;
@@ -76,7 +77,6 @@ class ReserveShopPage : public engine::Component {
   private:
     Derived* Self() { return static_cast<Derived*>(this); }
 
-    static inline Derived* instance_ = nullptr;
     std::function<void()> _onClose;
 };
 

@@ -19,14 +19,14 @@
 
 template <class Derived, class Traits>
 void ReserveShopPage<Derived, Traits>::Awake() {
-    if (!engine::ClaimSingleton(instance_, Self())) return;
+    if (!this->ClaimInstance()) return;
     if (!isShopPopulated) PopulateShop();
     if (PanelObj) PanelObj->SetActive(false);
 }
 
 template <class Derived, class Traits>
 void ReserveShopPage<Derived, Traits>::OnDestroy() {
-    engine::ReleaseSingleton(instance_, Self());
+    this->ReleaseInstance();
 }
 
 template <class Derived, class Traits>

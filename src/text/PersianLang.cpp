@@ -7,7 +7,7 @@
 #include "platform/text/utf8.h"
 
 void PersianLang::Awake() {
-    refrence = this;
+    PublishInstance();
 }
 
 void PersianLang::Start() {
@@ -15,7 +15,7 @@ void PersianLang::Start() {
 }
 
 void PersianLang::OnDestroy() {
-    engine::ReleaseSingleton(refrence, this);
+    ReleaseInstance();
 }
 
 std::string PersianLang::GetText(std::string_view text) const {

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 #include "text/PersianChar.h"
 
-class PersianLang : public engine::Component {
+class PersianLang : public engine::Component, public engine::Singleton<PersianLang> {
   public:
-    static inline PersianLang* refrence = nullptr;
     // What GetLines ends every line with.
     static constexpr std::string_view kNewLine = "\n";
 

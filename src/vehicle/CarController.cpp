@@ -41,13 +41,13 @@ float Clamp01(float x) {
 }  // namespace
 
 void CarController::Awake() {
-    engine::ClaimSingleton(instance_, this);
+    ClaimInstance();
     if (!_transform) _transform = transform();
 }
 
 void CarController::OnDestroy() {
     startGameSubscription_.Unsubscribe();
-    engine::ReleaseSingleton(instance_, this);
+    ReleaseInstance();
 }
 
 void CarController::Start() {
@@ -319,14 +319,14 @@ void CarController::ActivateNitro() {
         return;
     }
     const bool opened = openNitroPage && openNitroPage([] {
-                            if (TimeService::Instance) TimeService::Instance->LerpTimeScale(1);
+                            if (TimeService::Instance()) TimeService::Instance()->LerpTimeScale(1);
                         });
     if (!opened) {
         engine::Log::Warning("[CarController] nitro store empty and no nitro page to sell more");
         return;
     }
     // The page only closes on a later tap, so freezing after opening it is the same as before.
-    if (TimeService::Instance) TimeService::Instance->LerpTimeScale(0);
+    if (TimeService::Instance()) TimeService::Instance()->LerpTimeScale(0);
 }
 
 void CarController::DeactivateNitro() {

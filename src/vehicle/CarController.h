@@ -14,6 +14,7 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/event.h"
 #include "platform/object/component.h"
+#include "platform/object/singleton.h"
 
 namespace engine {
 class GameObject;
@@ -26,10 +27,8 @@ class DataBase_Car;
 class Fuel;
 class TutorialPage;
 
-class CarController : public engine::Component {
+class CarController : public engine::Component, public engine::Singleton<CarController> {
   public:
-    static CarController* Instance() { return instance_; }
-
     static constexpr const char* kPlayerCarBodyTag = "PlayerCarBody";
 
     engine::Event<CarModel*> OnUpdateCarMode;  // the car model is ready (deferred set-up)
@@ -153,7 +152,6 @@ class CarController : public engine::Component {
     void SpeedStep(float dt);
     void PlayAt(engine::ParticleSystem* effect, glm::vec3 position);
 
-    static inline CarController* instance_ = nullptr;
     engine::EventHandle startGameSubscription_;
     bool _isBlockByPassenger = false;
     float wheelRotReveerseTemp = 1;

@@ -133,14 +133,14 @@ void FuelUI::Update() {
 }
 
 void FuelUI::OnFuelClick() {
-    if (TimeService::Instance) TimeService::Instance->LerpTimeScale(0);
+    if (TimeService::Instance()) TimeService::Instance()->LerpTimeScale(0);
     refeshExtraFuel();
     const bool opened = openFuelPage && openFuelPage([ref = engine::Ref<FuelUI>(this)] {
                             if (FuelUI* self = ref.get()) self->refeshExtraFuel();
-                            if (TimeService::Instance) TimeService::Instance->LerpTimeScale(1);
+                            if (TimeService::Instance()) TimeService::Instance()->LerpTimeScale(1);
                         });
     if (!opened) {
         engine::Log::Warning("[FuelUI] No fuel page.");
-        if (TimeService::Instance) TimeService::Instance->LerpTimeScale(1);
+        if (TimeService::Instance()) TimeService::Instance()->LerpTimeScale(1);
     }
 }

@@ -40,7 +40,7 @@ void UI_EmptyFuel::Bind(Fuel* f) {
 
 void UI_EmptyFuel::Active() {
     // TODO(voice): DriverVoice.Play(DriverDialogue.OutOfFuel)
-    if (TimeService::Instance) TimeService::Instance->LerpTimeScale(0);
+    if (TimeService::Instance()) TimeService::Instance()->LerpTimeScale(0);
     if (Obj) Obj->SetActive(true);
 }
 
@@ -54,7 +54,7 @@ void UI_EmptyFuel::OnGasClick() {
     wallet->UseGem(PriceGem, true, [ref = engine::Ref<UI_EmptyFuel>(this)](bool ok) {
         UI_EmptyFuel* self = ref.get();
         if (!ok || !self) return;
-        if (TimeService::Instance) TimeService::Instance->ResetTimeScale();
+        if (TimeService::Instance()) TimeService::Instance()->ResetTimeScale();
         if (self->fuel) self->fuel->AddFuel(self->RefillLiters);
         if (self->Obj) self->Obj->SetActive(false);
     });
@@ -62,6 +62,6 @@ void UI_EmptyFuel::OnGasClick() {
 
 void UI_EmptyFuel::OnMenuClick() {
     // One drive per load of the city: the way back is a fresh start through the loader.
-    if (TimeService::Instance) TimeService::Instance->ResetTimeScale();
+    if (TimeService::Instance()) TimeService::Instance()->ResetTimeScale();
     engine::SceneManager::LoadScene("Loading");
 }

@@ -11,11 +11,9 @@ using testsupport::EngineTest;
 namespace {
 
 class TimeServiceTest : public EngineTest {
-protected:
+  protected:
     TimeService* service = nullptr;
-    void SetUp() override {
-        service = GameObject::Create("TimeService")->AddComponent<TimeService>();
-    }
+    void SetUp() override { service = GameObject::Create("TimeService")->AddComponent<TimeService>(); }
     // Frames of real time until `seconds` have passed.
     void RealSeconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
 };
@@ -67,17 +65,17 @@ TEST_F(TimeServiceTest, ResetStopsTheEase) {
 }
 
 TEST_F(TimeServiceTest, OneInstanceSurvivesSceneLoadsAndSecondCopiesGo) {
-    ASSERT_EQ(TimeService::Instance, service);
+    ASSERT_EQ(TimeService::Instance(), service);
     engine::SceneManager::Register("Next", [](engine::SceneBuilder& b) {
         b.Step("dup", [] { GameObject::Create("TimeService")->AddComponent<TimeService>(); });
     });
     engine::SceneManager::LoadScene("Next");
     Frames(1);
-    EXPECT_EQ(TimeService::Instance, service);
+    EXPECT_EQ(TimeService::Instance(), service);
     EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("Untagged").size(), 1u);
     engine::Object::Destroy(service->gameObject());
     Frames(1);
-    EXPECT_EQ(TimeService::Instance, nullptr);
+    EXPECT_EQ(TimeService::Instance(), nullptr);
 }
 
 }  // namespace

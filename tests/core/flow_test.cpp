@@ -567,7 +567,7 @@ TEST_F(PauseTest, MenuResetsTimeAndReloadsTheLoader) {
     Frames(1);
     EXPECT_EQ(loaderBuilds, 1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Loading");
-    EXPECT_EQ(TimeService::Instance, timeService) << "survives the reload";
+    EXPECT_EQ(TimeService::Instance(), timeService) << "survives the reload";
     Frames(60);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }

@@ -19,7 +19,7 @@ class PersianLangTest : public EngineTest {
 };
 
 TEST_F(PersianLangTest, PublishesItselfAndMakesItsConvertorAtStart) {
-    EXPECT_EQ(PersianLang::refrence, lang);
+    EXPECT_EQ(PersianLang::Instance(), lang);
     engine::LogCapture log;
     // Too early: it says so, and the text still comes through shaped.
     EXPECT_EQ(engine::DecodeUtf8(lang->GetText("\u0628\u0627\u0628")), U"\uFE8F\uFE8E\uFE91");
@@ -33,7 +33,7 @@ TEST_F(PersianLangTest, ReleasesTheStaticFieldWhenDestroyed) {
     Frames(1);
     engine::Object::Destroy(lang->gameObject());
     Frames(1);
-    EXPECT_EQ(PersianLang::refrence, nullptr);
+    EXPECT_EQ(PersianLang::Instance(), nullptr);
 }
 
 TEST_F(PersianLangTest, GetLinesReversesTheDollarSeparatedLines) {

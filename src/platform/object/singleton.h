@@ -1,6 +1,7 @@
 #pragma once
-// Managers publish themselves in a static field when created. A second copy of a manager that must be
-// unique (one carried over from an earlier scene already holds the field) destroys its own object.
+// Managers publish themselves in a static field when created, and everybody reaches them through
+// Instance(). Scene managers publish the newest copy; managers that outlive scene loads claim the
+// field, and a second copy (a scene loaded again brings one) destroys its own object.
 #include "platform/object/game_object.h"
 
 namespace engine {
@@ -22,5 +23,24 @@ template <typename T>
 void ReleaseSingleton(T*& slot, T* self) {
     if (slot == self) slot = nullptr;
 }
+
+// The one way a manager is published and reached: derive from Singleton<Manager> beside Component,
+// call PublishInstance() or ClaimInstance() in Awake and ReleaseInstance() in OnDestroy.
+template <typename T>
+class Singleton {
+  public:
+    static T* Instance() { return instance_; }
+
+  protected:
+    Singleton() = default;
+    ~Singleton() = default;
+    void PublishInstance() { instance_ = Self(); }
+    bool ClaimInstance() { return ClaimSingleton(instance_, Self()); }
+    void ReleaseInstance() { ReleaseSingleton(instance_, Self()); }
+
+  private:
+    T* Self() { return static_cast<T*>(this); }
+    static inline T* instance_ = nullptr;
+};
 
 }  // namespace engine
