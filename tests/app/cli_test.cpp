@@ -45,17 +45,44 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
     }
 }
 
+// Nearest-rank percentiles, read from the histogram to within its bin's half width (under half a per cent).
 TEST(RunReportTest, FrameTimePercentilesUseNearestRank) {
-    std::vector<double> ms;
-    for (int i = 1; i <= 100; ++i) ms.push_back(i);
-    const auto s = app::SummariseFrameTimes(ms);
-    EXPECT_DOUBLE_EQ(s.median, 50);
-    EXPECT_DOUBLE_EQ(s.p99, 99);
-    EXPECT_DOUBLE_EQ(s.max, 100);
-    const auto one = app::SummariseFrameTimes({3.0});
-    EXPECT_DOUBLE_EQ(one.median, 3.0);
-    EXPECT_DOUBLE_EQ(one.p99, 3.0);
-    EXPECT_DOUBLE_EQ(app::SummariseFrameTimes({}).max, 0.0);
+    app::FrameTimeStats stats;
+    for (int i = 1; i <= 100; ++i) stats.Add(i);
+    const auto s = stats.Summary();
+    EXPECT_NEAR(s.median, 50, 50 * 0.004);
+    EXPECT_NEAR(s.p99, 99, 99 * 0.004);
+    EXPECT_DOUBLE_EQ(s.max, 100);  // the largest is kept exactly
+    EXPECT_EQ(stats.count(), 100u);
+    app::FrameTimeStats one;
+    one.Add(3.0);
+    EXPECT_DOUBLE_EQ(one.Summary().median, 3.0);  // never outside what was seen
+    EXPECT_DOUBLE_EQ(one.Summary().p99, 3.0);
+    EXPECT_DOUBLE_EQ(app::FrameTimeStats().Summary().max, 0.0);
+    // Times outside the histogram's span, and ones no clock gives, still count and stay in order.
+    app::FrameTimeStats odd;
+    for (double ms : {0.0, -1.0, 1e-9, 0.02, 5e4}) odd.Add(ms);
+    EXPECT_EQ(odd.count(), 5u);
+    EXPECT_DOUBLE_EQ(odd.Summary().max, 5e4);
+    EXPECT_LE(odd.Summary().median, 0.02);
+    odd.Clear();
+    EXPECT_EQ(odd.count(), 0u);
+    EXPECT_DOUBLE_EQ(odd.Summary().max, 0.0);
+}
+
+// An hour of frames at 60 a second costs what one frame does: the stats are a fixed histogram.
+TEST(RunReportTest, FrameTimeStatsDoNotGrowWithFrames) {
+    app::FrameTimeStats stats;
+    stats.Add(1.0);
+    const std::size_t bytes = stats.MemoryBytes();
+    EXPECT_LT(bytes, 64u * 1024u);
+    for (int i = 0; i < 216000; ++i) stats.Add(1.0 + (i % 1000) * 0.01);  // 1 to 11 ms
+    EXPECT_EQ(stats.MemoryBytes(), bytes);
+    EXPECT_EQ(stats.count(), 216001u);
+    const auto s = stats.Summary();
+    EXPECT_NEAR(s.median, 5.99, 5.99 * 0.004);
+    EXPECT_NEAR(s.p99, 10.89, 10.89 * 0.004);
+    EXPECT_DOUBLE_EQ(s.max, 1.0 + 999 * 0.01);
 }
 
 TEST(CommandLineTest, RenderOptions) {

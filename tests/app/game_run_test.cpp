@@ -211,6 +211,33 @@ TEST_F(GameRunTest, InputScriptTapsButtonsAndStopsOnABadLine) {
     EXPECT_FALSE(fs::exists(report));
 }
 
+// What a script cannot be is refused before the run starts, with a short message and status 2.
+TEST_F(GameRunTest, InputScriptThatCannotRunIsRefusedUpFront) {
+    const fs::path script = dir / "play.txt", report = dir / "r.json";
+    const std::string common = " --headless --scene Demo --data-dir '" + (dir / "data").string() +
+                               "' --report '" + report.string() + "'";
+    auto folder = Run("--input-script '" + dir.string() + "'" + common);
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
+    EXPECT_FALSE(fs::exists(report));
+
+    // A time no run reaches would keep a headless run going for ever.
+    for (const char* line : {"1e308 quit\n", "0.5 click UiDemoCanvas/DemoPanel/StartButton\n86400 quit\n"}) {
+        std::ofstream(script) << line;
+        auto r = Run("--input-script '" + script.string() + "'" + common);
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_NE(r.err.find("times are at most 3600 s"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(report));
+    }
+
+    // A megabyte line is named by its length, not echoed.
+    std::ofstream(script) << "0 click " << std::string(2u << 20, 'A') << "\n";
+    auto huge = Run("--input-script '" + script.string() + "'" + common, "env -u TAXI_LOG_QUIET");
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(huge.err.find("line 1: the line is 2097160 bytes long"), std::string::npos) << huge.err.size();
+    EXPECT_LT(huge.err.size(), 4096u);
+}
+
 // The real desktop path: an X server (Xvfb), an SDL window with a GL ES context, and mouse clicks
 // from outside that must land on the demo's button (window pixels from the top-left turned into
 // screen pixels from the bottom-left on the way in).

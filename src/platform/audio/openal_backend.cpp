@@ -4,10 +4,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -215,7 +217,7 @@ class OpenALBackend final : public AudioBackend {
         std::shared_ptr<const AudioClip> clip;
         std::unique_ptr<AudioClip::Reader> reader;
         std::int64_t next = 0;  // first frame not yet queued
-        VoiceParams params;  // as last given, gain floored at 0
+        VoiceParams params;     // as last given, gain floored at 0
     };
 
     Voice* At(int id) {
@@ -317,12 +319,35 @@ std::unique_ptr<AudioBackend> MakeWithContext(ALCdevice* device, const ALCint* a
     return std::make_unique<OpenALBackend>(device, context, loopback);
 }
 
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, opening a device prints a dozen lines of OpenAL Soft's and ALSA's own errors;
+// the audio system says it once ("sound is off"). Whoever sets ALSOFT_LOGLEVEL wants them all. Must
+// run before OpenAL's first call, which reads its log level.
+void QuietDeviceErrors() {
+    static const bool once = [] {
+        if (std::getenv("ALSOFT_LOGLEVEL")) return false;
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // ALSA prints through its own error handler, which OpenAL leaves as it is. The library stays
+        // loaded (OpenAL loads the same one), so the handler holds.
+        if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+                set(&SilentAlsaError);
+        }
+        return true;
+    }();
+    (void)once;
+}
+
 using LoopbackOpenFn = ALCdevice*(ALC_APIENTRY*)(const ALCchar*);
 using RenderFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
 
 }  // namespace
 
 std::unique_ptr<AudioBackend> MakeOpenALBackend(const char* deviceName, std::string* why) {
+    QuietDeviceErrors();
     ALCdevice* device = alcOpenDevice(deviceName);
     if (!device) {
         if (why) *why = AlcError(nullptr, "cannot open the audio device");
@@ -332,6 +357,7 @@ std::unique_ptr<AudioBackend> MakeOpenALBackend(const char* deviceName, std::str
 }
 
 std::unique_ptr<AudioBackend> MakeOpenALLoopbackBackend(int frequency, std::string* why) {
+    QuietDeviceErrors();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         if (why) *why = "OpenAL has no loopback device";
         return nullptr;

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <system_error>
 
 #include "platform/input/key_names.h"
 
@@ -52,6 +54,16 @@ constexpr Verb kVerbs[] = {
     {"quit", InputAction::Kind::Quit},
 };
 
+// A word for an error message, in quotes; a long one is cut (never inside a UTF-8 character) and
+// its length given, so a bad script cannot flood the log.
+std::string Quote(std::string_view word) {
+    constexpr std::size_t kShown = 48;
+    if (word.size() <= kShown + 16) return "\"" + std::string(word) + "\"";
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return "\"" + std::string(word.substr(0, cut)) + "...\" (" + std::to_string(word.size()) + " bytes)";
+}
+
 bool Fail(std::string* error, int line, const std::string& reason) {
     if (error) *error = "line " + std::to_string(line) + ": " + reason;
     return false;
@@ -73,19 +85,27 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
         ++lineNo;
         line = Trim(line);
         if (line.empty() || line.front() == '#') continue;
+        if (line.size() > kMaxLineBytes)
+            return Fail(error, lineNo,
+                        "the line is " + std::to_string(line.size()) + " bytes long, more than " +
+                            std::to_string(kMaxLineBytes));
         if (line.find('\0') != std::string_view::npos) return Fail(error, lineNo, "contains a NUL byte");
         InputAction a;
         a.line = lineNo;
         const std::string_view timeWord = NextWord(line);
         if (!ParseNumber(timeWord, a.time) || a.time < 0.0)
-            return Fail(error, lineNo, "expected a time in seconds, got \"" + std::string(timeWord) + "\"");
+            return Fail(error, lineNo, "expected a time in seconds, got " + Quote(timeWord));
+        if (a.time > kMaxSeconds)
+            return Fail(error, lineNo,
+                        "times are at most " + std::to_string(static_cast<int>(kMaxSeconds)) + " s, not " +
+                            Quote(timeWord));
         if (a.time < last) return Fail(error, lineNo, "time goes backwards");
         last = a.time;
         const std::string_view verb = NextWord(line);
         const Verb* found = nullptr;
         for (const Verb& v : kVerbs)
             if (v.name == verb) found = &v;
-        if (!found) return Fail(error, lineNo, "unknown action \"" + std::string(verb) + "\"");
+        if (!found) return Fail(error, lineNo, "unknown action " + Quote(verb));
         a.kind = found->kind;
         using K = InputAction::Kind;
         switch (a.kind) {
@@ -105,8 +125,7 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
             case K::KeyUp:
                 if (line.empty()) return Fail(error, lineNo, std::string(verb) + " needs a key name");
                 a.argument = CanonicalKeyName(line);
-                if (a.argument.empty())
-                    return Fail(error, lineNo, "unknown key \"" + std::string(line) + "\"");
+                if (a.argument.empty()) return Fail(error, lineNo, "unknown key " + Quote(line));
                 break;
             case K::TouchDown:
             case K::TouchMove:
@@ -131,6 +150,12 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string* error) {
+    // A folder opens as a stream that reads nothing: it would play as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = "cannot open input script " + path + ": it is a folder";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open input script " + path;
@@ -141,6 +166,10 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::string* e
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         text.append(buf, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxBytes) return Fail(error, 0, "script is larger than 4 MiB");
+    }
+    if (in.bad()) {
+        if (error) *error = "cannot read input script " + path;
+        return false;
     }
     return Parse(text, out, error);
 }

@@ -8,8 +8,10 @@
 //   <seconds> report <path>             the run report as it stands, written after that frame
 //   <seconds> quit
 // An object path is the names from a scene root joined by "/". Blank lines and lines starting with
-// "#" are skipped. Times may not go backwards. The file is outside input: anything that does not
-// parse is refused with its line number and the reason, and nothing of the file is used.
+// "#" are skipped. Times may not go backwards nor pass an hour (a headless run lasts until its
+// script has played out), and a line may not be longer than a path can be. The file is outside input:
+// anything that does not parse is refused with its line number and the reason, and nothing of the file is
+// used.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,8 @@ struct InputAction {
 class InputScript {
   public:
     static constexpr std::size_t kMaxBytes = 4u << 20;
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    static constexpr double kMaxSeconds = 3600.0;
 
     // On failure `out` is left as it was and `error` says "line N: reason".
     static bool Parse(std::string_view text, InputScript& out, std::string* error = nullptr);
