@@ -42,7 +42,8 @@ struct Street {
             const glm::vec2 d = r.OnUnitCircle();
             rayDirs.push_back({d.x, 0.0f, d.y});
         }
-        for (int i = 0; i < 1000; ++i) spheres.push_back({r.Range(-30.0f, 30.0f), 0.5f, r.Range(-25.0f, 25.0f)});
+        for (int i = 0; i < 1000; ++i)
+            spheres.push_back({r.Range(-30.0f, 30.0f), 0.5f, r.Range(-25.0f, 25.0f)});
     }
 
     int Queries() { return Rays() + Overlaps(); }

@@ -79,7 +79,8 @@ void Report(benchmark::State& state, engine::RenderSystem& system) {
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(system.stats().triangles);
     state.counters["visible"] = system.stats().visibleRenderers;
-    state.counters["render_px"] = static_cast<double>(system.stats().renderSize.x) * system.stats().renderSize.y;
+    state.counters["render_px"] =
+        static_cast<double>(system.stats().renderSize.x) * system.stats().renderSize.y;
 }
 
 void BM_RenderFrameOffscreen(benchmark::State& state) {

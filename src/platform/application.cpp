@@ -2,6 +2,8 @@
 
 namespace engine {
 
-const char* Application::version() { return TAXI_VERSION; }
+const char* Application::version() {
+    return TAXI_VERSION;
+}
 
 }  // namespace engine

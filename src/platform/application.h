@@ -6,7 +6,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     // Asks the app to end after the current frame (the quit button, a script, a signal).
     static void Quit() { quitRequested_ = true; }
     static bool IsQuitRequested() { return quitRequested_; }
@@ -18,7 +18,7 @@ public:
     static int targetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
 
-private:
+  private:
     static inline std::atomic<bool> quitRequested_{false};
     static inline std::atomic<int> targetFrameRate_{60};
 };

@@ -45,7 +45,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
 std::vector<Scene*> Engine::LoadedScenes() const {
     std::vector<Scene*> out;
@@ -101,8 +103,8 @@ void Engine::WakeComponent(Component* c) {
         c->state_.awoken = true;
         c->Awake();
     }
-    if (c->state_.enabled && !c->state_.enableCalled && c->IsAlive() && c->gameObject()->activeInHierarchy() &&
-        !c->state_.destroyPending)
+    if (c->state_.enabled && !c->state_.enableCalled && c->IsAlive() &&
+        c->gameObject()->activeInHierarchy() && !c->state_.destroyPending)
         EnableComponent(c);
 }
 
@@ -222,8 +224,8 @@ void Engine::ForEachUpdating(Fn&& fn) {
 RoutineId Engine::StartRoutine(Component* owner, Routine routine, bool isInvoke) {
     if (!routine.Valid()) return {};
     if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy() || owner->state_.destroyPending) {
-        Log::Error("[Routine] cannot start a routine on ", owner->gameObject() ? owner->gameObject()->name() : "?",
-                   ": the object is inactive");
+        Log::Error("[Routine] cannot start a routine on ",
+                   owner->gameObject() ? owner->gameObject()->name() : "?", ": the object is inactive");
         return {};
     }
     auto entry = std::make_unique<RoutineEntry>();
@@ -294,15 +296,26 @@ void Engine::ResumeRoutines(WaitKind phase) {
             case WaitKind::NextFixedStep:
                 ready = r.wait == WaitKind::NextFixedStep && Time::fixedStepCount() > r.suspendFixedStep;
                 break;
-            case WaitKind::EndOfFrame: ready = r.wait == WaitKind::EndOfFrame; break;
+            case WaitKind::EndOfFrame:
+                ready = r.wait == WaitKind::EndOfFrame;
+                break;
             default:
                 if (frame <= r.suspendFrame) break;
                 switch (r.wait) {
-                    case WaitKind::NextFrame: ready = true; break;
-                    case WaitKind::Seconds: ready = Time::time() >= r.until; break;
-                    case WaitKind::RealSeconds: ready = Time::unscaledTime() >= r.until; break;
-                    case WaitKind::Until: ready = !r.predicate || r.predicate(); break;
-                    default: break;
+                    case WaitKind::NextFrame:
+                        ready = true;
+                        break;
+                    case WaitKind::Seconds:
+                        ready = Time::time() >= r.until;
+                        break;
+                    case WaitKind::RealSeconds:
+                        ready = Time::unscaledTime() >= r.until;
+                        break;
+                    case WaitKind::Until:
+                        ready = !r.predicate || r.predicate();
+                        break;
+                    default:
+                        break;
                 }
         }
         // The predicate may have stopped this routine.
@@ -346,7 +359,9 @@ void Engine::ProcessDestroys(bool all) {
     Log::Error("[Engine] destroy handlers kept destroying; giving up for this frame");
 }
 
-void Engine::DestroyNow(GameObject* obj) { DestroyTree(obj); }
+void Engine::DestroyNow(GameObject* obj) {
+    DestroyTree(obj);
+}
 
 void Engine::DestroyComponentNow(Component* c) {
     c->state_.destroyPending = true;
@@ -376,7 +391,8 @@ void Engine::DestroyTree(GameObject* obj) {
     if (woken) {
         for (auto& ref : nodes)
             if (GameObject* o = ref.get())
-                for (std::size_t i = 0; i < o->components_.size(); ++i) DisableComponent(o->components_[i].get());
+                for (std::size_t i = 0; i < o->components_.size(); ++i)
+                    DisableComponent(o->components_[i].get());
         for (auto& ref : nodes)
             if (GameObject* o = ref.get())
                 for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -523,7 +539,9 @@ void Engine::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::SetApplicationPaused(bool paused) {
     ForEachAwakeComponent([paused](Component* c) { c->OnApplicationPause(paused); });

@@ -23,7 +23,7 @@ class Component;
 
 // Engine services (physics, input, rendering, audio, the store) hook into the frame here.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}  // physics and its callbacks
@@ -45,7 +45,7 @@ struct FrameStats {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -105,7 +105,7 @@ public:
     void BeginDeferredWake() { deferWake_++; }
     void EndDeferredWake();
 
-private:
+  private:
     friend class SceneManager;
 
     struct RoutineEntry {

@@ -31,9 +31,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -67,14 +70,20 @@ void Log::RemoveSink(int id) {
     s.sinks.erase(id);
 }
 
-std::uint64_t Log::Count(LogLevel level) { return State().counts[static_cast<int>(level)].load(); }
+std::uint64_t Log::Count(LogLevel level) {
+    return State().counts[static_cast<int>(level)].load();
+}
 
 void Log::ResetCounts() {
     for (auto& c : State().counts) c = 0;
 }
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
-bool Log::EchoToStderr() { return State().echo; }
+void Log::SetEchoToStderr(bool echo) {
+    State().echo = echo;
+}
+bool Log::EchoToStderr() {
+    return State().echo;
+}
 
 LogCapture::LogCapture() {
     sinkId_ = Log::AddSink([this](LogLevel level, std::string_view text) {
@@ -83,7 +92,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId_);
+}
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {
     std::lock_guard lock(mutex_);

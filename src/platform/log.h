@@ -15,16 +15,22 @@ enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 const char* LogLevelName(LogLevel level);
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     // Each argument is streamed in turn, so callers can write Log::Info("[X] got ", n, " items").
     template <typename... Args>
-    static void Info(const Args&... args) { Write(LogLevel::Info, Concat(args...)); }
+    static void Info(const Args&... args) {
+        Write(LogLevel::Info, Concat(args...));
+    }
     template <typename... Args>
-    static void Warning(const Args&... args) { Write(LogLevel::Warning, Concat(args...)); }
+    static void Warning(const Args&... args) {
+        Write(LogLevel::Warning, Concat(args...));
+    }
     template <typename... Args>
-    static void Error(const Args&... args) { Write(LogLevel::Error, Concat(args...)); }
+    static void Error(const Args&... args) {
+        Write(LogLevel::Error, Concat(args...));
+    }
 
     static void Write(LogLevel level, std::string_view text);
 
@@ -39,7 +45,7 @@ public:
     static void SetEchoToStderr(bool echo);
     static bool EchoToStderr();
 
-private:
+  private:
     template <typename... Args>
     static std::string Concat(const Args&... args) {
         if constexpr (sizeof...(Args) == 1 && (std::is_convertible_v<Args, std::string_view> && ...)) {
@@ -54,7 +60,7 @@ private:
 
 // Collects log lines while it lives; tests use it to check the exact texts the game writes.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -71,7 +77,7 @@ public:
     std::size_t Count(LogLevel level) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
     int sinkId_ = -1;

@@ -25,10 +25,17 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     root->suspendFrame = Time::frameCount();
     root->suspendFixedStep = Time::fixedStepCount();
     switch (kind) {
-        case WaitKind::Seconds: root->until = Time::time() + amount; break;
-        case WaitKind::RealSeconds: root->until = Time::unscaledTime() + amount; break;
-        case WaitKind::Until: root->predicate = std::move(predicate); break;
-        default: break;
+        case WaitKind::Seconds:
+            root->until = Time::time() + amount;
+            break;
+        case WaitKind::RealSeconds:
+            root->until = Time::unscaledTime() + amount;
+            break;
+        case WaitKind::Until:
+            root->predicate = std::move(predicate);
+            break;
+        default:
+            break;
     }
 }
 

@@ -41,12 +41,14 @@ struct RoutineRoot {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineRoot* root = nullptr;
         std::coroutine_handle<> continuation;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -98,7 +100,7 @@ public:
     };
     ChildAwaiter operator co_await() const& noexcept { return {handle_}; }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -114,12 +116,24 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0.0, nullptr}; }
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0.0, nullptr}; }
-inline WaitAwaiter NextFixedStep() { return {WaitKind::NextFixedStep, 0.0, nullptr}; }
-inline WaitAwaiter Seconds(float s) { return {WaitKind::Seconds, s, nullptr}; }
-inline WaitAwaiter RealSeconds(float s) { return {WaitKind::RealSeconds, s, nullptr}; }
-inline WaitAwaiter Until(std::function<bool()> pred) { return {WaitKind::Until, 0.0, std::move(pred)}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0.0, nullptr};
+}
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0.0, nullptr};
+}
+inline WaitAwaiter NextFixedStep() {
+    return {WaitKind::NextFixedStep, 0.0, nullptr};
+}
+inline WaitAwaiter Seconds(float s) {
+    return {WaitKind::Seconds, s, nullptr};
+}
+inline WaitAwaiter RealSeconds(float s) {
+    return {WaitKind::RealSeconds, s, nullptr};
+}
+inline WaitAwaiter Until(std::function<bool()> pred) {
+    return {WaitKind::Until, 0.0, std::move(pred)};
+}
 
 // Names a running routine so that its component can stop it.
 struct RoutineId {

@@ -21,7 +21,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     // Scaled seconds of the current frame; inside a fixed step it is the fixed step.
     static float deltaTime() { return s_.inFixedStep ? s_.fixedDeltaTime : s_.deltaTime; }
     static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
@@ -40,7 +40,7 @@ public:
     static std::int64_t fixedStepCount() { return s_.fixedStepCount; }
     static bool inFixedTimeStep() { return s_.inFixedStep; }
 
-private:
+  private:
     friend class Engine;
     using State = TimeState;
     static inline State s_{};

@@ -16,7 +16,7 @@ class LifecycleTest : public EngineTest {};
 
 // Reads another component in Start; the scene must have created and woken it first.
 class NeedsPeer : public engine::Component {
-public:
+  public:
     explicit NeedsPeer(Journal* j) : journal(j) {}
     void Start() override {
         auto* peer = GameObject::Find("Second");

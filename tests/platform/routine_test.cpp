@@ -12,7 +12,7 @@ using testsupport::EngineTest;
 namespace {
 
 class RoutineTest : public EngineTest {
-protected:
+  protected:
     struct Host : engine::Component {};
     Host* host = nullptr;
     void SetUp() override { host = GameObject::Create("Host")->AddComponent<Host>(); }

@@ -19,12 +19,17 @@ class SceneTest : public EngineTest {
     void TearDown() override { engine::Templates::Clear(); }
 };
 
-struct Keeper : engine::Component {
-    static inline Keeper* Instance = nullptr;
+struct Keeper : engine::Component, engine::Singleton<Keeper> {
     void Awake() override {
-        if (engine::ClaimSingleton(Instance, this)) engine::Object::DontDestroyOnLoad(gameObject());
+        if (ClaimInstance()) engine::Object::DontDestroyOnLoad(gameObject());
     }
-    void OnDestroy() override { engine::ReleaseSingleton(Instance, this); }
+    void OnDestroy() override { ReleaseInstance(); }
+};
+
+// A scene manager: the newest copy publishes itself, and only the holder clears the field.
+struct Manager : engine::Component, engine::Singleton<Manager> {
+    void Awake() override { PublishInstance(); }
+    void OnDestroy() override { ReleaseInstance(); }
 };
 
 void RegisterTwoScenes(Journal* j) {
@@ -42,11 +47,23 @@ void RegisterTwoScenes(Journal* j) {
     SceneManager::Register("Two", build("two"));
 }
 
+TEST_F(SceneTest, TheNewestManagerPublishesItselfAndOnlyTheHolderClearsTheField) {
+    auto* older = GameObject::Create("Older")->AddComponent<Manager>();
+    auto* newer = GameObject::Create("Newer")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(), newer);
+    engine::Object::Destroy(older->gameObject());
+    Frames(1);
+    EXPECT_EQ(Manager::Instance(), newer) << "an older copy going does not clear the field";
+    engine::Object::Destroy(newer->gameObject());
+    Frames(1);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+}
+
 TEST_F(SceneTest, SyncLoadReplacesSceneAndKeepsOnlyPersistentObjects) {
     RegisterTwoScenes(&j);
     SceneManager::LoadScene("One");
     ASSERT_EQ(SceneManager::GetActiveScene()->name(), "One");
-    Keeper* first = Keeper::Instance;
+    Keeper* first = Keeper::Instance();
     ASSERT_NE(first, nullptr);
     Frames(1);
 
@@ -56,7 +73,7 @@ TEST_F(SceneTest, SyncLoadReplacesSceneAndKeepsOnlyPersistentObjects) {
     EXPECT_EQ(GameObject::Find("one0"), nullptr);
     EXPECT_NE(GameObject::Find("two0"), nullptr);
     EXPECT_NE(std::find(j.begin(), j.end(), "one0.OnDestroy"), j.end());
-    EXPECT_EQ(Keeper::Instance, first) << "the carried-over singleton wins";
+    EXPECT_EQ(Keeper::Instance(), first) << "the carried-over singleton wins";
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged").size(), 4u) << "three parts and one keeper";
 }
 

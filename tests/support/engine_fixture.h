@@ -12,7 +12,7 @@
 namespace testsupport {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60.0f;
     // Declared before the engine so that hooks run by its shutdown can still write here.
     std::vector<std::string> j;
@@ -25,7 +25,7 @@ protected:
 
 // Appends "<name>.<Hook>" to a shared journal for every hook it receives.
 class Recorder : public engine::Component {
-public:
+  public:
     Recorder(std::vector<std::string>* journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -46,7 +46,7 @@ public:
     bool recordFrames = false;
     int updates = 0;
 
-private:
+  private:
     void Note(const char* hook) { journal_->push_back(tag_ + "." + hook); }
     std::vector<std::string>* journal_;
     std::string tag_;

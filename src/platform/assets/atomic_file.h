@@ -8,6 +8,7 @@
 namespace engine {
 
 // On failure the target is untouched, the temporary is gone and `error` says why.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::string* error = nullptr);
 
 }  // namespace engine

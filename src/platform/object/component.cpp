@@ -15,11 +15,17 @@ bool Component::isActiveAndEnabled() const {
     return state_.enabled && gameObject_ && gameObject_->activeInHierarchy() && !state_.destroyPending;
 }
 
-RoutineId Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(this, std::move(routine)); }
+RoutineId Component::StartRoutine(Routine routine) {
+    return Engine::Current().StartRoutine(this, std::move(routine));
+}
 
-void Component::StopRoutine(RoutineId id) { Engine::Current().StopRoutine(this, id); }
+void Component::StopRoutine(RoutineId id) {
+    Engine::Current().StopRoutine(this, id);
+}
 
-void Component::StopAllRoutines() { Engine::Current().StopRoutines(this); }
+void Component::StopAllRoutines() {
+    Engine::Current().StopRoutines(this);
+}
 
 namespace {
 
@@ -50,6 +56,8 @@ RoutineId Component::InvokeRepeating(std::function<void()> fn, float delay, floa
     return Engine::Current().StartRoutine(this, InvokeEvery(std::move(fn), delay, rate), true);
 }
 
-void Component::CancelInvoke() { Engine::Current().StopRoutines(this, true); }
+void Component::CancelInvoke() {
+    Engine::Current().StopRoutines(this, true);
+}
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : transform_(this) { name_ = std::move(name); }
+GameObject::GameObject(std::string name) : transform_(this) {
+    name_ = std::move(name);
+}
 
 GameObject::~GameObject() = default;
 
@@ -94,7 +96,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 std::string GameObject::Path() const {
     std::string path = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    for (const Transform* t = transform_.parent(); t; t = t->parent())
+        path = t->gameObject()->name() + "/" + path;
     return path;
 }
 

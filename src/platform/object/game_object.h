@@ -17,7 +17,7 @@ class Scene;
 class Engine;
 
 class GameObject final : public Object {
-public:
+  public:
     // Creates an object in the scene being built, else in the active scene.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     // The first object (depth-first, scene roots in order) with this name, or the object at a path of
@@ -94,7 +94,7 @@ public:
     // Path of names from the scene root joined by "/".
     std::string Path() const;
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     friend class Transform;
@@ -127,6 +127,8 @@ T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
 }
 
-inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+inline Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 }  // namespace engine

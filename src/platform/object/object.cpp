@@ -13,8 +13,11 @@ std::atomic<std::int64_t> g_nextId{1};
 }
 
 Object::Object() : life_(std::make_shared<ObjectLife>()), id_(g_nextId++) {}
-Object::Object(const Object& other) : name_(other.name_), life_(std::make_shared<ObjectLife>()), id_(g_nextId++) {}
-Object::~Object() { life_->alive = false; }
+Object::Object(const Object& other)
+    : name_(other.name_), life_(std::make_shared<ObjectLife>()), id_(g_nextId++) {}
+Object::~Object() {
+    life_->alive = false;
+}
 
 void Object::Destroy(GameObject* obj, float delay) {
     if (!obj || !obj->IsAlive()) return;

@@ -15,7 +15,7 @@ struct ObjectLife {
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     // A copy is a new object with the same name (clones keep names; identity is never shared).
@@ -36,20 +36,20 @@ public:
     static void DestroyImmediate(GameObject* obj);
     static void DontDestroyOnLoad(GameObject* obj);
 
-protected:
+  protected:
     void MarkDead() { life_->alive = false; }
     std::string name_;
 
-private:
+  private:
     std::shared_ptr<ObjectLife> life_;
     std::int64_t id_;
 };
 
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}                                  // NOLINT
     Ref(T* p) : ptr_(p), life_(p ? p->life() : nullptr) {}  // NOLINT: plain pointers convert on purpose
     template <typename U>
     Ref(const Ref<U>& o) : ptr_(o.get()), life_(o.get() ? o.get()->life() : nullptr) {}  // NOLINT
@@ -65,7 +65,7 @@ public:
         life_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<ObjectLife> life_;
 };

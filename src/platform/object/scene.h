@@ -12,7 +12,7 @@ class Transform;
 class Engine;
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -27,7 +27,7 @@ public:
     // An object by path of names from a root ("Canvas/Menu/Play"); includes inactive objects.
     GameObject* FindByPath(std::string_view path) const;
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;

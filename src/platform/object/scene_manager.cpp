@@ -15,9 +15,13 @@ bool SceneManager::IsRegistered(const std::string& name) {
     return b.find(name) != b.end();
 }
 
-Scene* SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+Scene* SceneManager::GetActiveScene() {
+    return Engine::Current().activeScene();
+}
 
-Event<Scene&>& SceneManager::sceneLoaded() { return Engine::Current().sceneManager_.sceneLoaded_; }
+Event<Scene&>& SceneManager::sceneLoaded() {
+    return Engine::Current().sceneManager_.sceneLoaded_;
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     Engine& e = Engine::Current();

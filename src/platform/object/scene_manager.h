@@ -18,13 +18,13 @@ class Scene;
 class Engine;
 
 class SceneBuilder {
-public:
+  public:
     void Step(std::string label, std::function<void()> work) {
         steps_.push_back({std::move(label), std::move(work)});
     }
     std::size_t StepCount() const { return steps_.size(); }
 
-private:
+  private:
     friend class SceneManager;
     struct StepEntry {
         std::string label;
@@ -34,14 +34,14 @@ private:
 };
 
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
     Event<> completed;
     const std::string& sceneName() const { return sceneName_; }
 
-private:
+  private:
     friend class SceneManager;
     std::string sceneName_;
     float progress_ = 0.0f;
@@ -49,7 +49,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     using BuildFn = std::function<void(SceneBuilder&)>;
 
     // Static facade over the current engine's manager, as game code expects.
@@ -63,7 +63,7 @@ public:
     // Raised after a scene has been activated (its objects awake).
     static Event<Scene&>& sceneLoaded();
 
-private:
+  private:
     friend class Engine;
     struct Pending {
         std::string name;

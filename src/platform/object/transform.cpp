@@ -62,10 +62,16 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     MarkDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return EulerAngles(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(Euler(degrees));
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 glm::quat Transform::rotation() const {
     UpdateCache();
@@ -86,19 +92,31 @@ void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-glm::vec3 Transform::eulerAngles() const { return EulerAngles(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(Euler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
     SetRotation(q);
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
-void Transform::SetForward(const glm::vec3& d) { SetRotation(LookRotation(d, glm::vec3(0, 1, 0))); }
+void Transform::SetForward(const glm::vec3& d) {
+    SetRotation(LookRotation(d, glm::vec3(0, 1, 0)));
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -108,8 +126,12 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
-glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
 
 glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0.0f));
@@ -153,7 +175,9 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     SetRotation(LookRotation(d, worldUp));
 }
 
-void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) {
+    LookAt(target.position(), worldUp);
+}
 
 Transform* Transform::root() const {
     const Transform* t = this;
@@ -214,8 +238,12 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, const_cast<Transform*>(this));
 }
 
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(SiblingList().size()));
+}
 
 bool Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent_) return true;
@@ -242,8 +270,9 @@ bool Transform::SetParent(Transform* newParent, bool keepWorld) {
             localPosition_ = parent_->InverseTransformPoint(worldPos);
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
             const glm::vec3 ps = parent_->lossyScale();
-            localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
-                                    ps.z != 0 ? worldScale.z / ps.z : 0.0f);
+            localScale_ =
+                glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+                          ps.z != 0 ? worldScale.z / ps.z : 0.0f);
         } else {
             localPosition_ = worldPos;
             localRotation_ = worldRot;

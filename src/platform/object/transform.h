@@ -13,7 +13,7 @@ class GameObject;
 enum class Space { World, Self };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -87,7 +87,7 @@ public:
     // Increments whenever any transform's world pose may have changed; lets a cache skip a full scan.
     static std::uint64_t changeCount() { return s_changeCount; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();

@@ -197,7 +197,8 @@ void EventSystem::Move(std::int64_t id, glm::vec2 pos) {
     if (!q.data.dragging) {
         q.data.dragging = true;
         const PointerEventData data = q.data;
-        Execute<IBeginDragHandler>(data.pointerDrag.get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        Execute<IBeginDragHandler>(data.pointerDrag.get(),
+                                   [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     }
     // A handler may have released this pointer (a joystick's cancel) or destroyed the target.
     const PointerEventData* now = pointer(id);
@@ -224,7 +225,8 @@ void EventSystem::Release(std::int64_t id, glm::vec2 pos, bool lifted) {
     p.data.eligibleForClick = false;
     p.data.dragging = false;
     if (wasPressed) {
-        Execute<IPointerUpHandler>(data.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        Execute<IPointerUpHandler>(data.pointerPress.get(),
+                                   [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
         GameObject* press = data.pointerPress.get();
         if (press && data.eligibleForClick && FindHandler<IPointerClickHandler>(hit.get()) == press)
             Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });

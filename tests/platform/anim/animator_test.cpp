@@ -363,7 +363,8 @@ TEST_F(AnimatorTest, EulerAngleCurvesTurnPastTheVerticalOnAnyAxis) {
             a->Step(0.125f);
             const float t = 0.125f * static_cast<float>(i);
             const glm::quat want = Euler(180.0f * t, c.withY ? 40.0f * t : 0.0f, 0.0f);
-            EXPECT_NEAR(std::fabs(glm::dot(obj->transform()->localRotation(), want)), 1.0f, 1e-4f) << "t = " << t;
+            EXPECT_NEAR(std::fabs(glm::dot(obj->transform()->localRotation(), want)), 1.0f, 1e-4f)
+                << "t = " << t;
         }
         Object::DestroyImmediate(obj);
     }

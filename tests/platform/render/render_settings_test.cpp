@@ -26,7 +26,8 @@ class SceneLightingTest : public testsupport::EngineTest {
             });
             b.Step("ground", [] { GameObject::Create("Ground"); });
         });
-        SceneManager::Register("Plain", [](SceneBuilder& b) { b.Step("ground", [] { GameObject::Create("Ground"); }); });
+        SceneManager::Register(
+            "Plain", [](SceneBuilder& b) { b.Step("ground", [] { GameObject::Create("Ground"); }); });
     }
     void TearDown() override {
         engine.RemoveSystem(&system);
