@@ -56,6 +56,7 @@ void CamSys::refresh() {
 
 void CamSys::OnDriveStart() {
     driveStart_.Reset();
+    overhangsSeenOf_ = static_cast<std::size_t>(-1);  // the city is whole now: look for its overhangs again
     if (menuCamera) menuCamera->SetEnabled(false);
     CamDirector::ActivateCamera(unit);
 }
@@ -162,12 +163,22 @@ void CamSys::UpdateSeeThrough(glm::vec3 camPos, glm::vec3 carPos) {
         }
         return false;
     };
+    // The overhangs are picked out of all renderers only when that list changes, not every step.
+    const std::vector<engine::Renderer*>& all = engine::Renderer::All();
+    if (all.size() != overhangsSeenOf_ || seeThroughLayers != overhangsMask_) {
+        overhangs_.clear();
+        for (engine::Renderer* r : all) {
+            const engine::GameObject* go = r->gameObject();
+            if (go && engine::LayerMask(seeThroughLayers).Contains(go->layer())) overhangs_.emplace_back(r);
+        }
+        overhangsSeenOf_ = all.size();
+        overhangsMask_ = seeThroughLayers;
+    }
     std::vector<engine::Renderer*>& found = inTheWay_;  // kept between steps: no allocation per step
     found.clear();
-    for (engine::Renderer* r : engine::Renderer::All()) {
-        const engine::GameObject* go = r->gameObject();
-        if (!go || !engine::LayerMask(seeThroughLayers).Contains(go->layer()) || !go->activeInHierarchy())
-            continue;
+    for (const engine::Ref<engine::Renderer>& ref : overhangs_) {
+        engine::Renderer* r = ref.get();
+        if (!r || !r->gameObject()->activeInHierarchy()) continue;
         if (inTheWay(r->bounds())) found.push_back(r);
     }
 

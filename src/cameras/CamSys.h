@@ -77,6 +77,9 @@ class CamSys : public engine::Component {
     };
     std::vector<HiddenOverhang> hidden_;
     std::vector<engine::Renderer*> inTheWay_;
+    std::vector<engine::Ref<engine::Renderer>> overhangs_;        // the renderers on the see-through layers
+    std::size_t overhangsSeenOf_ = static_cast<std::size_t>(-1);  // size of the renderer list they came from
+    decltype(seeThroughLayers) overhangsMask_ = {};
 
     engine::ScopedSubscription driveStart_;
     engine::ScopedSubscription crashSub_;
