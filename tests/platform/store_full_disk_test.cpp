@@ -23,10 +23,6 @@ using engine::SettingsStore;
 
 namespace {
 
-struct TempDir : testsupport::TempDir {
-    TempDir() : testsupport::TempDir("taxi-store-full") {}
-};
-
 // --- the budgeted file layer -------------------------------------------------------------------
 
 struct QuotaFile {
@@ -168,7 +164,7 @@ std::string Filler(int frame, int key) {
 // The game rewrites the same keys frame after frame, so the log holds pages the file already has:
 // a checkpoint makes room without the file growing.
 TEST(SettingsStoreFullDisk, ACheckpointMakesRoomAndNoWriteIsLost) {
-    TempDir dir;
+    const testsupport::TempDir dir("taxi-store-full");
     QuotaLayer quota;
     auto store = SettingsStore::Open(dir.path());
     ASSERT_FALSE(store->IsInMemory());
@@ -215,7 +211,7 @@ TEST(SettingsStoreFullDisk, ACheckpointMakesRoomAndNoWriteIsLost) {
 // New rows need the file to grow, which no checkpoint can give: the changes wait in memory and
 // reach the file as soon as there is room, the deletions as well.
 TEST(SettingsStoreFullDisk, ChangesWaitForRoomAndAllArriveTogether) {
-    TempDir dir;
+    const testsupport::TempDir dir("taxi-store-full");
     QuotaLayer quota;
     auto store = SettingsStore::Open(dir.path());
     store->SetInt("Coin", 100);

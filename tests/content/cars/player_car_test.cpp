@@ -120,9 +120,9 @@ TEST_F(PlayerCarTest, TheTaxiRoofSignIsWhiteInTheGarageAsInTheLineup) {
     auto white = [](engine::Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.85f; };
     for (const char* name : {"Peykan", "Peykan_Fly"}) {
         SCOPED_TRACE(name);
-        const CarSpec* spec = content::FindCarSpec(name);
-        ASSERT_NE(spec, nullptr);
-        GameObject* lineup = content::CarBuilder::Build(*spec);
+        const CarSpec* params = content::FindCarSpec(name);
+        ASSERT_NE(params, nullptr);
+        GameObject* lineup = content::CarBuilder::Build(*params);
         EXPECT_TRUE(white(TopOfShellColour(lineup))) << glm::to_string(TopOfShellColour(lineup));
         engine::Object::DestroyImmediate(lineup);
     }
