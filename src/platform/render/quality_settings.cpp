@@ -77,4 +77,8 @@ float QualitySettings::FarClip(float farClipPlane) {
     return farClipPlane * current().drawDistance;
 }
 
+float QualitySettings::CullDistance(int /*layer*/, float farClipPlane) {
+    return FarClip(farClipPlane);
+}
+
 }  // namespace engine

@@ -42,6 +42,9 @@ class QualitySettings {
     static glm::ivec2 RenderSize(glm::ivec2 screen);
     static int ParticleCap(int maxParticles);
     static float FarClip(float farClipPlane);
+    // How far a camera with this far clip draws renderers on `layer` (0 to 31): the level's far clip,
+    // or nearer for small detail the level leaves out in the distance.
+    static float CullDistance(int layer, float farClipPlane);
 
   private:
     static inline int level_ = kDefaultLevel;
