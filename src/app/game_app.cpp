@@ -148,6 +148,8 @@ int RunGame(const Options& options) {
     // Headless runs make no sound; the null device still keeps clip time.
     if (options.headless) engine::AudioSystem::SetPreferredDevice(engine::AudioDevice::Null);
 
+    // The levels' tuning comes first: a broken file is reported and the built-in levels stand.
+    engine::QualitySettings::LoadLevels();
     // A level given on the command line holds even when the game applies its quality profile.
     engine::QualitySettings::ForceQualityLevel(options.quality);
     const std::uint32_t seed = options.seed ? *options.seed : std::random_device{}();

@@ -25,6 +25,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/assets/resources.h"
 #include "platform/log.h"
+#include "platform/render/quality_settings.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ TEST(ShippedAssets, AValueOfAnotherTypeAnywhereNeverThrows) {
         {"Animations/GameplayControl.json", ReaderOf<engine::AnimatorController>()},
         {"Animations/Panel.json", ReaderOf<engine::AnimatorController>()},
         {"Animations/PanelShow.json", ReaderOf<engine::AnimationClip>()},
+        {"Quality/Levels.json", [](const nlohmann::json& j) { engine::QualitySettings::LoadLevels(j); }},
     };
     const nlohmann::json odd[] = {"text",
                                   -1,
@@ -107,6 +109,7 @@ TEST(ShippedAssets, AValueOfAnotherTypeAnywhereNeverThrows) {
         }
         EXPECT_EQ(thrown, 0) << a.file;
     }
+    engine::QualitySettings::ResetLevels();
 }
 
 // A number no double can hold makes every asset "not valid JSON": each loader reports it and

@@ -152,7 +152,7 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
         i = end;
     }
     for (FullScreenEffect* fx : camera.gameObject()->GetComponents<FullScreenEffect>()) {
-        if (!fx->isActiveAndEnabled() || !fx->material) continue;
+        if (!QualitySettings::FullScreenEffects() || !fx->isActiveAndEnabled() || !fx->material) continue;
         backend_->DrawEffect(view, *fx->material);
         stats_.drawCalls++;
         stats_.triangles += 1;
