@@ -34,7 +34,7 @@ void QualityManager::Start() {
     engine::RenderSettings::fog = true;
     engine::RenderSettings::fogStartDistance = profile->StartFog;
     engine::RenderSettings::fogEndDistance = profile->EndFog;
-    HandTrafficOver(*profile);
+    HandTrafficOver(std::move(profile));
 }
 
 void QualityManager::OnDestroy() {
@@ -75,11 +75,13 @@ void QualityManager::ApplyProfile(std::shared_ptr<const QualityProfile> profile)
     apply_ = StartRoutine(ApplyRoutine(std::move(profile)));
 }
 
-void QualityManager::HandTrafficOver(const QualityProfile& profile) const {
+void QualityManager::HandTrafficOver(std::shared_ptr<const QualityProfile> profile) {
     // TODO(traffic): the traffic system takes maxCars = TrafficMaxCar and crowdedness = TrafficCrowdness
-    // here and then deactivates all its cars (DeactiveAll); it does not exist yet.
-    engine::Log::Info("QualityManager: traffic gets ", profile.TrafficMaxCar, " cars at crowdedness ",
-                      profile.TrafficCrowdness);
+    // here and then deactivates all its cars (DeactiveAll); it does not exist yet. Walkers read
+    // PedestrianMaxCount from AppliedProfile() when their areas wake.
+    engine::Log::Info("QualityManager: traffic gets ", profile->TrafficMaxCar, " cars at crowdedness ",
+                      profile->TrafficCrowdness, "; at most ", profile->PedestrianMaxCount, " walkers");
+    applied_ = std::move(profile);
 }
 
 engine::Routine QualityManager::ApplyRoutine(std::shared_ptr<const QualityProfile> profile) {
@@ -92,7 +94,7 @@ engine::Routine QualityManager::ApplyRoutine(std::shared_ptr<const QualityProfil
     engine::RenderSettings::fogStartDistance = profile->StartFog;
     engine::RenderSettings::fogEndDistance = profile->EndFog;
     co_await engine::NextFrame();
-    HandTrafficOver(*profile);
+    HandTrafficOver(profile);
     co_await engine::NextFrame();
     apply_ = {};
     OnChange.Raise(*profile);

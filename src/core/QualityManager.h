@@ -31,10 +31,15 @@ class QualityManager : public engine::Component, public engine::Singleton<Qualit
     std::shared_ptr<const QualityProfile> GetDefaultProfile() const;
     // The stored "Quality", read directly from the settings store.
     static int Saved();
+    // The profile whose crowd budgets are in force (TrafficMaxCar, TrafficCrowdness,
+    // PedestrianMaxCount): the stored tier's from Start, then each applied one from the frame its
+    // budgets are handed over. Null before Start or when the stored tier has no profile.
+    std::shared_ptr<const QualityProfile> AppliedProfile() const { return applied_; }
 
   private:
     engine::Routine ApplyRoutine(std::shared_ptr<const QualityProfile> profile);
-    void HandTrafficOver(const QualityProfile& profile) const;
+    void HandTrafficOver(std::shared_ptr<const QualityProfile> profile);
 
     engine::RoutineId apply_;
+    std::shared_ptr<const QualityProfile> applied_;
 };

@@ -23,9 +23,10 @@ std::optional<QualityProfile> QualityProfile::FromJson(const nlohmann::json& jso
     f.Int("GraphicSystemIndex", p.GraphicSystemIndex, 0);
     f.Float("StartFog", p.StartFog, 0);
     f.Float("EndFog", p.EndFog, 0);
-    // A negative crowd or car count would reach the traffic pools as a size.
+    // A negative crowd, car or walker count would reach the pools as a size.
     f.Float("TrafficCrowdness", p.TrafficCrowdness, 0);
     f.Int("TrafficMaxCar", p.TrafficMaxCar, 0);
+    f.Int("PedestrianMaxCount", p.PedestrianMaxCount, 0);
     f.Float("LOD_Bias", p.LOD_Bias);
     f.WarnUnknownFields();
     return p;

@@ -25,6 +25,9 @@ class QualityProfile {
     float EndFog = 0;
     float TrafficCrowdness = 1;  // traffic density for the traffic system
     int TrafficMaxCar = 30;
+    // Most walkers the pedestrian areas may have out at once; 50 is the walker pool's own size, so a
+    // profile that leaves it out caps nothing.
+    int PedestrianMaxCount = 50;
     float LOD_Bias = 0.4f;  // not applied
 
     // Missing fields keep their defaults; wrongly typed ones are logged and keep them too.

@@ -26,6 +26,7 @@ TEST(QualityProfile, EmptyObjectGivesTheDefaults) {
     EXPECT_EQ(p->EndFog, 0.f);
     EXPECT_EQ(p->TrafficCrowdness, 1.f);
     EXPECT_EQ(p->TrafficMaxCar, 30);
+    EXPECT_EQ(p->PedestrianMaxCount, 50);
     EXPECT_EQ(p->LOD_Bias, 0.4f);
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -35,7 +36,7 @@ TEST(QualityProfile, ReadsEveryField) {
         "tier": "Low", "targetFrameRate": 30, "vSyncCount": 1, "masterTextureLimit": 2, "maxLODLevel": 1,
         "anisotropicFiltering": "Disable", "antiAliasing": 0, "shadowDistance": 20.5, "renderScale": 0.75,
         "GraphicSystemIndex": 2, "StartFog": 40, "EndFog": 120.5, "TrafficCrowdness": 0.5,
-        "TrafficMaxCar": 12, "LOD_Bias": 1.5
+        "TrafficMaxCar": 12, "PedestrianMaxCount": 0, "LOD_Bias": 1.5
     })"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->tier, QualityTier::Low);
@@ -52,6 +53,7 @@ TEST(QualityProfile, ReadsEveryField) {
     EXPECT_EQ(p->EndFog, 120.5f);
     EXPECT_EQ(p->TrafficCrowdness, 0.5f);
     EXPECT_EQ(p->TrafficMaxCar, 12);
+    EXPECT_EQ(p->PedestrianMaxCount, 0) << "no walkers is a budget too";
     EXPECT_EQ(p->LOD_Bias, 1.5f);
 
     auto byNumber =
@@ -64,6 +66,7 @@ TEST(QualityProfile, BadFieldsAreLoggedAndKeepTheirDefaults) {
     LogCapture log;
     auto p = QualityProfile::FromJson(nlohmann::json::parse(R"({
         "tier": "Ultra", "targetFrameRate": "60", "TrafficMaxCar": -5, "TrafficCrowdness": -1,
+        "PedestrianMaxCount": -3,
         "EndFog": null, "GraphicSystemIndex": 1.5, "Shadows": true
     })"));
     ASSERT_TRUE(p);
@@ -71,9 +74,10 @@ TEST(QualityProfile, BadFieldsAreLoggedAndKeepTheirDefaults) {
     EXPECT_EQ(p->targetFrameRate, 60);
     EXPECT_EQ(p->TrafficMaxCar, 30);
     EXPECT_EQ(p->TrafficCrowdness, 1.f);
+    EXPECT_EQ(p->PedestrianMaxCount, 50);
     EXPECT_EQ(p->EndFog, 0.f);
     EXPECT_EQ(p->GraphicSystemIndex, 7);
-    EXPECT_EQ(log.Count(LogLevel::Error), 6u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 7u);
     EXPECT_TRUE(log.Contains("[QualityProfile] unknown field \"Shadows\" ignored"));
 
     EXPECT_FALSE(QualityProfile::FromJson(nlohmann::json::parse("\"High\"")));

@@ -120,6 +120,25 @@ TEST_F(QualityManagerTest, ApplyProfileStepsOverSixFramesThenRaisesOnChangeAndLo
     EXPECT_EQ(changed.size(), 1u);
 }
 
+TEST_F(QualityManagerTest, TheAppliedProfileCarriesTheCrowdBudgetsFromTheFrameTheyAreHandedOver) {
+    EXPECT_EQ(manager->AppliedProfile(), nullptr) << "nothing before Start";
+    auto low = std::make_shared<QualityProfile>(*manager->profiles[0]);
+    low->TrafficMaxCar = 8;
+    low->PedestrianMaxCount = 12;
+    manager->profiles[0] = low;
+    store->SetInt("Quality", 1);
+    Frames(1);  // Start: the stored tier's
+    EXPECT_EQ(manager->AppliedProfile(), manager->profiles[1]);
+    manager->ApplyProfile(low);
+    Frames(3);
+    EXPECT_EQ(manager->AppliedProfile(), manager->profiles[1]) << "fog first, the budgets a frame later";
+    Frames(1);
+    ASSERT_EQ(manager->AppliedProfile(), low);
+    EXPECT_EQ(manager->AppliedProfile()->TrafficMaxCar, 8);
+    EXPECT_EQ(manager->AppliedProfile()->PedestrianMaxCount, 12);
+    EXPECT_TRUE(log.Contains("QualityManager: traffic gets 8 cars at crowdedness 1; at most 12 walkers"));
+}
+
 TEST_F(QualityManagerTest, NullProfileWarnsAndChangesNothing) {
     int changes = 0;
     auto sub = manager->OnChange.Subscribe([&](const QualityProfile&) { ++changes; });
@@ -161,20 +180,24 @@ TEST_F(QualityManagerTest, SetTierStoresDirectlyAndReloadsTheLoader) {
 TEST(QualityProfileAssets, EveryTierHasAPhoneFriendlyProfile) {
     engine::Resources::SetRoot(TAXI_TEST_ASSET_DIR);
     const char* names[] = {"QualityProfiles/Low", "QualityProfiles/Medium", "QualityProfiles/High"};
-    int lastFps = 0, lastCars = 0;
+    int lastFps = 0, lastCars = 0, lastWalkers = 0;
     float lastFog = 0;
     for (int t = 0; t < 3; ++t) {
+        engine::LogCapture log;
         auto p = engine::Resources::Load<QualityProfile>(names[t]);
         ASSERT_NE(p, nullptr) << names[t];
+        EXPECT_TRUE(log.Lines().empty()) << names[t] << ": " << log.Lines().front().text;
         EXPECT_EQ(static_cast<int>(p->tier), t);
         EXPECT_GE(p->GraphicSystemIndex, 0);
         EXPECT_LT(p->GraphicSystemIndex, static_cast<int>(engine::QualitySettings::levels().size()));
         EXPECT_GT(p->targetFrameRate, lastFps);
         EXPECT_GT(p->TrafficMaxCar, lastCars);
+        EXPECT_GT(p->PedestrianMaxCount, lastWalkers) << "a weaker tier has fewer walkers out";
         EXPECT_GT(p->EndFog, lastFog);
         EXPECT_LT(p->StartFog, p->EndFog);
         lastFps = p->targetFrameRate;
         lastCars = p->TrafficMaxCar;
+        lastWalkers = p->PedestrianMaxCount;
         lastFog = p->EndFog;
     }
     EXPECT_EQ(lastFps, 60);
