@@ -5,6 +5,7 @@
 // block with the three colours repaints a whole renderer, and since those three are the shader's
 // per-instance properties, differently painted copies of a car still batch.
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "platform/render/material.h"
@@ -52,9 +53,9 @@ class CarPaint {
     // The region a slot paints with (0..3) and, for region 3, its fixed colour.
     static float RegionOf(CarPaintSlot slot);
     static engine::Color ColorOf(CarPaintSlot slot);
-    // The slot a car mesh's vertex was built with.
+    // The slot a car mesh's vertex was built with; Count for a vertex out of range or of no slot.
     static CarPaintSlot SlotOf(const engine::Mesh& mesh, std::uint32_t vertex);
-    // The colour a face of `slot` takes under this block (material defaults where it has none).
+    // The colour a face of a real `slot` takes under this block (material defaults where it has none).
     static engine::Color PaintOf(CarPaintSlot slot, const engine::MaterialPropertyBlock& block);
     static engine::MaterialPropertyBlock Block(const CarColors& colors);
 };
