@@ -38,10 +38,12 @@ void CarModel_Part::Init(const std::string& carId) {
 
 void CarModel_Part::ApplyColors(const BodyColorPreset& body, const WindowColorPreset& window) {
     if (!mr) return;
+    // The body's three names exactly: the car shader reads "_GlassColor", and a block holding
+    // anything but its per-instance colours keeps the part out of instanced batches.
     engine::MaterialPropertyBlock block;
     block.SetColor("_PrimaryColor", body.primary);
     block.SetColor("_SecondaryColor", body.secondary);
-    block.SetColor("_WindowColor", window.color);
+    block.SetColor("_GlassColor", window.color);
     mr->SetPropertyBlock(block);
 }
 

@@ -94,10 +94,12 @@ TEST_F(CarModelTest, PaintGoesThroughPropertyBlocksAndSkipsPartsWithoutRenderer)
     EXPECT_EQ(b.GetColor("_PrimaryColor"), body.primary);
     EXPECT_EQ(b.GetColor("_SecondaryColor"), body.secondary);
     EXPECT_EQ(b.GetColor("_GlassColor"), glass);
+    // Parts take the glass colour under the name the car shader reads, so they batch with the body.
     Part(m, "Hood")->mr->GetPropertyBlock(b);
     EXPECT_EQ(b.GetColor("_PrimaryColor"), body.primary);
-    EXPECT_EQ(b.GetColor("_WindowColor"), glass);
-    EXPECT_FALSE(b.HasProperty("_GlassColor"));
+    EXPECT_EQ(b.GetColor("_SecondaryColor"), body.secondary);
+    EXPECT_EQ(b.GetColor("_GlassColor"), glass);
+    EXPECT_FALSE(b.HasProperty("_WindowColor"));
     EXPECT_EQ(Part(m, "Mirror_L")->mr, nullptr);
 
     // An index the catalogue does not have falls back to the factory paint.

@@ -109,26 +109,22 @@ CarMesh CarMeshBuilder::Finish(const std::string& name) const {
     CarMesh out;
     out.mesh = std::make_shared<engine::Mesh>();
     out.mesh->name = name;
+    out.materials.push_back(CarPaint::Material());
     engine::Mesh& m = *out.mesh;
+    // One sub-mesh for all slots, so the whole mesh is one draw; faces stay grouped by slot.
+    std::vector<std::uint32_t> idx;
     for (std::size_t s = 0; s < parts_.size(); ++s) {
         const Part& p = parts_[s];
         if (p.indices.empty()) continue;
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
         m.vertices.insert(m.vertices.end(), p.positions.begin(), p.positions.end());
         m.normals.insert(m.normals.end(), p.normals.begin(), p.normals.end());
+        m.uv.insert(m.uv.end(), p.positions.size(), glm::vec2(static_cast<float>(s), 0.0f));
+        for (std::uint32_t i : p.indices) idx.push_back(base + i);
         out.slots.push_back(static_cast<CarPaintSlot>(s));
-        out.materials.push_back(CarPaint::Material(static_cast<CarPaintSlot>(s)));
     }
-    m.uv.assign(m.vertices.size(), glm::vec2(0.0f));
     m.colors.assign(m.vertices.size(), glm::vec4(1.0f));
-    std::uint32_t base = 0;
-    int sub = 0;
-    for (const Part& p : parts_) {
-        if (p.indices.empty()) continue;
-        std::vector<std::uint32_t> idx(p.indices);
-        for (auto& i : idx) i += base;
-        m.SetTriangles(std::move(idx), sub++, false);
-        base += static_cast<std::uint32_t>(p.positions.size());
-    }
+    m.SetTriangles(std::move(idx), 0, false);
     m.RecalculateBounds();
     return out;
 }

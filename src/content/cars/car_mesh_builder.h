@@ -14,11 +14,12 @@
 
 namespace content {
 
-// One mesh with its materials, one per sub-mesh.
+// One mesh of one sub-mesh, drawn with the car paint material; each vertex carries its face's slot
+// (CarPaint::SlotOf).
 struct CarMesh {
     std::shared_ptr<engine::Mesh> mesh;
     std::vector<std::shared_ptr<engine::Material>> materials;
-    std::vector<CarPaintSlot> slots;
+    std::vector<CarPaintSlot> slots;  // the slots its faces use, in slot order
 };
 
 class CarMeshBuilder {
@@ -49,7 +50,7 @@ class CarMeshBuilder {
     void Rect(glm::vec3 c, glm::vec3 normal, glm::vec3 up, glm::vec2 size, CarPaintSlot slot);
 
     std::size_t TriangleCount() const;
-    // Sub-meshes only for the slots that received faces, in slot order.
+    // Faces grouped by slot, in slot order.
     CarMesh Finish(const std::string& name) const;
 
   private:

@@ -31,6 +31,9 @@ struct ShaderSource {
     std::vector<std::string> textureSlots;
     bool Declares(const std::string& name) const;
     bool DeclaresTexture(const std::string& name) const;
+    // Up to 4 vector properties that instanced batches take per instance (attributes 8 on); braced
+    // because the built-in shaders' aggregate inits leave it out.
+    std::vector<std::string> instanceProperties{};
 };
 
 class ShaderLibrary {

@@ -183,38 +183,46 @@ TEST_F(CarModelsTest, CloneOfACarPointsAtItsOwnBodyWheelsAndParts) {
     }
 }
 
-TEST_F(CarModelsTest, EveryMaterialIsCarPaintWithTheRegionOfItsSlot) {
+TEST_F(CarModelsTest, EveryMeshIsOneCarPaintDrawAndEveryFaceKnowsItsSlot) {
     for (const CarSpec& s : content::CarSpecs()) {
         SCOPED_TRACE(s.name);
         const content::CarMeshSet& m = CarBuilder::MeshesFor(s);
+        // The slots the faces of a mesh use.
         auto check = [](const content::CarMesh& cm) {
-            ASSERT_EQ(cm.materials.size(), static_cast<std::size_t>(cm.mesh->SubMeshCount()));
-            ASSERT_EQ(cm.slots.size(), cm.materials.size());
+            std::set<CarPaintSlot> used;
             std::string why;
             EXPECT_TRUE(cm.mesh->Validate(&why)) << cm.mesh->name << ": " << why;
-            for (std::size_t i = 0; i < cm.materials.size(); ++i) {
-                EXPECT_EQ(cm.materials[i]->shader(), CarPaint::kShader);
-                EXPECT_EQ(cm.materials[i]->GetFloat(CarPaint::kRegion), CarPaint::RegionOf(cm.slots[i]));
-                EXPECT_FALSE(cm.mesh->GetTriangles(static_cast<int>(i)).empty());
+            EXPECT_EQ(cm.mesh->SubMeshCount(), 1) << cm.mesh->name;
+            EXPECT_EQ(cm.materials, (std::vector<std::shared_ptr<Material>>{CarPaint::Material()}));
+            const auto& idx = cm.mesh->GetTriangles(0);
+            EXPECT_FALSE(idx.empty());
+            for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+                const CarPaintSlot slot = CarPaint::SlotOf(*cm.mesh, idx[i]);
+                EXPECT_NE(slot, CarPaintSlot::Count);
+                // A face is one slot: its corners agree.
+                EXPECT_EQ(CarPaint::SlotOf(*cm.mesh, idx[i + 1]), slot);
+                EXPECT_EQ(CarPaint::SlotOf(*cm.mesh, idx[i + 2]), slot);
+                used.insert(slot);
             }
+            EXPECT_EQ(std::vector<CarPaintSlot>(used.begin(), used.end()), cm.slots) << cm.mesh->name;
+            return used;
         };
-        check(m.body);
-        check(m.wheel);
+        const std::set<CarPaintSlot> body = check(m.body);
+        const std::set<CarPaintSlot> wheel = check(m.wheel);
         for (const auto& p : m.parts) check(p);
         // The shell has paint, glass and lamps; the tyres are fixed colours only.
         for (CarPaintSlot slot :
-             {CarPaintSlot::Primary, CarPaintSlot::Glass, CarPaintSlot::Headlight, CarPaintSlot::Taillight}) {
-            EXPECT_NE(std::find(m.body.slots.begin(), m.body.slots.end(), slot), m.body.slots.end());
-        }
-        for (const auto& mat : m.wheel.materials) EXPECT_EQ(mat->GetFloat(CarPaint::kRegion), 3.0f);
-        // Shared looks: one material per slot across all cars.
-        EXPECT_EQ(m.body.materials.front(), CarPaint::Material(m.body.slots.front()));
+             {CarPaintSlot::Primary, CarPaintSlot::Glass, CarPaintSlot::Headlight, CarPaintSlot::Taillight})
+            EXPECT_TRUE(body.count(slot)) << static_cast<int>(slot);
+        for (CarPaintSlot slot : wheel) EXPECT_EQ(CarPaint::RegionOf(slot), 3.0f);
     }
     const ShaderSource* shader = ShaderLibrary::Find(CarPaint::kShader);
     ASSERT_NE(shader, nullptr);
-    for (const char* p : {"_PrimaryColor", "_SecondaryColor", "_GlassColor", "_Region", "_Color"})
-        EXPECT_TRUE(shader->Declares(p)) << p;
     EXPECT_TRUE(shader->instancing);
+    EXPECT_EQ(shader->instanceProperties,
+              (std::vector<std::string>{"_PrimaryColor", "_SecondaryColor", "_GlassColor"}));
+    // What it reads as uniforms in a plain draw is exactly what a batch hands it per instance.
+    EXPECT_EQ(shader->properties, shader->instanceProperties);
 }
 
 TEST_F(CarModelsTest, SizesAreLifelikeAndTheBigOnesAreBig) {
@@ -311,23 +319,29 @@ TEST(CarMeshBuilderTest, FacesPointOutwardsWhateverOrderTheCornersCameIn) {
     b.Poly({{0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 0, 0}}, {0, 1, 0}, CarPaintSlot::Trim);
     b.Poly({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 0}, CarPaintSlot::Trim);  // no area: dropped
     const content::CarMesh m = b.Finish("test");
-    // Sub-meshes in slot order, only for slots that were used.
+    // The slots used, in slot order; faces grouped by slot in one sub-mesh.
     ASSERT_EQ(m.slots, (std::vector<CarPaintSlot>{CarPaintSlot::Primary, CarPaintSlot::Chrome,
                                                   CarPaintSlot::Tyre, CarPaintSlot::Trim}));
+    ASSERT_EQ(m.mesh->SubMeshCount(), 1);
     EXPECT_EQ(m.mesh->TriangleCount(), b.TriangleCount());
-    for (int sub = 0; sub < 4; ++sub) {
-        const auto& idx = m.mesh->GetTriangles(sub);
-        for (std::size_t i = 0; i < idx.size(); i += 3) {
-            const glm::vec3 p0 = m.mesh->vertices[idx[i]], p1 = m.mesh->vertices[idx[i + 1]],
-                            p2 = m.mesh->vertices[idx[i + 2]];
-            const glm::vec3 front = glm::cross(p1 - p0, p2 - p0);
-            const glm::vec3 mid = (p0 + p1 + p2) / 3.0f;
-            const glm::vec3 away = sub == 3 ? glm::vec3(0, 1, 0) : mid - c;
-            EXPECT_GT(glm::dot(front, away), 0.0f) << "sub-mesh " << sub << " triangle " << i / 3;
-            EXPECT_GT(glm::dot(front, m.mesh->normals[idx[i]]), 0.0f);
-        }
+    const auto& idx = m.mesh->GetTriangles(0);
+    std::map<CarPaintSlot, int> faces;
+    CarPaintSlot last = CarPaintSlot::Primary;
+    for (std::size_t i = 0; i < idx.size(); i += 3) {
+        const CarPaintSlot slot = CarPaint::SlotOf(*m.mesh, idx[i]);
+        EXPECT_GE(slot, last) << "triangle " << i / 3;
+        last = slot;
+        ++faces[slot];
+        const glm::vec3 p0 = m.mesh->vertices[idx[i]], p1 = m.mesh->vertices[idx[i + 1]],
+                        p2 = m.mesh->vertices[idx[i + 2]];
+        const glm::vec3 front = glm::cross(p1 - p0, p2 - p0);
+        const glm::vec3 mid = (p0 + p1 + p2) / 3.0f;
+        const glm::vec3 away = slot == CarPaintSlot::Trim ? glm::vec3(0, 1, 0) : mid - c;
+        EXPECT_GT(glm::dot(front, away), 0.0f) << "triangle " << i / 3;
+        EXPECT_GT(glm::dot(front, m.mesh->normals[idx[i]]), 0.0f);
     }
-    EXPECT_EQ(m.mesh->GetTriangles(3).size(), 12u);
+    EXPECT_EQ(faces[CarPaintSlot::Trim], 4);
+    EXPECT_EQ(faces[CarPaintSlot::Chrome], 2 * 10);  // the cylinder's two 12-sided caps
 }
 
 class CarPaintPixelsTest : public testsupport::EngineTest {
@@ -365,7 +379,11 @@ TEST_F(CarPaintPixelsTest, PropertyBlockColoursReachThePixels) {
     engine.RemoveSystem(&device->system());
 }
 
-TEST_F(CarModelsTest, LineupSceneShowsAllTwelve) {
+// A car is its shell, its six detachable parts and four wheels, each one mesh drawn in one call; the
+// four wheels share theirs, so a car is eight distinct draws, which batching cannot go below.
+TEST_F(CarModelsTest, LineupSceneShowsAllTwelveInEightDrawsACar) {
+    constexpr int kRenderersPerCar = 1 + static_cast<int>(CarPartNames::kDetachable.size()) + 4;
+    constexpr int kDrawsPerCar = kRenderersPerCar - 3;
     auto device = RenderDevice::CreateNull();
     engine.AddSystem(&device->system());
     content::RegisterCarLineupScene();
@@ -373,10 +391,23 @@ TEST_F(CarModelsTest, LineupSceneShowsAllTwelve) {
     Frames(3);
     ASSERT_NE(Camera::main(), nullptr);
     for (const CarSpec& s : content::CarSpecs()) {
+        SCOPED_TRACE(s.name);
         GameObject* car = GameObject::Find(s.name);
-        ASSERT_NE(car, nullptr) << s.name;
-        EXPECT_TRUE(Renderer::AnyVisibleIn(car)) << s.name;
+        ASSERT_NE(car, nullptr);
+        EXPECT_TRUE(Renderer::AnyVisibleIn(car));
+        const auto renderers = car->GetComponentsInChildren<MeshRenderer>(true);
+        EXPECT_LE(static_cast<int>(renderers.size()), kRenderersPerCar);
+        std::set<const Mesh*> meshes;
+        for (MeshRenderer* r : renderers) {
+            ASSERT_NE(r->mesh(), nullptr);
+            EXPECT_EQ(r->mesh()->SubMeshCount(), 1) << r->gameObject()->name();
+            EXPECT_EQ(r->sharedMaterials().size(), 1u) << r->gameObject()->name();
+            meshes.insert(r->mesh().get());
+        }
+        EXPECT_EQ(static_cast<int>(meshes.size()), kDrawsPerCar);
     }
+    // The ground and twelve cars.
+    EXPECT_EQ(device->system().stats().drawCalls, 1 + content::kCarCount * kDrawsPerCar);
     engine.RemoveSystem(&device->system());
     RenderSettings::Reset();
 }

@@ -2,15 +2,18 @@
 // cars drive like the saloons they are. Prints each car's measured top speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <glm/gtx/string_cast.hpp>
 
 #include "content/cars/car_builder.h"
 #include "content/cars/car_models.h"
+#include "content/cars/car_paint.h"
 #include "content/cars/car_spec.h"
 #include "content/control/player_car.h"
 #include "core/GameCore.h"
+#include "economy/CarDatabase.h"
 #include "economy/DataBase_Car.h"
 #include "economy/EconomyTestSupport.h"
 #include "economy/PlayerCars.h"
@@ -22,6 +25,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/shader_library.h"
 #include "support/engine_fixture.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarModel.h"
@@ -89,29 +93,24 @@ TEST_F(PlayerCarTest, EveryTemplateCarriesItsWiredCarModel) {
     EXPECT_NE(smoke->GetComponentInChildren<engine::ParticleSystem>(), nullptr);
 }
 
-// The colour the car paint shader gives the sub-mesh holding the highest point of the body shell
-// (the taxi's roof sign), from the renderer's block and the sub-mesh's material, as the shader picks.
+// The colour the car paint shader gives the face holding the highest point of the body shell (the
+// taxi's roof sign), from the renderer's block and the face's slot, as the shader picks.
 engine::Color TopOfShellColour(GameObject* car) {
     engine::Transform* visual =
         car->transform()->Find(std::string(CarPartNames::kBody) + "/" + CarPartNames::kBodyVisual);
     auto* r = visual ? visual->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
     if (!r || !r->mesh()) return engine::Color(-1.0f);
     const engine::Mesh& mesh = *r->mesh();
-    int top = -1;
+    content::CarPaintSlot top = content::CarPaintSlot::Count;
     float highest = -1e9f;
     for (int sub = 0; sub < mesh.SubMeshCount(); ++sub)
         for (std::uint32_t i : mesh.GetTriangles(sub))
-            if (mesh.vertices[i].y > highest) highest = mesh.vertices[i].y, top = sub;
-    if (top < 0 || top >= static_cast<int>(r->sharedMaterials().size())) return engine::Color(-1.0f);
-    const engine::Material& m = *r->sharedMaterials()[static_cast<std::size_t>(top)];
+            if (mesh.vertices[i].y > highest)
+                highest = mesh.vertices[i].y, top = content::CarPaint::SlotOf(mesh, i);
+    if (top == content::CarPaintSlot::Count) return engine::Color(-1.0f);
     engine::MaterialPropertyBlock block;
     r->GetPropertyBlock(block);
-    const float region = m.GetFloat("_Region");
-    const char* name = region < 0.5f   ? "_PrimaryColor"
-                       : region < 1.5f ? "_SecondaryColor"
-                       : region < 2.5f ? "_GlassColor"
-                                       : "_Color";
-    return block.HasProperty(name) ? block.GetColor(name) : m.GetColor(name);
+    return content::CarPaint::PaintOf(top, block);
 }
 
 // The taxi's sign is white wherever the taxi stands: in the line-up's factory paint, in the garage
@@ -142,6 +141,70 @@ TEST_F(PlayerCarTest, TheTaxiRoofSignIsWhiteInTheGarageAsInTheLineup) {
         model->ApplyColors(paint, PlayerCars::GetCurrentCarModel()->windowColorPresets.front());
         const engine::Color c = TopOfShellColour(shower->currentCar());
         EXPECT_TRUE(white(c)) << paint.name << ": " << glm::to_string(c);
+    }
+}
+
+// Every way the game paints a car leaves blocks of the shader's per-instance colours only (anything
+// else in a block keeps the renderer out of instanced batches), with the colours the writer meant.
+TEST_F(PlayerCarTest, EveryPaintBlockHoldsOnlyTheInstanceColours) {
+    const engine::ShaderSource* shader = engine::ShaderLibrary::Find(content::CarPaint::kShader);
+    ASSERT_NE(shader, nullptr);
+    const std::vector<std::string>& instanced = shader->instanceProperties;
+    ASSERT_EQ(instanced.size(), 3u);
+    std::vector<std::string> others{"_WindowColor", "_Color", "_MainTex", "_Region", "_Gloss", "_Emission"};
+    for (const std::string& p : shader->properties)
+        if (std::find(instanced.begin(), instanced.end(), p) == instanced.end()) others.push_back(p);
+    auto check = [&](GameObject* car, const content::CarColors& want) {
+        ASSERT_NE(car, nullptr);
+        int painted = 0;
+        for (engine::MeshRenderer* r : car->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            if (!r->HasPropertyBlock()) continue;
+            ++painted;
+            engine::MaterialPropertyBlock b;
+            r->GetPropertyBlock(b);
+            for (const std::string& o : others)
+                EXPECT_FALSE(b.HasProperty(o)) << r->gameObject()->name() << " " << o;
+            EXPECT_EQ(b.GetColor(instanced[0]), want.primary) << r->gameObject()->name();
+            EXPECT_EQ(b.GetColor(instanced[1]), want.secondary) << r->gameObject()->name();
+            EXPECT_EQ(b.GetColor(instanced[2]), want.glass) << r->gameObject()->name();
+        }
+        EXPECT_EQ(painted, 1 + static_cast<int>(CarPartNames::kDetachable.size()))
+            << "the shell and its parts";
+    };
+    auto* stage = GameObject::Create("Stage");
+    auto* shower = stage->AddComponent<Menu::CarShower>();
+    shower->spawnPoint = stage->transform();
+    const content::CarColors fresh{{0.1f, 0.9f, 0.2f, 1}, {0.3f, 0.2f, 0.8f, 1}, {0.5f, 0.5f, 0.1f, 1}};
+    for (const CarSpec& s : content::CarSpecs()) {
+        SCOPED_TRACE(s.name);
+        const auto e = static_cast<CarEnum>(s.carEnum);
+        const DataBase_Car* rec =
+            CarDatabase::Instance() ? CarDatabase::Instance()->GetCarByEnum(e) : nullptr;
+        ASSERT_NE(rec, nullptr);
+        ASSERT_GE(rec->bodyColorPresets.size(), 2u);
+        ASSERT_GE(rec->windowColorPresets.size(), 2u);
+        auto preset = [&](int body, int window) {
+            const BodyColorPreset& b = rec->bodyColorPresets[static_cast<std::size_t>(body)];
+            return content::CarColors{b.primary, b.secondary,
+                                      rec->windowColorPresets[static_cast<std::size_t>(window)].color};
+        };
+        // The line-up's factory paint, and a repaint of it.
+        GameObject* lineup = content::CarBuilder::Build(s);
+        check(lineup, s.factory);
+        content::CarBuilder::Paint(lineup, fresh);
+        check(lineup, fresh);
+        engine::Object::DestroyImmediate(lineup);
+        // The model binding itself to a car id paints the shell and every part.
+        GameObject* drive = engine::Templates::Instantiate(content::CarTemplateName(s.name));
+        drive->GetComponent<CarModel>()->Init(std::string(s.name) + "_paint", e);
+        check(drive, preset(0, 0));
+        drive->GetComponent<CarModel>()->ApplyColors(rec->bodyColorPresets[1], rec->windowColorPresets[1]);
+        check(drive, preset(1, 1));
+        engine::Object::DestroyImmediate(drive);
+        // The garage preview.
+        shower->ShowDatabaseCar(e);
+        check(shower->currentCar(), preset(0, 0));
+        shower->Clear();
     }
 }
 
