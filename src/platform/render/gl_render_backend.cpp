@@ -263,8 +263,10 @@ void GlRenderBackend::Impl::DrawOneByOne(const CameraView& view, const DrawItem&
         std::size_t start = 0, count = 0;
         Program* p = nullptr;
         if (!Prepare(view, one, false, m, start, count, &p)) return;
-        for (std::size_t k = 0; k < p->instanceUniforms.size(); ++k)
-            SetVectorUniform(p->instanceUniforms[k], p->instanceUniformTypes[k], inst.props[k]);
+        // Drawn by "Unlit" instead (the shader does not build at all): its uniforms are not ours.
+        if (p == GetProgram(first.material->shaderSource()))
+            for (std::size_t k = 0; k < p->instanceUniforms.size(); ++k)
+                SetVectorUniform(p->instanceUniforms[k], p->instanceUniformTypes[k], inst.props[k]);
         lastProgram = nullptr;  // the uniforms above are this copy's, not the look's
         glBindVertexArray(m->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,

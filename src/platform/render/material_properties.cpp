@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 namespace engine {
@@ -13,8 +14,14 @@ struct PropertyInfo {
     bool isColor = false;
 };
 
+// Looked up by string_view without making a string of it first.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Names {
-    std::unordered_map<std::string, PropertyId> ids;
+    std::unordered_map<std::string, PropertyId, NameHash, std::equal_to<>> ids;
     std::deque<PropertyInfo> infos;  // a deque: names handed out stay where they are
 };
 
@@ -36,9 +43,9 @@ std::uint64_t NextStamp() {
 
 PropertyId PropertyIdOf(std::string_view name) {
     Names& t = Table();
-    const std::string key(name);
-    auto it = t.ids.find(key);
+    auto it = t.ids.find(name);
     if (it != t.ids.end()) return it->second;
+    const std::string key(name);
     const auto id = static_cast<PropertyId>(t.infos.size());
     t.ids.emplace(key, id);
     t.infos.push_back({key, -1, key == "_Color"});

@@ -21,7 +21,8 @@ namespace engine {
 
 using Color = glm::vec4;
 
-// Stable for the life of the process; the same name always gives the same id.
+// Stable for the life of the process; the same name always gives the same id. Main thread only,
+// as is everything that draws.
 using PropertyId = int;
 PropertyId PropertyIdOf(std::string_view name);
 const std::string& PropertyName(PropertyId id);
