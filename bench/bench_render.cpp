@@ -1,6 +1,9 @@
 // Frame cost of the renderer: 2,000 lit boxes and 200 UI elements at 1280x720, offscreen on
 // GL ES (llvmpipe here) and with the null backend (culling, sorting and counting only); the boxes
-// share 8 materials (batched) or have one each (a call per box).
+// share 8 materials (batched) or have one each (a call per box). A second scene has 1,000 walkers
+// cut from one sprite atlas and 200 painted copies of one four-part mesh, batched (each copy's
+// paint and each walker's figure and colour travel per instance) or kept apart (a texture per
+// walker, a float in every block).
 #include <benchmark/benchmark.h>
 
 #include "platform/engine.h"
@@ -12,6 +15,8 @@
 #include "platform/render/primitives.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -75,6 +80,56 @@ void BuildScene(int boxes, int materials) {
     }
 }
 
+// 1,000 sprites from an atlas of 8 figures and 200 copies of a mesh in four parts (body, glass,
+// wheels, trim), each copy with its own paint. `batched` false gives every walker a texture of its
+// own and every copy a float in its block, so nothing can share a call.
+void BuildCrowd(int sprites, int copies, bool batched) {
+    auto* camGo = engine::GameObject::Create("Camera");
+    camGo->transform()->SetPosition({0.0f, 30.0f, -40.0f});
+    camGo->transform()->LookAt(glm::vec3(0.0f, 0.0f, 40.0f));
+    camGo->AddComponent<engine::Camera>()->farClipPlane = 200.0f;
+    std::vector<engine::Image> figures;
+    for (int f = 0; f < 8; ++f) {
+        engine::Image img(16, 32, {static_cast<std::uint8_t>(40 + f * 25), 90, 160, 255});
+        for (int y = 0; y < 8; ++y)
+            for (int x = 4; x < 12; ++x) img.Set(x, y, {230, 190, 150, 255});  // a head
+        figures.push_back(img);
+    }
+    auto atlas = engine::PackSpriteAtlas(figures, "walkers");
+    for (int i = 0; i < sprites; ++i) {
+        auto* go = engine::GameObject::Create("Walker");
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 50) * 1.6f - 40.0f, 0.8f, static_cast<float>(i / 50) * 3.0f});
+        auto* s = go->AddComponent<engine::SpriteRenderer>();
+        const std::size_t f = static_cast<std::size_t>(i) % figures.size();
+        s->sprite = batched ? atlas->texture : engine::Texture::Create(figures[f]);
+        s->rect = batched ? atlas->rects[f] : glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+        s->pixelsPerUnit = 20.0f;
+        s->flipX = i % 3 == 0;
+        s->color = {1.0f, 1.0f - 0.001f * static_cast<float>(i % 100), 1.0f, 1.0f};
+    }
+    auto mesh = engine::CreateBoxMesh();
+    auto all = mesh->GetTriangles(0);
+    for (int part = 0; part < 4; ++part)
+        mesh->SetTriangles({all.begin() + part * 9, all.begin() + part * 9 + 9}, part);
+    std::vector<std::shared_ptr<engine::Material>> parts;
+    for (int part = 0; part < 4; ++part) parts.push_back(engine::Material::Create("Lit", "part"));
+    for (int i = 0; i < copies; ++i) {
+        auto* go = engine::GameObject::Create("Car");
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 20) * 4.0f - 40.0f, 0.7f, static_cast<float>(i / 20) * 5.0f + 1.5f});
+        go->transform()->SetLocalScale({1.8f, 1.4f, 4.2f});
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(mesh);
+        r->SetSharedMaterials(parts);
+        engine::MaterialPropertyBlock paint;
+        const float t = static_cast<float>(i % 17) / 17.0f;
+        paint.SetColor("_Color", {0.9f * t, 0.5f, 1.0f - t, 1.0f});
+        if (!batched) paint.SetFloat("_Gloss", t);
+        r->SetPropertyBlock(paint);
+    }
+}
+
 void Report(benchmark::State& state, engine::RenderSystem& system) {
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(system.stats().triangles);
@@ -128,7 +183,56 @@ void BM_RenderFrameNull(benchmark::State& state) {
     engine::RenderSettings::Reset();
 }
 
+void BM_RenderCrowdOffscreen(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    std::string why;
+    auto device = engine::RenderDevice::CreateOffscreen({1280, 720}, &why);
+    if (!device) {
+        state.SkipWithError(("no offscreen GL ES context: " + why).c_str());
+        return;
+    }
+    auto& gl = static_cast<engine::GlRenderBackend&>(device->system().backend());
+    {
+        engine::Engine e;
+        e.AddSystem(&device->system());
+        BuildCrowd(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+        e.Frame(1.0f / 60.0f);
+        gl.Finish();
+        for (auto _ : state) {
+            e.Frame(1.0f / 60.0f);
+            gl.Finish();
+        }
+        Report(state, device->system());
+        e.RemoveSystem(&device->system());
+    }
+    engine::RenderSettings::Reset();
+}
+
+void BM_RenderCrowdNull(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    auto device = engine::RenderDevice::CreateNull();
+    engine::Screen::SetSize({1280, 720});
+    {
+        engine::Engine e;
+        e.AddSystem(&device->system());
+        BuildCrowd(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+        e.Frame(1.0f / 60.0f);
+        for (auto _ : state) e.Frame(1.0f / 60.0f);
+        Report(state, device->system());
+        e.RemoveSystem(&device->system());
+    }
+    engine::RenderSettings::Reset();
+}
+
 }  // namespace
+
+// Arguments: sprites, painted copies, batched (1) or kept apart (0).
+BENCHMARK(BM_RenderCrowdOffscreen)
+    ->Args({1000, 200, 1})
+    ->Args({1000, 200, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RenderCrowdNull)->Args({1000, 200, 1})->Args({1000, 200, 0})->Unit(benchmark::kMillisecond);
 
 // Arguments: boxes, UI elements, materials (and for GL the engine's quality level).
 BENCHMARK(BM_RenderFrameOffscreen)

@@ -47,4 +47,12 @@ struct DrawItem {
     int sortingOrder = 0;
 };
 
+// One copy in an instanced batch: its model matrix and its values of the shader's instance
+// properties, in the order the shader names them (unused ones zero). Laid out as the GL backend
+// streams it: attributes 4..7 the matrix, 8..11 the vectors.
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 props[4]{};
+};
+
 }  // namespace engine

@@ -4,9 +4,10 @@
 // (gl_targets.cpp) and the frame and draw path (gl_render_backend.cpp).
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,12 +26,10 @@ namespace gl {
 GLuint Link(const std::string& vs, const std::string& fs, const std::string& label);
 
 struct Uniform {
-    std::string name;
+    PropertyId id = -1;  // the material property it reads
     GLint location = -1;
     GLenum type = 0;
-    int unit = -1;         // samplers
-    std::string stSlot;    // "<slot>_ST" vectors: the texture whose scale and offset they carry
-    bool isColor = false;  // "_Color" reads as white when nobody set it
+    int unit = -1;  // samplers
 };
 
 struct Program {
@@ -40,6 +39,10 @@ struct Program {
     GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, fog = -1, fogColor = -1, sunDir = -1,
           sunColor = -1, ambient = -1, time = -1, screen = -1, screenST = -1;
     int screenUnit = -1;
+    // Where the plain build reads the shader's instance properties (-1: it does not), for batches
+    // drawn one by one when the instanced build is missing.
+    std::array<GLint, 4> instanceUniforms{-1, -1, -1, -1};
+    std::array<GLenum, 4> instanceUniformTypes{};
     // What was last set on this program, so repeated draws skip unchanged uniforms.
     std::uint64_t cameraSerial = 0;
 };
@@ -95,8 +98,12 @@ struct GlRenderBackend::Impl {
     GLuint emptyVao = 0;
     GLuint overlayProgram = 0, overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
     GLuint instanceVbo = 0;
+    std::size_t instanceCapacity = 0;  // bytes; grows, never shrinks
     GLint overlayScreen = -1, overlayTexture = -1, overlayAlphaFromRed = -1;
-    std::map<std::string, Program> programs;
+    // By ShaderSource::id: the plain build, then the instanced one.
+    std::vector<std::array<Program, 2>> programs;
+    const ShaderSource* unlit = nullptr;
+    PropertyId mainTexId = -1;
     std::unordered_map<const Mesh*, MeshEntry> meshes;
     std::unordered_map<const Texture*, TextureEntry> textures;
     int meshUploads = 0, textureUploads = 0;
@@ -128,10 +135,11 @@ struct GlRenderBackend::Impl {
     // Programs and uniforms (gl_programs.cpp).
     // The instanced variant is the same vertex source built with TAXI_INSTANCED defined.
     static std::string WithDefine(const std::string& src, const char* define);
-    Program* GetProgram(const std::string& shader, bool instanced = false);
+    Program* GetProgram(const ShaderSource* shader, bool instanced = false);
     void SetBuiltins(Program& p, const CameraView& view, const glm::mat4& model);
     void SetMaterialUniforms(const Program& p, const Material& mat, const MaterialProperties* block,
                              const std::shared_ptr<Texture>& mainTexture);
+    static void SetVectorUniform(GLint location, GLenum type, const glm::vec4& v);
 
     // Meshes and textures (gl_resources.cpp).
     static void DeleteMesh(MeshEntry& m);
@@ -142,7 +150,8 @@ struct GlRenderBackend::Impl {
 
     // The draw path (gl_render_backend.cpp).
     bool Prepare(const CameraView& view, const DrawItem& item, bool instanced, const MeshEntry*& mesh,
-                 std::size_t& first, std::size_t& count);
+                 std::size_t& first, std::size_t& count, Program** used = nullptr);
+    void DrawOneByOne(const CameraView& view, const DrawItem& first, std::span<const InstanceData> instances);
     static void SetBlend(BlendMode b);
 };
 

@@ -67,19 +67,23 @@ std::string GlRenderBackend::Impl::WithDefine(const std::string& src, const char
     return src.substr(0, eol + 1) + "#define " + define + "\n" + src.substr(eol + 1);
 }
 
-GlRenderBackend::Impl::Program* GlRenderBackend::Impl::GetProgram(const std::string& shader, bool instanced) {
+GlRenderBackend::Impl::Program* GlRenderBackend::Impl::GetProgram(const ShaderSource* src, bool instanced) {
+    if (!src || src->id < 0) return nullptr;
     const unsigned gen = ShaderLibrary::generation();
-    const std::string key = instanced ? shader + "#instanced" : shader;
-    auto it = programs.find(key);
-    if (it != programs.end() && it->second.generation == gen) return it->second.id ? &it->second : nullptr;
-    if (it != programs.end() && it->second.id) glDeleteProgram(it->second.id);
+    const auto slot = static_cast<std::size_t>(src->id);
+    if (slot >= programs.size()) programs.resize(slot + 1);
+    Program& p = programs[slot][instanced ? 1 : 0];
+    if (p.generation == gen) return p.id ? &p : nullptr;
+    // Built for the first time, or the library changed since: build again (once per change).
+    if (p.id) glDeleteProgram(p.id);
     lastProgram = nullptr;  // the slot is reused: never skip binding the new program
-    Program& p = programs[key];
     p = Program{};
     p.generation = gen;
-    const ShaderSource* src = ShaderLibrary::Find(shader);
-    if (!src || (instanced && !src->instancing)) return nullptr;
-    p.id = gl::Link(instanced ? WithDefine(src->vertex, "TAXI_INSTANCED") : src->vertex, src->fragment, key);
+    if (instanced && !src->instancing) return nullptr;
+    const std::string label = instanced ? src->name + "#instanced" : src->name;
+    p.id = instanced ? gl::Link(WithDefine(src->vertex, "TAXI_INSTANCED"),
+                                WithDefine(src->fragment, "TAXI_INSTANCED"), label)
+                     : gl::Link(src->vertex, src->fragment, label);
     if (!p.id) return nullptr;
     GLint count = 0;
     glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
@@ -119,13 +123,16 @@ GlRenderBackend::Impl::Program* GlRenderBackend::Impl::GetProgram(const std::str
             continue;
         }
         Uniform u;
-        u.name = n;
+        u.id = PropertyIdOf(n);
         u.location = loc;
         u.type = type;
         if (type == GL_SAMPLER_2D) u.unit = unit++;
-        if (n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0) u.stSlot = n.substr(0, n.size() - 3);
-        u.isColor = n == "_Color";
-        p.uniforms.push_back(std::move(u));
+        for (std::size_t k = 0; k < src->instancePropertyIds.size(); ++k) {
+            if (src->instancePropertyIds[k] != u.id) continue;
+            p.instanceUniforms[k] = loc;
+            p.instanceUniformTypes[k] = type;
+        }
+        p.uniforms.push_back(u);
     }
     return &p;
 }
@@ -159,49 +166,30 @@ void GlRenderBackend::Impl::SetMaterialUniforms(const Program& p, const Material
                                                 const std::shared_ptr<Texture>& mainTexture) {
     const MaterialProperties& mp = mat.properties();
     for (const Uniform& u : p.uniforms) {
-        const std::string& name = u.name;
         switch (u.type) {
             case GL_SAMPLER_2D: {
-                std::shared_ptr<Texture> t = block ? block->FindTexture(name) : nullptr;
-                if (!t && mainTexture && name == "_MainTex") t = mainTexture;
-                if (!t) t = mp.FindTexture(name);
+                const std::shared_ptr<Texture>* t = block ? block->FindTextureRef(u.id) : nullptr;
+                if ((!t || !*t) && mainTexture && u.id == mainTexId) t = &mainTexture;
+                if (!t || !*t) t = mp.FindTextureRef(u.id);
                 glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
-                glBindTexture(GL_TEXTURE_2D, GetTexture(t));
+                glBindTexture(GL_TEXTURE_2D, t ? GetTexture(*t) : white);
                 glUniform1i(u.location, u.unit);
                 break;
             }
             case GL_FLOAT: {
-                const float* f = block ? block->FindFloat(name) : nullptr;
-                if (!f) f = mp.FindFloat(name);
+                const float* f = block ? block->FindFloat(u.id) : nullptr;
+                if (!f) f = mp.FindFloat(u.id);
                 glUniform1f(u.location, f ? *f : 0.0f);
                 break;
             }
             case GL_FLOAT_VEC2:
             case GL_FLOAT_VEC3:
-            case GL_FLOAT_VEC4: {
-                glm::vec4 v(0.0f);
-                const glm::vec4* found = block ? block->FindVector(name) : nullptr;
-                if (!found) found = mp.FindVector(name);
-                if (found) {
-                    v = *found;
-                } else if (!u.stSlot.empty()) {
-                    std::optional<glm::vec4> st = block ? block->FindTextureST(u.stSlot) : std::nullopt;
-                    if (!st) st = mp.FindTextureST(u.stSlot);
-                    v = st ? *st : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
-                } else if (u.isColor) {
-                    v = glm::vec4(1.0f);
-                }
-                if (u.type == GL_FLOAT_VEC2)
-                    glUniform2fv(u.location, 1, glm::value_ptr(v));
-                else if (u.type == GL_FLOAT_VEC3)
-                    glUniform3fv(u.location, 1, glm::value_ptr(v));
-                else
-                    glUniform4fv(u.location, 1, glm::value_ptr(v));
+            case GL_FLOAT_VEC4:
+                SetVectorUniform(u.location, u.type, ResolveVector(u.id, block, mp));
                 break;
-            }
             case GL_FLOAT_MAT4: {
-                const glm::mat4* m = block ? block->FindMatrix(name) : nullptr;
-                if (!m) m = mp.FindMatrix(name);
+                const glm::mat4* m = block ? block->FindMatrix(u.id) : nullptr;
+                if (!m) m = mp.FindMatrix(u.id);
                 const glm::mat4 v = m ? *m : glm::mat4(1.0f);
                 glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(v));
                 break;
@@ -210,6 +198,16 @@ void GlRenderBackend::Impl::SetMaterialUniforms(const Program& p, const Material
                 break;
         }
     }
+}
+
+void GlRenderBackend::Impl::SetVectorUniform(GLint location, GLenum type, const glm::vec4& v) {
+    if (location < 0) return;
+    if (type == GL_FLOAT_VEC2)
+        glUniform2fv(location, 1, glm::value_ptr(v));
+    else if (type == GL_FLOAT_VEC3)
+        glUniform3fv(location, 1, glm::value_ptr(v));
+    else if (type == GL_FLOAT_VEC4)
+        glUniform4fv(location, 1, glm::value_ptr(v));
 }
 
 }  // namespace engine

@@ -62,6 +62,8 @@ bool GlRenderBackend::Impl::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
+    unlit = ShaderLibrary::Find("Unlit");
+    mainTexId = PropertyIdOf("_MainTex");
 
     overlayProgram = gl::Link(kOverlayVertex, kOverlayFragment, "overlay");
     if (!overlayProgram) {
@@ -94,8 +96,9 @@ GlRenderBackend::Impl::~Impl() {
     if (!ctx.MakeCurrent()) return;
     for (auto& [k, m] : meshes) DeleteMesh(m);
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
-    for (auto& [k, p] : programs)
-        if (p.id) glDeleteProgram(p.id);
+    for (auto& pair : programs)
+        for (auto& p : pair)
+            if (p.id) glDeleteProgram(p.id);
     glDeleteProgram(overlayProgram);
     glDeleteVertexArrays(1, &overlayVao);
     glDeleteBuffers(1, &overlayVbo);
@@ -199,11 +202,13 @@ void GlRenderBackend::BeginCamera(const CameraView& view, const Camera& camera) 
 
 // Program, uniforms and fixed-function state for one draw; false when there is nothing to draw.
 bool GlRenderBackend::Impl::Prepare(const CameraView& view, const DrawItem& item, bool instanced,
-                                    const MeshEntry*& mesh, std::size_t& first, std::size_t& count) {
+                                    const MeshEntry*& mesh, std::size_t& first, std::size_t& count,
+                                    Program** used) {
     if (!fbo || !item.mesh || !item.material) return false;
-    Program* p = GetProgram(item.material->shader(), instanced);
-    if (!p && !instanced) p = GetProgram("Unlit");
+    Program* p = GetProgram(item.material->shaderSource(), instanced);
+    if (!p && !instanced) p = GetProgram(unlit);
     if (!p) return false;
+    if (used) *used = p;
     mesh = GetMesh(item.mesh, item.dynamic);
     if (!mesh || item.submesh < 0 || static_cast<std::size_t>(item.submesh) >= mesh->submeshes.size())
         return false;
@@ -247,36 +252,59 @@ void GlRenderBackend::Draw(const CameraView& view, const DrawItem& item) {
     glBindVertexArray(0);
 }
 
+void GlRenderBackend::Impl::DrawOneByOne(const CameraView& view, const DrawItem& first,
+                                         std::span<const InstanceData> instances) {
+    // No instanced build of this shader: one call each, with each copy's own instance values, so
+    // nothing goes missing or takes its neighbour's colour.
+    DrawItem one = first;
+    for (const InstanceData& inst : instances) {
+        one.model = inst.model;
+        const MeshEntry* m = nullptr;
+        std::size_t start = 0, count = 0;
+        Program* p = nullptr;
+        if (!Prepare(view, one, false, m, start, count, &p)) return;
+        // Drawn by "Unlit" instead (the shader does not build at all): its uniforms are not ours.
+        if (p == GetProgram(first.material->shaderSource()))
+            for (std::size_t k = 0; k < p->instanceUniforms.size(); ++k)
+                SetVectorUniform(p->instanceUniforms[k], p->instanceUniformTypes[k], inst.props[k]);
+        lastProgram = nullptr;  // the uniforms above are this copy's, not the look's
+        glBindVertexArray(m->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(start * sizeof(std::uint32_t)));
+        glBindVertexArray(0);
+    }
+}
+
 void GlRenderBackend::DrawInstanced(const CameraView& view, const DrawItem& first,
-                                    const std::vector<glm::mat4>& models) {
+                                    std::span<const InstanceData> instances) {
     Impl& g = *impl_;
     const gl::MeshEntry* m = nullptr;
     std::size_t start = 0, count = 0;
-    if (models.empty()) return;
+    if (instances.empty()) return;
     if (!g.Prepare(view, first, true, m, start, count)) {
-        // No instanced build of this shader: one call each, so nothing goes missing.
-        DrawItem one = first;
-        for (const glm::mat4& model : models) {
-            one.model = model;
-            Draw(view, one);
-        }
+        g.DrawOneByOne(view, first, instances);
         return;
     }
     glBindVertexArray(m->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
-                 GL_STREAM_DRAW);
-    for (GLuint c = 0; c < 4; ++c) {
+    const std::size_t bytes = instances.size_bytes();
+    if (bytes > g.instanceCapacity) g.instanceCapacity = std::max(bytes, g.instanceCapacity * 2);
+    // Orphan the old storage rather than wait for the draws still reading it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    constexpr GLsizei stride = sizeof(InstanceData);
+    static_assert(stride == 8 * sizeof(glm::vec4), "InstanceData is streamed as eight vec4 attributes");
+    for (GLuint c = 0; c < 8; ++c) {
         glEnableVertexAttribArray(4 + c);
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(c * sizeof(glm::vec4)));
         glVertexAttribDivisor(4 + c, 1);
     }
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(start * sizeof(std::uint32_t)),
-                            static_cast<GLsizei>(models.size()));
+                            static_cast<GLsizei>(instances.size()));
     // The mesh's own draws must not see per-instance arrays.
-    for (GLuint c = 0; c < 4; ++c) {
+    for (GLuint c = 0; c < 8; ++c) {
         glVertexAttribDivisor(4 + c, 0);
         glDisableVertexAttribArray(4 + c);
     }
@@ -286,7 +314,7 @@ void GlRenderBackend::DrawInstanced(const CameraView& view, const DrawItem& firs
 void GlRenderBackend::DrawEffect(const CameraView& view, const Material& material) {
     Impl& g = *impl_;
     if (!g.fbo) return;
-    gl::Program* p = g.GetProgram(material.shader());
+    gl::Program* p = g.GetProgram(material.shaderSource());
     if (!p) return;
     const glm::ivec4 v = view.viewport;
     // The effect reads the camera's picture so far and writes over it.
@@ -321,7 +349,7 @@ void GlRenderBackend::DrawEffect(const CameraView& view, const Material& materia
 void GlRenderBackend::DrawSky(const CameraView& view, const Material& material) {
     Impl& g = *impl_;
     if (!g.fbo) return;
-    gl::Program* p = g.GetProgram(material.shader());
+    gl::Program* p = g.GetProgram(material.shaderSource());
     if (!p) return;
     g.serial++;
     g.lastProgram = nullptr;

@@ -21,7 +21,7 @@ class GlRenderBackend final : public RenderBackend {
     void BeginCamera(const CameraView& view, const Camera& camera) override;
     void Draw(const CameraView& view, const DrawItem& item) override;
     void DrawInstanced(const CameraView& view, const DrawItem& first,
-                       const std::vector<glm::mat4>& models) override;
+                       std::span<const InstanceData> instances) override;
     void DrawEffect(const CameraView& view, const Material& material) override;
     void DrawSky(const CameraView& view, const Material& material) override;
     void DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize) override;

@@ -26,6 +26,7 @@ void Material::SetShader(const std::string& shader) {
     } else {
         shader_ = shader;
     }
+    source_ = s;
     blend_ = s ? s->blend : BlendMode::Opaque;
     twoSided = s && s->twoSided;
     renderQueue = blend_ == BlendMode::Opaque ? 2000 : 3000;
@@ -39,14 +40,12 @@ void Material::SetBlend(BlendMode b) {
 
 bool Material::HasProperty(const std::string& n) const {
     if (props_.Has(n)) return true;
-    const ShaderSource* s = ShaderLibrary::Find(shader_);
-    return s && s->Declares(n);
+    return source_ && source_->Declares(n);
 }
 
 bool Material::HasTexture(const std::string& n) const {
     if (props_.HasTextureSlot(n)) return true;
-    const ShaderSource* s = ShaderLibrary::Find(shader_);
-    return s && s->DeclaresTexture(n);
+    return source_ && source_->DeclaresTexture(n);
 }
 
 Color Material::GetColor(const std::string& n) const {

@@ -20,6 +20,9 @@ class Material {
     int renderQueue = 2000;  // lower first; 3000 and above are drawn back to front
 
     const std::string& shader() const { return shader_; }
+    // The library's entry for shader(), found once when the shader is set (null only when not even
+    // "Unlit" exists).
+    const ShaderSource* shaderSource() const { return source_; }
     void SetShader(const std::string& shader);
     BlendMode blend() const { return blend_; }
     void SetBlend(BlendMode b);
@@ -61,6 +64,7 @@ class Material {
   private:
     Material() = default;
     std::string shader_;
+    const ShaderSource* source_ = nullptr;
     BlendMode blend_ = BlendMode::Opaque;
     MaterialProperties props_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the render system asks of a drawing backend. The system does the culling, sorting and
 // counting; a backend only turns the calls into pixels (or, for the null backend, into nothing).
-#include <vector>
+#include <span>
 
 #include <glm/glm.hpp>
 
@@ -27,9 +27,11 @@ class RenderBackend {
     // Viewport and clear for one camera.
     virtual void BeginCamera(const CameraView& view, const Camera& camera) = 0;
     virtual void Draw(const CameraView& view, const DrawItem& item) = 0;
-    // One call for many copies of `first` that differ only in their model matrix.
+    // One call for many copies of `first` (same mesh, sub-mesh, material, main texture and
+    // mirroring) that differ only in their model matrix and instance properties; drawn in the
+    // order given, which blending relies on.
     virtual void DrawInstanced(const CameraView& view, const DrawItem& first,
-                               const std::vector<glm::mat4>& models) = 0;
+                               std::span<const InstanceData> instances) = 0;
     virtual void DrawEffect(const CameraView& view, const Material& material) = 0;
     // The sky behind a camera's world: a full-screen pass that neither reads nor writes depth.
     virtual void DrawSky(const CameraView& /*view*/, const Material& /*material*/) {}
@@ -46,7 +48,7 @@ class NullRenderBackend final : public RenderBackend {
     void BeginFrame(glm::ivec2, glm::ivec2, int) override {}
     void BeginCamera(const CameraView&, const Camera&) override {}
     void Draw(const CameraView&, const DrawItem&) override {}
-    void DrawInstanced(const CameraView&, const DrawItem&, const std::vector<glm::mat4>&) override {}
+    void DrawInstanced(const CameraView&, const DrawItem&, std::span<const InstanceData>) override {}
     void DrawEffect(const CameraView&, const Material&) override {}
     void DrawOverlay(const UiDrawList&, glm::ivec2) override {}
     void EndFrame() override {}

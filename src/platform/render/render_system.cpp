@@ -18,20 +18,24 @@ long long TrianglesOf(const DrawItem& d) {
     return static_cast<long long>(d.mesh->GetTriangles(d.submesh).size() / 3);
 }
 
-// Opaque, steady geometry with nothing of its own but its place: copies of it can share one call.
+// Steady geometry whose shader has an instanced build, with nothing of its own but its place and
+// the shader's instance properties: copies of it can share one call.
 bool Instanceable(const DrawItem& d) {
-    if (d.dynamic || d.block || d.mainTexture || d.material->blend() != BlendMode::Opaque) return false;
-    const ShaderSource* s = ShaderLibrary::Find(d.material->shader());
-    return s && s->instancing;
+    if (d.dynamic || !d.material) return false;
+    const ShaderSource* s = d.material->shaderSource();
+    if (!s || !s->instancing) return false;
+    return !d.block || d.block->OnlyVectorsIn(s->instancePropertyIds);
 }
 
 bool Mirrored(const glm::mat4& m) {
     return glm::determinant(glm::mat3(m)) < 0.0f;
 }
 
+// `b` may join the batch that `a` (instanceable) starts. Only neighbours in the sorted order are
+// asked, so transparent ones keep their back-to-front order exactly.
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.material == b.material && a.mesh == b.mesh && a.submesh == b.submesh && !b.dynamic && !b.block &&
-           !b.mainTexture && Mirrored(a.model) == Mirrored(b.model);
+    return a.material == b.material && a.mesh == b.mesh && a.submesh == b.submesh &&
+           a.mainTexture == b.mainTexture && Mirrored(a.model) == Mirrored(b.model) && Instanceable(b);
 }
 }  // namespace
 
@@ -141,9 +145,17 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
         if (Instanceable(d))
             while (end < items.size() && SameBatch(d, items[end])) ++end;
         if (end - i >= 2) {
-            models_.clear();
-            for (std::size_t k = i; k < end; ++k) models_.push_back(items[k].model);
-            backend_->DrawInstanced(view, d, models_);
+            const std::vector<PropertyId>& ids = d.material->shaderSource()->instancePropertyIds;
+            const MaterialProperties& shared = d.material->properties();
+            instances_.resize(end - i);  // grows once, then keeps its capacity
+            for (std::size_t k = i; k < end; ++k) {
+                InstanceData& inst = instances_[k - i];
+                inst.model = items[k].model;
+                for (std::size_t p = 0; p < std::size(inst.props); ++p)
+                    inst.props[p] =
+                        p < ids.size() ? ResolveVector(ids[p], items[k].block, shared) : glm::vec4(0.0f);
+            }
+            backend_->DrawInstanced(view, d, instances_);
         } else {
             backend_->Draw(view, d);
         }

@@ -52,7 +52,7 @@ class RenderSystem final : public EngineSystem {
     RenderStats stats_;
     // Kept between frames so that drawing does not allocate once they have grown.
     UiDrawList overlayList_;
-    std::vector<glm::mat4> models_;
+    std::vector<InstanceData> instances_;
     std::vector<DrawItem> items_;
     std::vector<Renderer*> renderers_;
     std::vector<ScreenOverlay*> overlays_;

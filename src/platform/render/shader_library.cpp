@@ -10,7 +10,9 @@ namespace engine {
 namespace {
 
 // Shared by the world shaders: attributes 0 position, 1 normal, 2 uv, 3 colour.
-// Built as is, or with TAXI_INSTANCED defined for batches that carry one model matrix per instance.
+// Built as is, or with TAXI_INSTANCED defined for batches that carry a model matrix and up to four
+// vectors per instance; those go on to the fragment stage as they came. With TAXI_INSTANCE_ST1 the
+// second instance vector is the main texture's scale and offset (sprites cut from an atlas).
 constexpr const char* kWorldVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -18,6 +20,14 @@ layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 #ifdef TAXI_INSTANCED
 layout(location = 4) in mat4 a_model;
+layout(location = 8) in vec4 a_instance0;
+layout(location = 9) in vec4 a_instance1;
+layout(location = 10) in vec4 a_instance2;
+layout(location = 11) in vec4 a_instance3;
+flat out vec4 v_instance0;
+flat out vec4 v_instance1;
+flat out vec4 v_instance2;
+flat out vec4 v_instance3;
 #else
 uniform mat4 taxi_Model;
 uniform mat3 taxi_NormalMatrix;
@@ -32,12 +42,20 @@ void main() {
 #ifdef TAXI_INSTANCED
     vec4 world = a_model * vec4(a_position, 1.0);
     v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+    v_instance0 = a_instance0;
+    v_instance1 = a_instance1;
+    v_instance2 = a_instance2;
+    v_instance3 = a_instance3;
 #else
     vec4 world = taxi_Model * vec4(a_position, 1.0);
     v_normal = taxi_NormalMatrix * a_normal;
 #endif
-    v_world = world.xyz;
+#if defined(TAXI_INSTANCED) && defined(TAXI_INSTANCE_ST1)
+    v_uv = a_uv * a_instance1.xy + a_instance1.zw;
+#else
     v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
+#endif
+    v_world = world.xyz;
     v_color = a_color;
     gl_Position = taxi_ViewProj * world;
 }
@@ -63,7 +81,12 @@ void main() {
     "in vec3 v_normal;\n"           \
     "in vec2 v_uv;\n"               \
     "in vec4 v_color;\n"            \
+    "#ifdef TAXI_INSTANCED\n"       \
+    "flat in vec4 v_instance0;\n"   \
+    "#define _Color v_instance0\n"  \
+    "#else\n"                       \
     "uniform vec4 _Color;\n"        \
+    "#endif\n"                      \
     "uniform sampler2D _MainTex;\n" \
     "out vec4 fragColor;\n"         \
     "vec4 mainTex(vec2 uv) { return texture(_MainTex, vec2(uv.x, 1.0 - uv.y)); }\n" TAXI_FOG_GLSL
@@ -221,22 +244,63 @@ void ScanUniforms(ShaderSource& s) {
     }
 }
 
+// Fills in what registration works out from the sources and the instance property names.
+void Prepare(ShaderSource& s) {
+    ScanUniforms(s);
+    if (s.instanceProperties.size() > kMaxInstanceProperties)
+        s.instanceProperties.resize(kMaxInstanceProperties);
+    s.instancePropertyIds.clear();
+    for (const std::string& n : s.instanceProperties) s.instancePropertyIds.push_back(PropertyIdOf(n));
+}
+
+// The source with a line of its own after the #version line.
+std::string WithLine(const std::string& src, const char* line) {
+    const std::size_t eol = src.find('\n');
+    if (eol == std::string::npos) return src;
+    return src.substr(0, eol + 1) + line + "\n" + src.substr(eol + 1);
+}
+
 struct Library {
     std::map<std::string, ShaderSource> shaders;
     unsigned generation = 1;
+    int nextId = 0;
+    void Add(const std::string& name, ShaderSource s) {
+        auto it = shaders.find(name);
+        s.id = it != shaders.end() ? it->second.id : nextId++;
+        s.name = name;
+        Prepare(s);
+        shaders[name] = std::move(s);
+    }
     Library() {
-        shaders["Lit"] = {kWorldVertex, kLitFragment, BlendMode::Opaque, false, false, true, {}, {}};
-        shaders["Unlit"] = {kWorldVertex, kUnlitFragment, BlendMode::Opaque, false, false, true, {}, {}};
-        shaders["Sprite"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, false, {}, {}};
-        shaders["Line"] = {kWorldVertex, kSpriteFragment, BlendMode::Alpha, false, true, false, {}, {}};
-        shaders["Particle"] = {kWorldVertex, kParticleFragment, BlendMode::Alpha, false, true, false, {}, {}};
-        shaders["Effect/Vignette"] = {
-            kFullScreenVertex, kVignetteFragment, BlendMode::Opaque, true, true, false, {}, {}};
-        shaders["Effect/Tint"] = {
-            kFullScreenVertex, kTintFragment, BlendMode::Opaque, true, true, false, {}, {}};
-        shaders["Sky/Gradient"] = {
-            kSkyVertex, kSkyGradientFragment, BlendMode::Opaque, false, true, false, {}, {}};
-        for (auto& [name, src] : shaders) ScanUniforms(src);
+        auto world = [](const std::string& vs, const char* fs, BlendMode blend, bool twoSided,
+                        bool instancing, std::vector<std::string> perInstance) {
+            ShaderSource s;
+            s.vertex = vs;
+            s.fragment = fs;
+            s.blend = blend;
+            s.twoSided = twoSided;
+            s.instancing = instancing;
+            s.instanceProperties = std::move(perInstance);
+            return s;
+        };
+        auto pass = [](const char* vs, const char* fs, bool fullScreen) {
+            ShaderSource s;
+            s.vertex = vs;
+            s.fragment = fs;
+            s.fullScreen = fullScreen;
+            s.twoSided = true;
+            return s;
+        };
+        const std::string spriteVertex = WithLine(kWorldVertex, "#define TAXI_INSTANCE_ST1");
+        Add("Lit", world(kWorldVertex, kLitFragment, BlendMode::Opaque, false, true, {"_Color"}));
+        Add("Unlit", world(kWorldVertex, kUnlitFragment, BlendMode::Opaque, false, true, {"_Color"}));
+        Add("Sprite",
+            world(spriteVertex, kSpriteFragment, BlendMode::Alpha, true, true, {"_Color", "_MainTex_ST"}));
+        Add("Line", world(kWorldVertex, kSpriteFragment, BlendMode::Alpha, true, false, {}));
+        Add("Particle", world(kWorldVertex, kParticleFragment, BlendMode::Alpha, true, false, {}));
+        Add("Effect/Vignette", pass(kFullScreenVertex, kVignetteFragment, true));
+        Add("Effect/Tint", pass(kFullScreenVertex, kTintFragment, true));
+        Add("Sky/Gradient", pass(kSkyVertex, kSkyGradientFragment, false));
     }
 };
 
@@ -252,8 +316,7 @@ bool ShaderLibrary::Register(const std::string& name, ShaderSource source) {
         Log::Error("[ShaderLibrary] refusing shader '", name, "': a name and both sources are needed.");
         return false;
     }
-    ScanUniforms(source);
-    Lib().shaders[name] = std::move(source);
+    Lib().Add(name, std::move(source));
     Lib().generation++;
     return true;
 }

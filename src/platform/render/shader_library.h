@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/material_properties.h"
+
 namespace engine {
 
 enum class BlendMode { Opaque, Alpha, Additive };
@@ -21,14 +23,38 @@ struct ShaderSource {
     BlendMode blend = BlendMode::Opaque;  // what materials of this shader default to
     bool fullScreen = false;              // an effect pass over a camera's picture
     bool twoSided = false;                // draws both faces (sprites, lines, particles)
-    // The vertex source also builds with TAXI_INSTANCED defined, reading its model matrix from
-    // attribute 4 (a mat4, locations 4 to 7) instead of taxi_Model; opaque renderers that share mesh
-    // and material are then drawn in one call.
+    // Both stages also build with TAXI_INSTANCED defined (after the #version line). That build
+    // reads its model matrix from `layout(location = 4) in mat4` (locations 4 to 7) instead of
+    // taxi_Model, and instance property k (below, k = 0..3 in order) from
+    // `layout(location = 8 + k) in vec4`, which the shader declares itself; the plain build reads
+    // the same properties as uniforms. Renderers that share mesh, sub-mesh, material, main texture
+    // and mirroring are then drawn in one call, each with its own model and instance properties.
+    //
+    // The built-in world vertex stage (that of "Lit", "Unlit", reusable by content shaders) declares
+    // all four as `a_instance0..3` and hands them on to the fragment stage unchanged as
+    // `flat out vec4 v_instance0..3`; a fragment stage reads those it needs, e.g.
+    //     #ifdef TAXI_INSTANCED
+    //     flat in vec4 v_instance0;
+    //     #define _PrimaryColor v_instance0
+    //     #else
+    //     uniform vec4 _PrimaryColor;
+    //     #endif
+    // "Lit" and "Unlit" carry "_Color"; "Sprite" carries "_Color" and "_MainTex_ST" (its vertex
+    // stage applies the latter to the uv).
     bool instancing = false;
+    // Up to four vector or colour properties; a property block that holds nothing else does not
+    // keep its renderer out of a batch. Each instance's value is its block's, else the material's,
+    // else what the plain build would read (see ResolveVector). Names past the fourth are ignored.
+    std::vector<std::string> instanceProperties;
 
     // Filled on registration from the sources' uniform declarations (the taxi_* ones left out).
     std::vector<std::string> properties;
     std::vector<std::string> textureSlots;
+    // Filled on registration: the instance properties' ids in order, and a small number for this
+    // name that stays the same for the life of the process (renderers index their tables by it).
+    std::vector<PropertyId> instancePropertyIds;
+    std::string name;
+    int id = -1;
     bool Declares(const std::string& name) const;
     bool DeclaresTexture(const std::string& name) const;
     // Up to 4 vector properties that instanced batches take per instance (attributes 8 on); braced
@@ -36,11 +62,14 @@ struct ShaderSource {
     std::vector<std::string> instanceProperties{};
 };
 
+constexpr std::size_t kMaxInstanceProperties = 4;
+
 class ShaderLibrary {
   public:
     ShaderLibrary() = delete;
     // Replaces a shader of the same name. Refuses empty sources.
     static bool Register(const std::string& name, ShaderSource source);
+    // Pointers stay valid for the life of the process: registering again replaces the contents.
     static const ShaderSource* Find(const std::string& name);
     static std::vector<std::string> Names();
     // Moves on whenever a shader is (re)registered, so renderers rebuild their programs.

@@ -1,5 +1,7 @@
 #include "platform/render/sprite_renderer.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/object/game_object.h"
 
 namespace engine {
@@ -7,27 +9,23 @@ namespace engine {
 glm::vec2 SpriteRenderer::localSize() const {
     if (size.x != 0.0f && size.y != 0.0f) return size;
     if (sprite && sprite->width() > 0 && pixelsPerUnit > 0.0f)
-        return glm::vec2(sprite->width(), sprite->height()) / pixelsPerUnit;
+        return glm::vec2(sprite->width(), sprite->height()) * glm::abs(glm::vec2(rect.z, rect.w)) /
+               pixelsPerUnit;
     return glm::vec2(1.0f);
 }
 
-void SpriteRenderer::Rebuild() {
-    const glm::vec2 s = localSize();
-    if (s == builtSize_ && color == builtColor_ && flipX == builtFlipX_ && flipY == builtFlipY_) return;
-    builtSize_ = s;
-    builtColor_ = color;
-    builtFlipX_ = flipX;
-    builtFlipY_ = flipY;
-    Mesh& m = *quad_;
-    m.Clear();
-    const glm::vec2 h = s * 0.5f;
-    m.vertices = {{-h.x, -h.y, 0.0f}, {-h.x, h.y, 0.0f}, {h.x, h.y, 0.0f}, {h.x, -h.y, 0.0f}};
-    m.normals.assign(4, glm::vec3(0.0f, 0.0f, -1.0f));
-    const float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
-    const float vBottom = flipY ? 1.0f : 0.0f, vTop = 1.0f - vBottom;
-    m.uv = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
-    m.colors.assign(4, color);
-    m.SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+std::shared_ptr<const Mesh> SpriteRenderer::UnitQuad() {
+    static const std::shared_ptr<const Mesh> quad = [] {
+        auto m = std::make_shared<Mesh>();
+        m->name = "Sprite quad";
+        m->vertices = {{-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}};
+        m->normals.assign(4, glm::vec3(0.0f, 0.0f, -1.0f));
+        m->uv = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+        m->colors.assign(4, glm::vec4(1.0f));
+        m->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+        return std::shared_ptr<const Mesh>(std::move(m));
+    }();
+    return quad;
 }
 
 Bounds SpriteRenderer::bounds() const {
@@ -37,11 +35,35 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& out) {
-    Rebuild();
-    const glm::mat4 model = transform()->localToWorldMatrix();
-    DrawItem d = MakeDraw(quad_.mesh, "Sprite", view, glm::vec3(model[3]));
+    static const PropertyId colorId = PropertyIdOf("_Color"), stId = PropertyIdOf("_MainTex_ST");
+    const glm::mat4& world = transform()->localToWorldMatrix();
+    DrawItem d = MakeDraw(UnitQuad(), "Sprite", view, glm::vec3(world[3]));
+    d.model = glm::scale(world, glm::vec3(localSize(), 1.0f));
     d.mainTexture = sprite;
-    d.model = model;
+    // The colour and picture as the shader would read them without this sprite, then the sprite's
+    // own on top: colour times colour, and the rect (flipped) inside the material's scale and offset.
+    const MaterialProperties* own = d.block;
+    const MaterialProperties& shared = d.material->properties();
+    const glm::vec4 c = ResolveVector(colorId, own, shared) * color;
+    const glm::vec4 st = ResolveVector(stId, own, shared);
+    glm::vec2 offset(rect.x, rect.y), scale(rect.z, rect.w);
+    if (flipX) offset.x += scale.x, scale.x = -scale.x;
+    if (flipY) offset.y += scale.y, scale.y = -scale.y;
+    const glm::vec2 stScale(st.x, st.y), stOffset(st.z, st.w);
+    const glm::vec4 finalST(scale * stScale, offset * stScale + stOffset);
+    const std::uint64_t over = own ? own->version() : 0;
+    if (over != builtOver_) {
+        drawProps_ = own ? *own : MaterialProperties{};
+        builtOver_ = over;
+        builtColor_ = glm::vec4(-1.0f);
+    }
+    if (c != builtColor_ || finalST != builtST_) {
+        drawProps_.SetVector(colorId, c);
+        drawProps_.SetVector(stId, finalST);
+        builtColor_ = c;
+        builtST_ = finalST;
+    }
+    d.block = &drawProps_;
     out.push_back(std::move(d));
 }
 

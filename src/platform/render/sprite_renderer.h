@@ -2,6 +2,11 @@
 // A flat picture in the object's x-y plane, centred on the object, facing -z towards a camera that
 // looks along +z. Seen from behind it shows mirrored, so a negative x scale flips a figure to walk
 // the other way.
+//
+// Every sprite draws the same unit quad: size goes into the model matrix, colour, flips and the
+// atlas rectangle into per-instance values ("_Color", "_MainTex_ST"), so sprites that share a
+// material and a texture (figures cut from one atlas) draw in one call.
+#include <cstdint>
 #include <memory>
 
 #include "platform/render/renderer.h"
@@ -11,6 +16,9 @@ namespace engine {
 class SpriteRenderer : public ClonableComponent<SpriteRenderer, Renderer> {
   public:
     std::shared_ptr<Texture> sprite;
+    // The part of `sprite` shown, in its texture coordinates (0..1, origin bottom-left): offset in
+    // xy, size in zw. The whole picture by default.
+    glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
     Color color{1.0f};
     bool flipX = false;
     bool flipY = false;
@@ -18,18 +26,22 @@ class SpriteRenderer : public ClonableComponent<SpriteRenderer, Renderer> {
     // World size used when there is no sprite, or to override the picture's own size (non-zero).
     glm::vec2 size{0.0f};
 
-    // Size in local units: `size` when set, else the picture's pixels over pixelsPerUnit, else 1 x 1.
+    // Size in local units: `size` when set, else the rect's pixels (rect size x texture size) over
+    // pixelsPerUnit, else 1 x 1.
     glm::vec2 localSize() const;
 
     Bounds bounds() const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
 
+    // The quad all sprites share: 1 x 1 in x-y, uv 0..1, white.
+    static std::shared_ptr<const Mesh> UnitQuad();
+
   private:
-    void Rebuild();
-    ScratchMesh quad_;
-    glm::vec2 builtSize_{-1.0f};
-    Color builtColor_{-1.0f};
-    bool builtFlipX_ = false, builtFlipY_ = false;
+    // What the draw reads over the material: the renderer's own block (if any) plus this sprite's
+    // colour and texture rectangle; rebuilt only when one of them changes.
+    MaterialProperties drawProps_;
+    std::uint64_t builtOver_ = ~std::uint64_t(0);  // version of the renderer's block it was built on
+    glm::vec4 builtColor_{-1.0f}, builtST_{-1.0f};
 };
 
 }  // namespace engine

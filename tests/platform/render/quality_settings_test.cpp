@@ -45,7 +45,7 @@ class RecordingBackend final : public RenderBackend {
     void SetVSync(bool on) override { vSyncCalls.push_back(on); }
     void BeginCamera(const CameraView& v, const Camera&) override { viewports.push_back(v.viewport); }
     void Draw(const CameraView&, const DrawItem&) override { draws++; }
-    void DrawInstanced(const CameraView&, const DrawItem&, const std::vector<glm::mat4>&) override {
+    void DrawInstanced(const CameraView&, const DrawItem&, std::span<const InstanceData>) override {
         draws++;
     }
     void DrawEffect(const CameraView&, const Material&) override { effects++; }
@@ -391,7 +391,7 @@ class PinnedSamples final : public RenderBackend {
     void BeginFrame(glm::ivec2 s, glm::ivec2 r, int) override { gl_->BeginFrame(s, r, samples_); }
     void BeginCamera(const CameraView& v, const Camera& c) override { gl_->BeginCamera(v, c); }
     void Draw(const CameraView& v, const DrawItem& d) override { gl_->Draw(v, d); }
-    void DrawInstanced(const CameraView& v, const DrawItem& d, const std::vector<glm::mat4>& m) override {
+    void DrawInstanced(const CameraView& v, const DrawItem& d, std::span<const InstanceData> m) override {
         gl_->DrawInstanced(v, d, m);
     }
     void DrawEffect(const CameraView& v, const Material& m) override { gl_->DrawEffect(v, m); }

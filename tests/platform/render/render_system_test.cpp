@@ -121,8 +121,8 @@ TEST_F(RenderSystemTest, SharedMeshAndMaterialBatchUnlessSomethingOfTheirOwnSets
     EXPECT_EQ(system.stats().drawCalls, 1);
     EXPECT_EQ(system.stats().triangles, 72);
     MaterialPropertyBlock block;
-    block.SetColor("_Color", {1, 0, 0, 1});
-    boxes[0]->SetPropertyBlock(block);                 // its own colour: drawn alone
+    block.SetFloat("_Gloss", 1.0f);
+    boxes[0]->SetPropertyBlock(block);                 // its own float: drawn alone
     boxes[1]->transform()->SetLocalScale({-1, 1, 1});  // mirrored: winds the other way
     Frames(1);
     EXPECT_EQ(system.stats().drawCalls, 3);
@@ -130,9 +130,9 @@ TEST_F(RenderSystemTest, SharedMeshAndMaterialBatchUnlessSomethingOfTheirOwnSets
     auto glass = Flat({1, 1, 1, 0.5f});
     glass->SetBlend(BlendMode::Alpha);
     boxes[2]->SetSharedMaterial(glass);
-    boxes[3]->SetSharedMaterial(glass);  // transparent ones go back to front, one by one
+    boxes[3]->SetSharedMaterial(glass);  // neighbours back to front: one call
     Frames(1);
-    EXPECT_EQ(system.stats().drawCalls, 5);
+    EXPECT_EQ(system.stats().drawCalls, 4);
 }
 
 TEST_F(RenderSystemTest, OwnMaterialDoesNotChangeTheSharedOne) {
