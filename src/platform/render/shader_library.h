@@ -57,9 +57,6 @@ struct ShaderSource {
     int id = -1;
     bool Declares(const std::string& name) const;
     bool DeclaresTexture(const std::string& name) const;
-    // Up to 4 vector properties that instanced batches take per instance (attributes 8 on); braced
-    // because the built-in shaders' aggregate inits leave it out.
-    std::vector<std::string> instanceProperties{};
 };
 
 constexpr std::size_t kMaxInstanceProperties = 4;
