@@ -139,6 +139,7 @@ void World::AddStandalone(ColliderRec& rec) {
     o->setFriction(0.6f);
     PlaceStandalone(rec);
     world_->addCollisionObject(o);
+    PadBoundsAtStep(o);
     // Triggers stay awake so that what sleeps inside them is still seen; static solids sleep.
     o->forceActivationState(rec.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     rec.inWorld = true;
@@ -299,6 +300,7 @@ void World::RebuildBody(BodyRec& b) {
     body->setDamping(0.0f, 0.0f);
     PlaceBody(b, true);
     world_->addRigidBody(body);
+    PadBoundsAtStep(body);
     body->setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
     if (b.kinematic) body->forceActivationState(DISABLE_DEACTIVATION);
@@ -335,11 +337,13 @@ void World::Refilter(btCollisionObject* obj) {
     if (auto* rb = btRigidBody::upcast(obj)) {
         world_->removeRigidBody(rb);
         world_->addRigidBody(rb);
+        PadBoundsAtStep(rb);
         rb->setGravity(btVector3(0, 0, 0));
     } else {
         const int state = obj->getActivationState();
         world_->removeCollisionObject(obj);
         world_->addCollisionObject(obj);
+        PadBoundsAtStep(obj);
         obj->forceActivationState(state);
     }
 }
