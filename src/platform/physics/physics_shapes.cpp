@@ -140,6 +140,13 @@ void World::AddStandalone(ColliderRec& rec) {
     PlaceStandalone(rec);
     world_->addCollisionObject(o);
     PadBoundsAtStep(o);
+    // Many arrivals before a step (a city built in one go) are inserted one by one into a tree that
+    // grows lopsided; rebuilding it each time the count doubles keeps each insert short.
+    if (++addedSinceOptimize_ > std::max(1024, optimizedAt_)) {
+        OptimizeBroadphase();
+        optimizedAt_ = world_->getNumCollisionObjects();
+        addedSinceOptimize_ = 0;
+    }
     // Triggers stay awake so that what sleeps inside them is still seen; static solids sleep.
     o->forceActivationState(rec.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     rec.inWorld = true;

@@ -521,15 +521,29 @@ void World::Wake(BodyRec& b) {
     if (!b.kinematic) b.body->activate(true);
 }
 
+void World::OptimizeBroadphase() {
+    // Below the threshold Bullet pairs leaves bottom up, cubic in their number: at its default of
+    // 128 a city's 2,500 colliders took 27 ms, at 16 about 3 ms, for trees as good for queries.
+    constexpr int kBottomUpLeaves = 16;
+    broadphase_->m_sets[0].optimizeTopDown(kBottomUpLeaves);
+    broadphase_->m_sets[1].optimizeTopDown(kBottomUpLeaves);
+}
+
 void World::Step(float dt) {
     Sync(true);
     // After a burst of arrivals (a scene loading, a pool filling) rebuild the broadphase trees top
-    // down; the incremental upkeep only catches up over many steps.
+    // down; the incremental upkeep only catches up over many steps. Once the burst is over, not at
+    // every quarter's growth while a city streams in over many frames, unless the world has grown
+    // fourfold meanwhile.
     const int proxies = world_->getNumCollisionObjects();
-    if (proxies - optimizedAt_ > std::max(64, optimizedAt_ / 4)) {
-        broadphase_->optimize();
+    const bool settled = proxies == proxiesLastStep_;
+    proxiesLastStep_ = proxies;
+    if (proxies - optimizedAt_ > std::max(64, optimizedAt_ / 4) &&
+        (settled || proxies > 4 * std::max(64, optimizedAt_))) {
+        OptimizeBroadphase();
         optimizedAt_ = proxies;
     }
+    addedSinceOptimize_ = 0;
     const glm::vec3 g = Gravity();
     for (auto& bp : bodies_) {
         if (!bp) continue;

@@ -191,6 +191,7 @@ class World {
     void Deliver(const std::vector<PairState>& exits, const std::vector<Event>& events,
                  std::size_t enterCount);
     void Compact();
+    void OptimizeBroadphase();
     glm::mat4 BodyFrame(const BodyRec& b) const;
     Watch& WatchOf(Transform* t);
     void Unwatch(const Transform* t, const void* rec);
@@ -229,6 +230,8 @@ class World {
     Collision collisionScratch_;
     bool delivering_ = false;
     int optimizedAt_ = 0;  // object count at the last broadphase rebuild
+    int proxiesLastStep_ = 0;
+    int addedSinceOptimize_ = 0;  // standalone objects added since the last step or rebuild
 };
 
 // Steps the world of the running engine; attaches itself when the first body or collider wakes.
