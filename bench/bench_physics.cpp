@@ -2,6 +2,8 @@
 // queries (5,000 ray casts, 1,000 sphere overlaps), as traffic sensors and walkers would make them.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/engine.h"
@@ -139,6 +141,70 @@ void BM_PhysicsStepCity(benchmark::State& state) {
     state.counters["cars"] = 50;
 }
 
+// A grid of `count` static boxes over a square that grows with the count, 10 m apart.
+void StaticGrid(int count) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* block = engine::GameObject::Create("Kerb");
+        block->transform()->SetPosition(
+            {10.0f * static_cast<float>(i % side), 0.5f, 10.0f * static_cast<float>(i / side)});
+        block->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 4});
+    }
+}
+
+// Arg: static colliders. 500 sensor rays, 10 m each, with 50 cars moved by code between rays as
+// traffic does: a ray should cost what is near it, not what the city holds.
+void BM_PhysicsRaysAmongMovers(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Engine e;
+    const int count = static_cast<int>(state.range(0));
+    StaticGrid(count);
+    std::vector<engine::Transform*> movers;
+    for (int i = 0; i < 50; ++i) {
+        engine::GameObject* car = engine::GameObject::Create("Car");
+        car->transform()->SetPosition({5.0f + 10.0f * static_cast<float>(i), 0.75f, 5.0f});
+        car->AddComponent<engine::BoxCollider>()->SetSize({1.8f, 1.5f, 4.0f});
+        car->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        movers.push_back(car->transform());
+    }
+    e.Frame(kStep);
+    engine::RandomStream r(777u);
+    std::vector<glm::vec3> origins, dirs;
+    for (int i = 0; i < 500; ++i) {
+        origins.push_back({r.Range(0.0f, 500.0f), 0.5f, r.Range(0.0f, 40.0f)});
+        const glm::vec2 d = r.OnUnitCircle();
+        dirs.push_back({d.x, 0.0f, d.y});
+    }
+    float t = 0.0f;
+    for (auto _ : state) {
+        int found = 0;
+        engine::RaycastHit hit;
+        for (std::size_t i = 0; i < origins.size(); ++i) {
+            t += 0.001f;
+            movers[i % movers.size()]->Translate({0.0f, 0.0f, std::sin(t) * 0.01f}, engine::Space::World);
+            found += engine::Physics::Raycast(origins[i], dirs[i], hit, 10.0f);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * 500);
+    state.counters["static"] = count;
+}
+
+// Arg: static colliders. What a city's load pays to put them into the world, up to the first step.
+void BM_PhysicsAddStatics(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto e = std::make_unique<engine::Engine>();
+        StaticGrid(count);
+        e->Frame(kStep);
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+    state.counters["static"] = count;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PhysicsStepWithQueries)->Unit(benchmark::kMillisecond);
@@ -148,5 +214,7 @@ BENCHMARK(BM_PhysicsQueriesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsRays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsOverlaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepCity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsRaysAmongMovers)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsAddStatics)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -36,7 +36,12 @@ class GameObject final : public Object {
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l; }
+    void SetLayer(int l) {
+        if (l != layer_) s_layerChanges++;
+        layer_ = l;
+    }
+    // Increments whenever any object's layer changes; lets a cache skip a scan of every object.
+    static std::uint64_t layerChangeCount() { return s_layerChanges; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -115,6 +120,7 @@ class GameObject final : public Object {
     Scene* scene_ = nullptr;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline std::uint64_t s_layerChanges = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;

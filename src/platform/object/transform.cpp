@@ -17,6 +17,7 @@ void Transform::MarkDirty() {
     s_changeCount++;
     dirty_ = true;
     inverseDirty_ = true;
+    if (hook_) hook_(hookUser_);
     for (Transform* c : children_) c->MarkDirty();
 }
 

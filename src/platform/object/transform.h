@@ -86,6 +86,13 @@ class Transform {
     std::uint64_t version() const { return version_; }
     // Increments whenever any transform's world pose may have changed; lets a cache skip a full scan.
     static std::uint64_t changeCount() { return s_changeCount; }
+    // One observer per transform, called on every change of its world pose (a parent's included):
+    // lets the physics world track what moved without scanning every collider.
+    using ChangeHook = void (*)(void* user);
+    void SetChangeHook(ChangeHook hook, void* user) {
+        hook_ = hook;
+        hookUser_ = user;
+    }
 
   private:
     friend class GameObject;
@@ -108,6 +115,8 @@ class Transform {
     mutable glm::mat4 worldToLocal_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::uint64_t version_ = 0;
+    ChangeHook hook_ = nullptr;
+    void* hookUser_ = nullptr;
     static inline std::uint64_t s_changeCount = 0;
 };
 

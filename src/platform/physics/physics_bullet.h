@@ -70,6 +70,14 @@ inline glm::mat4 RigidInverse(const glm::mat4& m) {
     return out;
 }
 
+// Bullet adds an object with its bare bounds and pads them by the contact margin when it next updates
+// them. Only awake objects are updated each step; an object marked here is updated at the next step
+// too, in the world's order, as it was when every object's bounds were refreshed each step.
+constexpr int kPadBounds = 1;
+inline void PadBoundsAtStep(btCollisionObject* o) {
+    o->setUserIndex2(kPadBounds);
+}
+
 inline std::uintptr_t ChainHash(const Transform* t) {
     std::uintptr_t h = 0;
     for (const Transform* p = t->parent(); p; p = p->parent())

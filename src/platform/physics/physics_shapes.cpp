@@ -139,6 +139,14 @@ void World::AddStandalone(ColliderRec& rec) {
     o->setFriction(0.6f);
     PlaceStandalone(rec);
     world_->addCollisionObject(o);
+    PadBoundsAtStep(o);
+    // Many arrivals before a step (a city built in one go) are inserted one by one into a tree that
+    // grows lopsided; rebuilding it each time the count doubles keeps each insert short.
+    if (++addedSinceOptimize_ > std::max(1024, optimizedAt_)) {
+        OptimizeBroadphase();
+        optimizedAt_ = world_->getNumCollisionObjects();
+        addedSinceOptimize_ = 0;
+    }
     // Triggers stay awake so that what sleeps inside them is still seen; static solids sleep.
     o->forceActivationState(rec.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     rec.inWorld = true;
@@ -299,6 +307,7 @@ void World::RebuildBody(BodyRec& b) {
     body->setDamping(0.0f, 0.0f);
     PlaceBody(b, true);
     world_->addRigidBody(body);
+    PadBoundsAtStep(body);
     body->setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
     if (b.kinematic) body->forceActivationState(DISABLE_DEACTIVATION);
@@ -335,11 +344,13 @@ void World::Refilter(btCollisionObject* obj) {
     if (auto* rb = btRigidBody::upcast(obj)) {
         world_->removeRigidBody(rb);
         world_->addRigidBody(rb);
+        PadBoundsAtStep(rb);
         rb->setGravity(btVector3(0, 0, 0));
     } else {
         const int state = obj->getActivationState();
         world_->removeCollisionObject(obj);
         world_->addCollisionObject(obj);
+        PadBoundsAtStep(obj);
         obj->forceActivationState(state);
     }
 }

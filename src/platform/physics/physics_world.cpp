@@ -45,6 +45,39 @@ bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     return LayersCollide(a->layer, b->layer);
 }
 
+// Bullet moves a proxy whose bounds went unrefreshed for two steps out of its dynamic tree into a
+// fixed one. That changes the order in which a body's new pairs are found, and the solver's result
+// depends on that order; so every proxy stays in the one tree, as when all bounds were refreshed each
+// step. The fixed tree's stage is the one collide() steps to; stepping back leaves it empty.
+struct Broadphase final : btDbvtBroadphase {
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        const int stage = m_stageCurrent;
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+        m_stageCurrent = stage;
+    }
+};
+
+// Refreshes the bounds of awake objects and of those just added (see PadBoundsAtStep) only: static
+// and sleeping objects keep theirs until they are moved, which updates them on the spot.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!o->isActive() && o->getUserIndex2() != kPadBounds) continue;
+            updateSingleAabb(o);
+            o->setUserIndex2(-1);
+        }
+    }
+};
+
+void TransformMoved(void* user) {
+    auto* w = static_cast<Watch*>(user);
+    if (w->queued) return;
+    w->queued = true;
+    w->queue->push_back(w);
+}
+
 bool NearlyEqual(const glm::mat4& a, const glm::mat4& b) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
@@ -65,11 +98,12 @@ World::World() {
     (void)hooked;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<Broadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ =
+        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0, 0, 0));  // gravity is ours, applied with drag in one place
+    world_->setForceUpdateAllAabbs(false);   // DynamicsWorld::updateAabbs decides
     filter_ = std::make_unique<Filter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     querySphere_ = std::make_unique<btSphereShape>(1.0f);
@@ -79,6 +113,7 @@ World::World() {
 }
 
 World::~World() {
+    for (auto& [t, w] : watches_) w->transform->SetChangeHook(nullptr, nullptr);
     for (auto& b : bodies_)
         if (b && b->inWorld) world_->removeRigidBody(b->body.get());
     for (auto& c : colliders_)
@@ -129,9 +164,9 @@ void World::AddCollider(Collider* c) {
     ColliderRec* r = rec.get();
     colliders_.push_back(std::move(rec));
     PhysicsWorldAccess::SetRec(*c, r, r->id);
+    WatchOf(c->transform()).colliders.push_back(r);
     r->desc = c->Describe();
     Attach(*r, FindOwner(*r));
-    dirty_ = true;
 }
 
 void World::RemoveCollider(Collider* c) {
@@ -139,13 +174,14 @@ void World::RemoveCollider(Collider* c) {
     if (!r || r->world != this) return;
     Detach(*r);
     PhysicsWorldAccess::SetRec(*c, nullptr, 0);
+    Unwatch(r->transform, r);
+    if (r->pending) std::erase(pendingColliders_, r);
     for (auto& slot : colliders_)
         if (slot.get() == r) {
             slot.reset();
             holes_++;
             break;
         }
-    dirty_ = true;
 }
 
 void World::AddBody(Rigidbody* rb) {
@@ -168,19 +204,30 @@ void World::AddBody(Rigidbody* rb) {
     BodyRec* b = rec.get();
     bodies_.push_back(std::move(rec));
     PhysicsWorldAccess::SetRec(*rb, b);
-    // Colliders at or below this body that had no nearer body now move with it.
-    for (auto& c : colliders_)
-        if (c && c->transform->IsChildOf(b->transform)) {
-            BodyRec* owner = FindOwner(*c);
-            if (owner != c->owner) {
-                Detach(*c);
-                Attach(*c, owner);
-            }
+    WatchOf(rb->transform()).body = b;
+    // Colliders at or below this body that had no nearer body now move with it; in registration
+    // order, as the broadphase sees them in the order they are added.
+    std::vector<ColliderRec*> below;
+    std::vector<const Transform*> open{b->transform};
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        if (auto it = watches_.find(t); it != watches_.end())
+            below.insert(below.end(), it->second->colliders.begin(), it->second->colliders.end());
+        open.insert(open.end(), t->children().begin(), t->children().end());
+    }
+    std::sort(below.begin(), below.end(), [](auto* x, auto* y) { return x->id < y->id; });
+    for (ColliderRec* c : below) {
+        BodyRec* owner = FindOwner(*c);
+        if (owner != c->owner) {
+            Detach(*c);
+            Attach(*c, owner);
         }
+    }
     b->shapeDirty = b->kindDirty = true;
+    PendBody(*b);
     b->body->setLinearVelocity(Bt(PhysicsWorldAccess::StoredVelocity(*rb)));
     b->body->setAngularVelocity(Bt(PhysicsWorldAccess::StoredAngularVelocity(*rb)));
-    dirty_ = true;
 }
 
 void World::RemoveBody(Rigidbody* rb) {
@@ -191,6 +238,9 @@ void World::RemoveBody(Rigidbody* rb) {
     if (b->inWorld) world_->removeRigidBody(b->body.get());
     b->inWorld = false;
     PhysicsWorldAccess::SetRec(*rb, nullptr);
+    Unwatch(b->transform, b);
+    if (b->pending) std::erase(pendingBodies_, b);
+    if (b->recheck) std::erase(recheckBodies_, b);
     auto members = b->solids;
     members.insert(members.end(), b->triggers.begin(), b->triggers.end());
     b->rb = nullptr;
@@ -202,7 +252,6 @@ void World::RemoveBody(Rigidbody* rb) {
             holes_++;
             break;
         }
-    dirty_ = true;
 }
 
 void World::Attach(ColliderRec& rec, BodyRec* owner) {
@@ -222,7 +271,7 @@ void World::Attach(ColliderRec& rec, BodyRec* owner) {
         // Built into the body's compound at the next sync.
         owner->solids.push_back(&rec);
         owner->shapeDirty = true;
-        dirty_ = true;
+        PendBody(*owner);
         return;
     }
     RebuildShape(rec);
@@ -255,13 +304,51 @@ void World::ColliderChanged(ColliderRec& rec) {
     } else {
         rec.shapeDirty = true;
         if (rec.owner && !rec.trigger) rec.owner->shapeDirty = true;
+        if (rec.owner)
+            PendBody(*rec.owner);
+        else
+            PendCollider(rec);
     }
-    dirty_ = true;
 }
 
 void World::BodyChanged(BodyRec& b) {
     b.shapeDirty = b.kindDirty = true;
-    dirty_ = true;
+    PendBody(b);
+}
+
+Watch& World::WatchOf(Transform* t) {
+    std::unique_ptr<Watch>& slot = watches_[t];
+    if (!slot) {
+        slot = std::make_unique<Watch>();
+        slot->transform = t;
+        slot->queue = &moved_;
+        t->SetChangeHook(&TransformMoved, slot.get());
+    }
+    return *slot;
+}
+
+void World::Unwatch(const Transform* t, const void* rec) {
+    auto it = watches_.find(t);
+    if (it == watches_.end()) return;
+    Watch& w = *it->second;
+    if (w.body == rec) w.body = nullptr;
+    std::erase_if(w.colliders, [rec](const ColliderRec* c) { return c == rec; });
+    if (w.body || !w.colliders.empty()) return;
+    w.transform->SetChangeHook(nullptr, nullptr);
+    if (w.queued) std::erase(moved_, &w);
+    watches_.erase(it);
+}
+
+void World::PendBody(BodyRec& b) {
+    if (b.pending) return;
+    b.pending = true;
+    pendingBodies_.push_back(&b);
+}
+
+void World::PendCollider(ColliderRec& c) {
+    if (c.pending) return;
+    c.pending = true;
+    pendingColliders_.push_back(&c);
 }
 
 // ---------------------------------------------------------------- sync
@@ -273,103 +360,152 @@ void World::Compact() {
     holes_ = 0;
 }
 
+void World::CheckLayer(ColliderRec& c) {
+    const int layer = c.collider->gameObject()->layer();
+    if (layer == c.layer) return;
+    c.layer = layer;
+    if (c.owner && !c.trigger) {
+        c.owner->shapeDirty = true;
+        PendBody(*c.owner);
+    } else if (c.inWorld) {
+        RefreshLayers(c);
+        Refilter(c.object.get());
+    }
+}
+
 void World::Sync(bool full) {
-    if (!full && !dirty_ && Transform::changeCount() == syncedChanges_) return;
     if (full && matrixVersion_ != MatrixVersion()) {
         matrixVersion_ = MatrixVersion();
         for (auto& b : bodies_)
-            if (b) b->shapeDirty = true;
+            if (b) {
+                b->shapeDirty = true;
+                PendBody(*b);
+            }
         for (auto& c : colliders_)
             if (c && c->inWorld) {
                 RefreshLayers(*c);
                 Refilter(c->object.get());
             }
     }
+    // Layers change rarely (mostly as objects are made): every collider is looked at only then.
+    if (full && layerChanges_ != GameObject::layerChangeCount()) {
+        layerChanges_ = GameObject::layerChangeCount();
+        for (auto& c : colliders_)
+            if (c) CheckLayer(*c);
+    }
+    // Transforms that changed: a collider may have changed parents, and its body or itself is checked.
+    while (!moved_.empty()) {
+        movedScratch_.swap(moved_);
+        for (Watch* w : movedScratch_) {
+            w->queued = false;
+            if (w->body) PendBody(*w->body);
+            for (ColliderRec* c : w->colliders) {
+                const std::uintptr_t chain = ChainHash(c->transform);
+                if (chain != c->chain) {
+                    c->chain = chain;
+                    BodyRec* owner = FindOwner(*c);
+                    if (owner != c->owner) {
+                        Detach(*c);
+                        Attach(*c, owner);
+                    }
+                }
+                if (c->owner)
+                    PendBody(*c->owner);
+                else
+                    PendCollider(*c);
+            }
+        }
+        movedScratch_.clear();
+    }
+    // In registration order, bodies first: the broadphase finds new pairs in the order objects are
+    // placed, and the solver's result depends on that order.
     if (full) {
-        for (auto& cp : colliders_) {
-            if (!cp) continue;
-            ColliderRec& c = *cp;
-            const std::uintptr_t chain = ChainHash(c.transform);
-            if (chain != c.chain) {
-                c.chain = chain;
-                BodyRec* owner = FindOwner(c);
-                if (owner != c.owner) {
-                    Detach(c);
-                    Attach(c, owner);
-                }
-            }
-            const int layer = c.collider->gameObject()->layer();
-            if (layer != c.layer) {
-                c.layer = layer;
-                if (c.owner && !c.trigger) {
-                    c.owner->shapeDirty = true;
-                } else if (c.inWorld) {
-                    RefreshLayers(c);
-                    Refilter(c.object.get());
-                }
-            }
+        for (BodyRec* b : recheckBodies_) {
+            b->recheck = false;
+            PendBody(*b);
         }
+        recheckBodies_.clear();
     }
-    for (auto& bp : bodies_) {
-        if (!bp) continue;
-        BodyRec& b = *bp;
-        if (full && !b.shapeDirty) {
-            // A collider moved or scaled relative to its body. On the body's own object only its
-            // scale can change that; children need their pose compared.
-            bool haveInv = false;
-            glm::mat4 frameInv(1.0f);
-            auto inv = [&]() -> const glm::mat4& {
-                if (!haveInv) frameInv = RigidInverse(BodyFrame(b)), haveInv = true;
-                return frameInv;
-            };
-            for (ColliderRec* c : b.solids) {
-                bool moved = c->shapeDirty;
-                if (!moved && c->transform == b.transform) {
-                    const glm::vec3 ds =
-                        glm::abs(c->scale - ColumnLengths(c->transform->localToWorldMatrix()));
-                    moved = std::max({ds.x, ds.y, ds.z}) > 1e-4f;
-                } else if (!moved) {
-                    moved = !NearlyEqual(c->rel, inv() * c->transform->localToWorldMatrix());
-                }
-                if (moved) {
-                    b.shapeDirty = true;
-                    break;
-                }
+    if (!pendingBodies_.empty()) {
+        bodyScratch_.swap(pendingBodies_);
+        std::sort(bodyScratch_.begin(), bodyScratch_.end(), [](auto* x, auto* y) { return x->id < y->id; });
+        for (BodyRec* b : bodyScratch_) {
+            b->pending = false;
+            SyncBody(*b, full);
+            // A query's sync leaves a collider's pose relative to its body for the step's.
+            if (!full && !b->recheck) {
+                b->recheck = true;
+                recheckBodies_.push_back(b);
             }
-            for (ColliderRec* t : b.triggers) t->rel = inv() * t->transform->localToWorldMatrix();
         }
-        for (ColliderRec* t : b.triggers)
-            if (t->shapeDirty) RebuildShape(*t);
-        if (b.shapeDirty || b.kindDirty) {
-            RebuildBody(b);
-        } else if (b.transform->version() != b.version) {
-            PlaceBody(b, true);
-            if (!b.kinematic) b.body->activate(true);
-            PlaceAttachedTriggers(b);
-        }
+        bodyScratch_.clear();
     }
-    for (auto& cp : colliders_) {
-        if (!cp) continue;
-        ColliderRec& c = *cp;
-        if (c.owner) continue;
-        if (c.shapeDirty) {
-            RebuildShape(c);
-            continue;
+    if (!pendingColliders_.empty()) {
+        colliderScratch_.swap(pendingColliders_);
+        std::sort(colliderScratch_.begin(), colliderScratch_.end(),
+                  [](auto* x, auto* y) { return x->id < y->id; });
+        for (ColliderRec* c : colliderScratch_) {
+            c->pending = false;
+            SyncStandalone(*c);
         }
-        if (!c.inWorld || c.transform->version() == c.version) continue;
-        c.version = c.transform->version();
-        const glm::vec3 ds = glm::abs(c.scale - ColumnLengths(c.transform->localToWorldMatrix()));
-        if (std::max({ds.x, ds.y, ds.z}) > 1e-4f) {
-            RebuildShape(c);
-            continue;
-        }
-        WakeAround(c.object.get());
-        PlaceStandalone(c);
-        WakeAround(c.object.get());
+        colliderScratch_.clear();
     }
     Compact();
-    dirty_ = false;
-    syncedChanges_ = Transform::changeCount();
+}
+
+void World::SyncBody(BodyRec& b, bool full) {
+    if (!b.rb) return;
+    if (full && !b.shapeDirty) {
+        // A collider moved or scaled relative to its body. On the body's own object only its
+        // scale can change that; children need their pose compared.
+        bool haveInv = false;
+        glm::mat4 frameInv(1.0f);
+        auto inv = [&]() -> const glm::mat4& {
+            if (!haveInv) frameInv = RigidInverse(BodyFrame(b)), haveInv = true;
+            return frameInv;
+        };
+        for (ColliderRec* c : b.solids) {
+            bool moved = c->shapeDirty;
+            if (!moved && c->transform == b.transform) {
+                const glm::vec3 ds = glm::abs(c->scale - ColumnLengths(c->transform->localToWorldMatrix()));
+                moved = std::max({ds.x, ds.y, ds.z}) > 1e-4f;
+            } else if (!moved) {
+                moved = !NearlyEqual(c->rel, inv() * c->transform->localToWorldMatrix());
+            }
+            if (moved) {
+                b.shapeDirty = true;
+                break;
+            }
+        }
+        for (ColliderRec* t : b.triggers) t->rel = inv() * t->transform->localToWorldMatrix();
+    }
+    for (ColliderRec* t : b.triggers)
+        if (t->shapeDirty) RebuildShape(*t);
+    if (b.shapeDirty || b.kindDirty) {
+        RebuildBody(b);
+    } else if (b.transform->version() != b.version) {
+        PlaceBody(b, true);
+        if (!b.kinematic) b.body->activate(true);
+        PlaceAttachedTriggers(b);
+    }
+}
+
+void World::SyncStandalone(ColliderRec& c) {
+    if (c.owner) return;
+    if (c.shapeDirty) {
+        RebuildShape(c);
+        return;
+    }
+    if (!c.inWorld || c.transform->version() == c.version) return;
+    c.version = c.transform->version();
+    const glm::vec3 ds = glm::abs(c.scale - ColumnLengths(c.transform->localToWorldMatrix()));
+    if (std::max({ds.x, ds.y, ds.z}) > 1e-4f) {
+        RebuildShape(c);
+        return;
+    }
+    WakeAround(c.object.get());
+    PlaceStandalone(c);
+    WakeAround(c.object.get());
 }
 
 // ---------------------------------------------------------------- bodies
@@ -385,15 +521,29 @@ void World::Wake(BodyRec& b) {
     if (!b.kinematic) b.body->activate(true);
 }
 
+void World::OptimizeBroadphase() {
+    // Below the threshold Bullet pairs leaves bottom up, cubic in their number: at its default of
+    // 128 a city's 2,500 colliders took 27 ms, at 16 about 3 ms, for trees as good for queries.
+    constexpr int kBottomUpLeaves = 16;
+    broadphase_->m_sets[0].optimizeTopDown(kBottomUpLeaves);
+    broadphase_->m_sets[1].optimizeTopDown(kBottomUpLeaves);
+}
+
 void World::Step(float dt) {
     Sync(true);
     // After a burst of arrivals (a scene loading, a pool filling) rebuild the broadphase trees top
-    // down; the incremental upkeep only catches up over many steps.
+    // down; the incremental upkeep only catches up over many steps. Once the burst is over, not at
+    // every quarter's growth while a city streams in over many frames, unless the world has grown
+    // fourfold meanwhile.
     const int proxies = world_->getNumCollisionObjects();
-    if (proxies - optimizedAt_ > std::max(64, optimizedAt_ / 4)) {
-        broadphase_->optimize();
+    const bool settled = proxies == proxiesLastStep_;
+    proxiesLastStep_ = proxies;
+    if (proxies - optimizedAt_ > std::max(64, optimizedAt_ / 4) &&
+        (settled || proxies > 4 * std::max(64, optimizedAt_))) {
+        OptimizeBroadphase();
         optimizedAt_ = proxies;
     }
+    addedSinceOptimize_ = 0;
     const glm::vec3 g = Gravity();
     for (auto& bp : bodies_) {
         if (!bp) continue;

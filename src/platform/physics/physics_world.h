@@ -3,6 +3,7 @@
 // Game code uses rigidbody.h, collider.h, physics.h and never this header.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -74,6 +75,7 @@ struct ColliderRec {
     glm::vec3 scale{1.0f};
     std::uint32_t warned = 0;
     bool excluded = false;  // a mesh under a body: kept out of the world
+    bool pending = false;   // in the world's list of standalone colliders to check at the next sync
 };
 
 struct BodyRec {
@@ -102,6 +104,18 @@ struct BodyRec {
     glm::vec3 angAccel{0.0f};
     glm::vec3 preVelocity{0.0f};
     std::uint32_t warned = 0;
+    bool pending = false;  // in the world's list of bodies to check at the next sync
+    bool recheck = false;  // placed by a query's sync; its colliders' poses are compared at the step's
+};
+
+// One per transform that carries a body or a collider of a world. The transform's change hook
+// queues it, so a sync looks only at what moved and a static collider costs nothing until it does.
+struct Watch {
+    Transform* transform = nullptr;
+    std::vector<Watch*>* queue = nullptr;
+    BodyRec* body = nullptr;
+    std::vector<ColliderRec*> colliders;
+    bool queued = false;
 };
 
 // A touching pair, lower id first.
@@ -177,7 +191,15 @@ class World {
     void Deliver(const std::vector<PairState>& exits, const std::vector<Event>& events,
                  std::size_t enterCount);
     void Compact();
+    void OptimizeBroadphase();
     glm::mat4 BodyFrame(const BodyRec& b) const;
+    Watch& WatchOf(Transform* t);
+    void Unwatch(const Transform* t, const void* rec);
+    void PendBody(BodyRec& b);
+    void PendCollider(ColliderRec& c);
+    void SyncBody(BodyRec& b, bool full);
+    void SyncStandalone(ColliderRec& c);
+    void CheckLayer(ColliderRec& c);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -192,15 +214,24 @@ class World {
     std::vector<std::unique_ptr<ColliderRec>> colliders_;  // likewise
     std::size_t holes_ = 0;
     std::uint64_t nextId_ = 1;
-    std::uint64_t syncedChanges_ = ~0ull;
     std::uint64_t matrixVersion_ = 0;
-    bool dirty_ = true;
+    std::uint64_t layerChanges_ = ~0ull;
+    std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches_;
+    std::vector<Watch*> moved_;  // watches whose transform changed since the last sync
+    std::vector<Watch*> movedScratch_;
+    std::vector<BodyRec*> pendingBodies_;         // moved or changed since the last sync
+    std::vector<ColliderRec*> pendingColliders_;  // standalone colliders likewise
+    std::vector<BodyRec*> recheckBodies_;
+    std::vector<BodyRec*> bodyScratch_;
+    std::vector<ColliderRec*> colliderScratch_;
     std::vector<PairState> touching_;  // sorted by (idA, idB)
     std::vector<Contact> contactScratch_;
     std::vector<Ref<Component>> receivers_;
     Collision collisionScratch_;
     bool delivering_ = false;
     int optimizedAt_ = 0;  // object count at the last broadphase rebuild
+    int proxiesLastStep_ = 0;
+    int addedSinceOptimize_ = 0;  // standalone objects added since the last step or rebuild
 };
 
 // Steps the world of the running engine; attaches itself when the first body or collider wakes.
