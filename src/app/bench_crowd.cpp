@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,9 +32,11 @@ struct Spot {
 
 // Spots every `step` metres along both sides of every street, `side` metres from its centre line,
 // kept where `keep` says.
+// A pavement corner lies along two streets: each spot is kept once.
 template <typename Keep>
 std::vector<Spot> SpotsAlongStreets(const content::CityLayout& plan, float step, float side, Keep keep) {
     std::vector<Spot> spots;
+    std::set<std::pair<long, long>> taken;  // decimetres
     for (const content::CityStreet& s : plan.streets) {
         const glm::vec2 along = glm::normalize(s.to - s.from);
         const glm::vec2 across{-along.y, along.x};
@@ -41,7 +46,8 @@ std::vector<Spot> SpotsAlongStreets(const content::CityLayout& plan, float step,
         for (float t = step; t < length - step; t += step)
             for (const float sign : {-1.0f, 1.0f}) {
                 const glm::vec2 p = s.from + along * t + across * (sign * offset);
-                if (keep(p)) spots.push_back({p, sign > 0 ? yaw : yaw + 180.0f});
+                if (keep(p) && taken.emplace(std::lround(p.x * 10.0f), std::lround(p.y * 10.0f)).second)
+                    spots.push_back({p, sign > 0 ? yaw : yaw + 180.0f});
             }
     }
     return spots;
