@@ -119,9 +119,8 @@ void RunFrames(RunContext& run, engine::InputSystem& input, FramePacer& pacer,
         run.engine.Frame(dt);
         const double ms = ThreadCpuMs() - cpu0;
         run.frameAllocs = AllocationsSoFar() - allocs0;
-        run.frameLoading = IsLoadingFrame(run.engine, interactive);
         run.frameTimes.Add(ms);
-        run.phases.Add(ms, run.frameAllocs, run.frameLoading);
+        run.phases.Add(ms, run.frameAllocs, IsLoadingFrame(run.engine, interactive));
         bool going = true;
         for (RunPart* p : parts) {
             going = p->AfterFrame(run);
@@ -227,7 +226,7 @@ int RunGame(const Options& options) {
         }
         engine::SceneManager::LoadScene(first);
 
-        RunContext run{options, engine, *device, frameTimes, phases, report, 0, {}, true};
+        RunContext run{options, engine, *device, frameTimes, phases, report, 0, {}};
         RunFrames(run, input, pacer, parts, frameLimit);
         status = run.status;
 

@@ -31,9 +31,8 @@ struct RunContext {
     FrameTimeStats& frameTimes;
     FramePhases& phases;
     const RunReport& report;
-    int status = 0;            // the exit status so far: 1 once something asked for could not be done
-    AllocTally frameAllocs;    // the heap allocations of the frame just drawn
-    bool frameLoading = true;  // the frame just drawn was a loading frame
+    int status = 0;          // the exit status so far: 1 once something asked for could not be done
+    AllocTally frameAllocs;  // the heap allocations of the frame just drawn
 };
 
 // Whether the frame just drawn still belongs to loading: the loader's scene, or the city's scene
