@@ -1,10 +1,12 @@
-// A drive through the city, headless: the game starts a drive, holds the throttle and steers left and
-// right for 20 s of game time, and reports the frame CPU time (median and p99 of the main thread) and
-// the draw calls per frame with the whole city loaded. Once with the null renderer (the game's own
-// work: physics, the car, cameras, culling) and once drawing through GL ES offscreen.
+// A drive through the city, headless: the game starts a drive, laps the blocks beside the garage for
+// 20 s of game time, and reports the frame CPU time (median and p99 of the main thread), the draw calls
+// and triangles per frame with the whole city loaded, the heap allocations of a steady frame and the
+// distance driven. With the null renderer (the game's own work: physics, the car, cameras, culling) at
+// the highest and the lowest quality level, and once drawing through GL ES offscreen.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,31 +18,43 @@ struct DriveFigures {
     double median = -1, p99 = -1, max = -1;
     int drawMedian = 0, drawMax = 0;
     double metres = 0;
+    long long triangles = 0;
+    double allocs = -1, allocBytes = -1;  // per frame; negative when the game did not count them
 };
 
-DriveFigures RunOnce(const std::filesystem::path& dataDir, bool gl) {
+DriveFigures RunOnce(const std::filesystem::path& dataDir, bool gl, int quality) {
     const std::string shot = gl ? " --screenshot '" + (dataDir / "drive.png").string() + "'" : std::string();
-    const std::string cmd = std::string("'") + TAXI_BINARY + "' --bench drive --seed 1 --data-dir '" +
-                            dataDir.string() + "'" + shot + " 2>/dev/null";
+    const std::string cmd = std::string("'") + TAXI_BINARY + "' --bench drive --seed 1 --quality " +
+                            std::to_string(quality) + " --data-dir '" + dataDir.string() + "'" + shot +
+                            " 2>/dev/null";
     DriveFigures f;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return f;
-    char line[512];
+    char line[1024];
+    bool found = false;
     while (std::fgets(line, sizeof line, pipe)) {
         if (std::sscanf(
                 line,
                 "drive: frame CPU median %lf ms, p99 %lf ms, max %lf ms; draw calls median %d, max %d; "
-                "%*d frames, %lf m",
-                &f.median, &f.p99, &f.max, &f.drawMedian, &f.drawMax, &f.metres) >= 5)
+                "%*d frames, %lf m driven",
+                &f.median, &f.p99, &f.max, &f.drawMedian, &f.drawMax, &f.metres) == 6) {
+            found = true;
+            if (const char* t = std::strstr(line, "triangles median "))
+                std::sscanf(t, "triangles median %lld", &f.triangles);
+            if (const char* a = std::strstr(line, "allocations "))
+                if (std::sscanf(a, "allocations %lf per frame, %lf bytes", &f.allocs, &f.allocBytes) != 2)
+                    f.allocs = f.allocBytes = -1;
             break;
+        }
     }
     while (std::fgets(line, sizeof line, pipe)) {
     }
-    if (pclose(pipe) != 0) f.median = -1;
+    if (pclose(pipe) != 0 || !found) f.median = -1;
     return f;
 }
 
 void Drive(benchmark::State& state, bool gl) {
+    const int quality = static_cast<int>(state.range(0));
     // Each run starts from no data folder, inside a fresh one of ours.
     const testsupport::TempDir scratch("taxi-bench-drive");
     const std::filesystem::path dir = scratch.path() / "data";
@@ -48,7 +62,7 @@ void Drive(benchmark::State& state, bool gl) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
         state.ResumeTiming();
-        const DriveFigures f = RunOnce(dir, gl);
+        const DriveFigures f = RunOnce(dir, gl, quality);
         if (f.median < 0) {
             state.SkipWithError("the drive did not run");
             break;
@@ -58,7 +72,10 @@ void Drive(benchmark::State& state, bool gl) {
         state.counters["max_ms"] = f.max;
         state.counters["draw_calls"] = f.drawMedian;
         state.counters["draw_calls_max"] = f.drawMax;
+        state.counters["triangles"] = static_cast<double>(f.triangles);
         state.counters["metres"] = f.metres;
+        state.counters["allocs"] = f.allocs;
+        state.counters["alloc_bytes"] = f.allocBytes;
     }
 }
 
@@ -71,8 +88,8 @@ void BM_DriveFrameDrawn(benchmark::State& state) {
 
 }  // namespace
 
-// The iteration time is the median frame's CPU time.
-BENCHMARK(BM_DriveFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DriveFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// The iteration time is the median frame's CPU time; the argument is the quality level.
+BENCHMARK(BM_DriveFrame)->Arg(7)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DriveFrameDrawn)->Arg(7)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

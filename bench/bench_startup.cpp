@@ -1,7 +1,8 @@
 // From process start to an interactive garage menu: the loader, the asynchronous build of the city
 // and the menu's first fade, headless, on a fresh data folder (a first start) and on a warm one;
 // with the null renderer (the game's own work) and with GL ES drawing every frame offscreen (on
-// llvmpipe here, so the drawing is the CPU's too).
+// llvmpipe here, so the drawing is the CPU's too). Flat out the frames come as fast as they can; paced,
+// they keep the target frame rate as a phone's do, so the wall clock shows what a player waits.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,11 +15,11 @@
 namespace {
 
 // Runs the game's own start-up measurement; the milliseconds it printed, or a negative value.
-double RunOnce(const std::filesystem::path& dataDir, bool gl) {
+double RunOnce(const std::filesystem::path& dataDir, bool gl, bool paced = false) {
     // A screenshot needs pixels, so it makes the game draw through GL ES.
     const std::string shot = gl ? " --screenshot '" + (dataDir / "menu.png").string() + "'" : std::string();
     const std::string cmd = std::string("'") + TAXI_BINARY + "' --bench startup --seed 1 --data-dir '" +
-                            dataDir.string() + "'" + shot + " 2>/dev/null";
+                            dataDir.string() + "'" + shot + (paced ? " --paced" : "") + " 2>/dev/null";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return -1.0;
     char line[512];
@@ -31,17 +32,17 @@ double RunOnce(const std::filesystem::path& dataDir, bool gl) {
     return status == 0 ? ms : -1.0;
 }
 
-void Startup(benchmark::State& state, bool firstStart, bool gl) {
+void Startup(benchmark::State& state, bool firstStart, bool gl, bool paced = false) {
     const testsupport::TempDir scratch("taxi-bench-startup");
     const std::filesystem::path dir = scratch.path() / "data";
-    if (!firstStart && RunOnce(dir, gl) < 0) state.SkipWithError("the game did not start");
+    if (!firstStart && RunOnce(dir, gl, paced) < 0) state.SkipWithError("the game did not start");
     for (auto _ : state) {
         if (firstStart) {
             state.PauseTiming();
             std::filesystem::remove_all(dir);
             state.ResumeTiming();
         }
-        const double ms = RunOnce(dir, gl);
+        const double ms = RunOnce(dir, gl, paced);
         if (ms < 0) {
             state.SkipWithError("the game did not reach an interactive menu");
             break;
@@ -59,11 +60,19 @@ void BM_StartupLaterRun(benchmark::State& state) {
 void BM_StartupFirstRunDrawn(benchmark::State& state) {
     Startup(state, true, true);
 }
+void BM_StartupFirstRunPaced(benchmark::State& state) {
+    Startup(state, true, false, true);
+}
+void BM_StartupLaterRunPaced(benchmark::State& state) {
+    Startup(state, false, false, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_StartupFirstRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupLaterRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupFirstRunDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartupFirstRunPaced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartupLaterRunPaced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -52,7 +52,16 @@ std::string Usage(const std::string& program) {
         << "  --bench startup    measure the time from process start to an interactive main menu,\n"
         << "                     print it and exit (headless, frames as fast as possible)\n"
         << "  --bench drive      start a drive, steer the car through the streets for 20 s and\n"
-        << "                     print the frame CPU time and draw calls\n"
+        << "                     print the frame CPU time, draw calls, heap allocations per frame\n"
+        << "                     and the distance driven\n"
+        << "  --bench crowd      the drive of --bench drive with parked cars and figures along the\n"
+        << "                     streets; prints draw calls, triangles, frame CPU time and allocations\n"
+        << "  --crowd-cars N     with --bench crowd: this many parked cars (0.." << kMaxCrowd
+        << ", default 200)\n"
+        << "  --crowd-figures N  with --bench crowd: this many figures (0.." << kMaxCrowd
+        << ", default 1000)\n"
+        << "  --paced            with --bench: keep real time at the target frame rate, as a phone\n"
+        << "                     does, instead of drawing frames as fast as possible\n"
         << "  --help             show this help\n"
         << "  --version          show the version\n";
     return out.str();
@@ -61,6 +70,7 @@ std::string Usage(const std::string& program) {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    bool crowdCarsGiven = false, crowdFiguresGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -113,12 +123,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.quality = q;
         } else if (a == "--bench") {
             if (!value(v)) return r;
-            if (v != "startup" && v != "drive") {
-                r.error = "--bench knows 'startup' and 'drive', not '" + v + "'";
+            if (v != "startup" && v != "drive" && v != "crowd") {
+                r.error = "--bench knows 'startup', 'drive' and 'crowd', not '" + v + "'";
                 return r;
             }
             o.bench = v;
             o.headless = true;
+        } else if (a == "--crowd-cars" || a == "--crowd-figures") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!ParseInteger(v, n) || n < 0 || n > kMaxCrowd) {
+                r.error =
+                    a + " needs a whole number from 0 to " + std::to_string(kMaxCrowd) + ", not '" + v + "'";
+                return r;
+            }
+            (a == "--crowd-cars" ? o.crowdCars : o.crowdFigures) = n;
+            (a == "--crowd-cars" ? crowdCarsGiven : crowdFiguresGiven) = true;
+        } else if (a == "--paced") {
+            o.paced = true;
         } else if (a == "--size") {
             if (!value(v)) return r;
             const std::size_t x = v.find('x');
@@ -155,6 +177,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // Options of a measuring run mean nothing without it; saying so beats ignoring them.
+    if ((crowdCarsGiven || crowdFiguresGiven) && o.bench != "crowd")
+        r.error = std::string(crowdCarsGiven ? "--crowd-cars" : "--crowd-figures") + " needs --bench crowd";
+    else if (o.paced && o.bench.empty())
+        r.error = "--paced needs --bench";
     return r;
 }
 

@@ -21,10 +21,16 @@ struct Options {
     std::string inputScript;         // empty: no scripted input
     std::optional<int> quality;      // the engine's quality level; none: its default
     bool autoPlay = false;           // start a drive as soon as the city is up, skipping the menu
-    std::string bench;               // a measuring run: "startup" or "drive" (empty: a normal run)
+    std::string bench;               // a measuring run: "startup", "drive" or "crowd" (empty: a normal run)
+    bool paced = false;              // a measuring run keeps real time, as a phone's frames do
+    int crowdCars = 200;             // --bench crowd: parked computer cars
+    int crowdFigures = 1000;         // --bench crowd: figures on the pavements
     bool help = false;
     bool version = false;
 };
+
+// The largest crowd --bench crowd places, each kind.
+inline constexpr int kMaxCrowd = 10000;
 
 struct ParseResult {
     Options options;

@@ -106,6 +106,7 @@ void PumpEvents(engine::RenderDevice& device, engine::Engine& engine, engine::In
 void RunFrames(RunContext& run, engine::InputSystem& input, FramePacer& pacer,
                const std::vector<RunPart*>& parts, std::optional<std::int64_t> frameLimit) {
     std::vector<engine::InputEvent> events;
+    bool interactive = false;
     while (!engine::Application::IsQuitRequested()) {
         if (frameLimit && engine::Time::frameCount() >= *frameLimit) break;
         PumpEvents(run.device, run.engine, input, events);
@@ -113,9 +114,13 @@ void RunFrames(RunContext& run, engine::InputSystem& input, FramePacer& pacer,
         if (run.options.seconds && engine::Time::time() >= *run.options.seconds - 1e-9) break;
         const float dt = pacer.NextDt(engine::Time::frameCount() == 0);
         for (RunPart* p : parts) p->BeforeFrame(run);
+        const AllocTally allocs0 = AllocationsSoFar();
         const double cpu0 = ThreadCpuMs();
         run.engine.Frame(dt);
-        run.frameTimes.Add(ThreadCpuMs() - cpu0);
+        const double ms = ThreadCpuMs() - cpu0;
+        run.frameAllocs = AllocationsSoFar() - allocs0;
+        run.frameTimes.Add(ms);
+        run.phases.Add(ms, run.frameAllocs, IsLoadingFrame(run.engine, interactive));
         bool going = true;
         for (RunPart* p : parts) {
             going = p->AfterFrame(run);
@@ -174,23 +179,27 @@ int RunGame(const Options& options) {
     // A script bounds a headless run: it ends when the script has played out.
     const bool scriptEnds = scripted && !windowed;
     const bool bounded = frameLimit || options.seconds || scriptEnds || !options.bench.empty();
-    FramePacer pacer(*device, windowed || !bounded);
+    FramePacer pacer(*device, windowed || !bounded || options.paced);
     Log::Info("[App] renderer: ", device->backendName(), windowed ? " in a window" : "");
     Log::Info("[App] taxi ", engine::Application::version(), ", seed ", seed, ", settings in ", storeName);
 
     // The parts of this kind of run, in the order they look at each frame.
-    DriveBench driveBench;
+    const bool driving = options.bench == "drive" || options.bench == "crowd";
+    DriveBench driveBench = options.bench == "crowd"
+                                ? DriveBench(DriveBench::Crowd{options.crowdCars, options.crowdFigures})
+                                : DriveBench();
     StartupBench startupBench;
     ScriptHooks::Outputs scriptOutputs(script);
     ScriptHooks::End scriptEnd(script);
     std::vector<RunPart*> parts;
-    if (options.bench == "drive") parts.push_back(&driveBench);
+    if (driving) parts.push_back(&driveBench);
     if (scripted) parts.push_back(&scriptOutputs);
     if (options.bench == "startup") parts.push_back(&startupBench);
     if (scriptEnds) parts.push_back(&scriptEnd);
 
     const RunReport report(seed, storeName, windowed);
     FrameTimeStats frameTimes;
+    FramePhases phases;
     std::string sceneName;
     nlohmann::json gameState = nlohmann::json::object();
     int status = 0;
@@ -209,7 +218,7 @@ int RunGame(const Options& options) {
             engine.RemoveSystem(&commit);
         };
 
-        content::RegisterGameContent({options.autoPlay || options.bench == "drive"});
+        content::RegisterGameContent({options.autoPlay || driving});
         const std::string first = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
         if (!engine::SceneManager::IsRegistered(first)) {
             std::fprintf(stderr, "taxi: unknown scene '%s'\n", first.c_str());
@@ -219,7 +228,7 @@ int RunGame(const Options& options) {
         }
         engine::SceneManager::LoadScene(first);
 
-        RunContext run{options, engine, *device, frameTimes, report};
+        RunContext run{options, engine, *device, frameTimes, phases, report, 0, {}};
         RunFrames(run, input, pacer, parts, frameLimit);
         status = run.status;
 
@@ -238,7 +247,8 @@ int RunGame(const Options& options) {
     if (!options.reportPath.empty()) {
         std::string why;
         if (!WriteReport(options.reportPath,
-                         report.Build(frameTimes, sceneName, gameState, renderStats, backend), &why)) {
+                         report.Build(frameTimes, phases, sceneName, gameState, renderStats, backend),
+                         &why)) {
             std::fprintf(stderr, "taxi: %s\n", why.c_str());
             status = 1;
         }

@@ -10,15 +10,22 @@
 #include <sstream>
 #include <thread>
 
+#include "app/bench_crowd.h"
+#include "content/city/city_builder.h"
+#include "content/control/control_scene.h"
 #include "content/game_content.h"
+#include "core/GameCore.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log.h"
 #include "platform/object/scene.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_system.h"
 #include "platform/time.h"
 #include "platform/window/render_device.h"
+#include "vehicle/CarController.h"
 
 namespace app {
 
@@ -76,6 +83,18 @@ bool SaveScreenshot(engine::RenderDevice& device, const std::string& path) {
     return false;
 }
 
+bool IsLoadingFrame(engine::Engine& engine, bool& interactive) {
+    const engine::Scene* scene = engine.activeScene();
+    if (!scene || scene->name() == content::kLoadingScene) {
+        interactive = false;
+        return true;
+    }
+    if (!interactive)
+        interactive = scene->name() != content::kControlScene || content::MenuIsInteractive() ||
+                      content::DriveIsReady();
+    return !interactive;
+}
+
 // --- pacing ---
 
 float FramePacer::NextDt(bool firstFrame) {
@@ -112,41 +131,112 @@ void FramePacer::Wait() {
 bool StartupBench::AfterFrame(RunContext& run) {
     if (content::MenuIsInteractive()) {
         const double ms = MsSinceProcessStart();
-        std::printf("startup: %.1f ms from process start to an interactive main menu (%lld frames)\n", ms,
-                    static_cast<long long>(engine::Time::frameCount()));
+        std::printf("startup: %.1f ms from process start to an interactive main menu (%lld frames, %s)\n", ms,
+                    static_cast<long long>(engine::Time::frameCount()),
+                    run.options.paced ? "paced at the target frame rate" : "flat out");
         Log::Info("[App] main menu interactive after ", ms, " ms");
         return false;
     }
     return !GiveUp(run, "the main menu did not become interactive");
 }
 
+namespace {
+
+// The player's car where it stands now; false before there is one.
+bool CarPosition(glm::vec3& out) {
+    const CarController* car = CarController::Instance();
+    if (!car || !car->_transform) return false;
+    out = car->GetPos();
+    return true;
+}
+
+template <typename T>
+T Median(std::vector<T> v) {
+    if (v.empty()) return T{};
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
 void DriveBench::BeforeFrame(RunContext& run) {
-    if (frame_ < 0 && content::DriveIsReady()) {
+    // The crowd goes in once the city's scene is up, so the frames it costs to build are loading.
+    if (crowd_ && !crowdPlaced_ && GameCore::Instance()) {
+        const engine::GameObject* city = engine::GameObject::Find(content::kCityRootName);
+        if (const content::CityLayout* plan = city ? content::CityLayoutOf(city) : nullptr) {
+            const std::uint32_t seed = run.options.seed ? *run.options.seed : 1u;
+            const CrowdPlaced placed = PlaceBenchCrowd(*plan, crowd_->cars, crowd_->figures, seed);
+            carsPlaced_ = placed.cars;
+            figuresPlaced_ = placed.figures;
+            Log::Info("[App] bench crowd: ", placed.cars, " cars, ", placed.figures, " figures");
+        }
+        crowdPlaced_ = true;
+    }
+    if (frame_ < 0 && content::DriveIsReady() && (!crowd_ || crowdPlaced_) && CarPosition(start_)) {
         frame_ = 0;
         run.frameTimes.Clear();  // the drive is measured, not the loading before it
-        start_ = content::ReportGameState()["car"]["position"];
+        last_ = start_;
+        drawCalls_.reserve(static_cast<std::size_t>(kDriveBenchFrames));
+        triangles_.reserve(static_cast<std::size_t>(kDriveBenchFrames));
     }
     if (frame_ >= 0) content::PilotBenchDrive(frame_);
 }
 
 bool DriveBench::AfterFrame(RunContext& run) {
     if (frame_ < 0) return !GiveUp(run, "the drive did not start");
-    drawCalls_.push_back(run.device.system().stats().drawCalls);
+    const engine::RenderStats& stats = run.device.system().stats();
+    drawCalls_.push_back(stats.drawCalls);
+    triangles_.push_back(stats.triangles);
+    glm::vec3 at;
+    if (CarPosition(at)) {
+        metres_ += glm::length(glm::vec2(at.x - last_.x, at.z - last_.z));
+        last_ = at;
+    }
+    // The first seconds fill caches and pools once; what a steady frame allocates comes after.
+    if (frame_ >= static_cast<long long>(FramePhases::kSettleFrames)) {
+        ++steadyFrames_;
+        steadyAllocs_.calls += run.frameAllocs.calls;
+        steadyAllocs_.bytes += run.frameAllocs.bytes;
+    }
     if (++frame_ < kDriveBenchFrames) return true;
-    // One line for the benchmark's reader: frame CPU time, draw calls and how far the car went.
-    const FrameTimeSummary ft = run.frameTimes.Summary();
-    std::sort(drawCalls_.begin(), drawCalls_.end());
-    const nlohmann::json to = content::ReportGameState()["car"]["position"];
-    double metres = 0;
-    if (start_.is_array() && to.is_array() && start_.size() == 3 && to.size() == 3)
-        metres = std::hypot(to[0].get<double>() - start_[0].get<double>(),
-                            to[2].get<double>() - start_[2].get<double>());
-    std::printf(
-        "drive: frame CPU median %.2f ms, p99 %.2f ms, max %.2f ms; draw calls median %d, max %d; "
-        "%llu frames, %.0f m from the start, %s renderer\n",
-        ft.median, ft.p99, ft.max, drawCalls_[drawCalls_.size() / 2], drawCalls_.back(),
-        static_cast<unsigned long long>(run.frameTimes.count()), metres, run.device.backendName());
+    Print(run);
     return false;
+}
+
+// One line for the benchmark's reader.
+void DriveBench::Print(RunContext& run) {
+    const FrameTimeSummary ft = run.frameTimes.Summary();
+    const int drawMedian = Median(drawCalls_);
+    const int drawMax = *std::max_element(drawCalls_.begin(), drawCalls_.end());
+    const long long trianglesMedian = Median(triangles_);
+    const double straight = glm::length(glm::vec2(last_.x - start_.x, last_.z - start_.z));
+    const bool counted = AllocationsCounted() && steadyFrames_ > 0;
+    const double frames = static_cast<double>(std::max<std::uint64_t>(steadyFrames_, 1));
+    char allocs[96];
+    if (counted)
+        std::snprintf(allocs, sizeof allocs, "allocations %.1f per frame, %.0f bytes per frame",
+                      static_cast<double>(steadyAllocs_.calls) / frames,
+                      static_cast<double>(steadyAllocs_.bytes) / frames);
+    else
+        std::snprintf(allocs, sizeof allocs, "allocations not counted");
+    const engine::QualityLevel& quality = engine::QualitySettings::current();
+    const int level = engine::QualitySettings::GetQualityLevel();
+    if (!crowd_) {
+        std::printf(
+            "drive: frame CPU median %.2f ms, p99 %.2f ms, max %.2f ms; draw calls median %d, max %d; "
+            "%llu frames, %.0f m driven (%.0f m from the start in a straight line); triangles median %lld; "
+            "%s; quality %d (%s), %s renderer\n",
+            ft.median, ft.p99, ft.max, drawMedian, drawMax,
+            static_cast<unsigned long long>(run.frameTimes.count()), metres_, straight, trianglesMedian,
+            allocs, level, quality.name, run.device.backendName());
+        return;
+    }
+    std::printf(
+        "crowd: %d cars, %d figures; draw calls median %d, max %d; triangles median %lld; frame CPU median "
+        "%.2f ms, p99 %.2f ms, max %.2f ms; %s; %llu frames, %.0f m driven; quality %d (%s), %s renderer\n",
+        carsPlaced_, figuresPlaced_, drawMedian, drawMax, trianglesMedian, ft.median, ft.p99, ft.max, allocs,
+        static_cast<unsigned long long>(run.frameTimes.count()), metres_, level, quality.name,
+        run.device.backendName());
 }
 
 // --- input scripts ---
@@ -185,7 +275,7 @@ bool ScriptHooks::Outputs::AfterFrame(RunContext& run) {
         const std::string scene = run.engine.activeScene() ? run.engine.activeScene()->name() : std::string();
         std::string why;
         if (!WriteReport(path,
-                         run.report.Build(run.frameTimes, scene, content::ReportGameState(),
+                         run.report.Build(run.frameTimes, run.phases, scene, content::ReportGameState(),
                                           run.device.system().stats(), run.device.backendName()),
                          &why)) {
             std::fprintf(stderr, "taxi: %s\n", why.c_str());

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/alloc_count.h"
 #include "app/cli.h"
 #include "app/run_report.h"
 #include "platform/input/input_script_player.h"
@@ -27,9 +29,16 @@ struct RunContext {
     engine::Engine& engine;
     engine::RenderDevice& device;
     FrameTimeStats& frameTimes;
+    FramePhases& phases;
     const RunReport& report;
-    int status = 0;  // the exit status so far: 1 once something asked for could not be done
+    int status = 0;          // the exit status so far: 1 once something asked for could not be done
+    AllocTally frameAllocs;  // the heap allocations of the frame just drawn
 };
+
+// Whether the frame just drawn still belongs to loading: the loader's scene, or the city's scene
+// before it first takes input (its menu faded in, or the car of a drive without the menu ready).
+// Scenes looked at on their own are play from their first frame. `interactive` carries across frames.
+bool IsLoadingFrame(engine::Engine& engine, bool& interactive);
 
 class RunPart {
   public:
@@ -63,17 +72,34 @@ class StartupBench final : public RunPart {
     bool AfterFrame(RunContext& run) override;
 };
 
-// --bench drive: once the car takes input, steers it through the streets for a fixed number of frames
-// and prints the frame CPU time and draw calls.
+// --bench drive and --bench crowd: once the car takes input, steers it round the blocks by the garage
+// for a fixed number of frames and prints the frame CPU time, draw calls, triangles, heap allocations
+// per frame (from the third second on) and the distance driven. With a crowd, places it along the
+// streets as soon as the city is up, well before the drive starts.
 class DriveBench final : public RunPart {
   public:
+    struct Crowd {
+        int cars = 0, figures = 0;
+    };
+    DriveBench() = default;
+    explicit DriveBench(Crowd crowd) : crowd_(crowd) {}
+
     void BeforeFrame(RunContext& run) override;
     bool AfterFrame(RunContext& run) override;
 
   private:
-    std::vector<int> drawCalls_;  // per measured frame
-    long long frame_ = -1;        // measured frames so far; -1 before the car is ready
-    nlohmann::json start_;
+    void Print(RunContext& run);
+
+    std::optional<Crowd> crowd_;
+    bool crowdPlaced_ = false;
+    int carsPlaced_ = 0, figuresPlaced_ = 0;
+    std::vector<int> drawCalls_;        // per measured frame
+    std::vector<long long> triangles_;  // per measured frame
+    long long frame_ = -1;              // measured frames so far; -1 before the car is ready
+    double metres_ = 0;                 // the path driven, frame by frame
+    glm::vec3 start_{0.0f}, last_{0.0f};
+    std::uint64_t steadyFrames_ = 0;  // measured frames counted for allocations
+    AllocTally steadyAllocs_;
 };
 
 // --input-script: the player feeding the input system, and what its lines ask of the app after each

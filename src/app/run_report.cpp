@@ -63,9 +63,31 @@ FrameTimeSummary FrameTimeStats::Summary() const {
     return s;
 }
 
-nlohmann::json RunReport::Build(const FrameTimeStats& frameTimes, const std::string& scene,
-                                const nlohmann::json& game, const engine::RenderStats& rs,
-                                const std::string& backend) const {
+void FramePhases::Add(double ms, AllocTally allocs, bool loading) {
+    if (loading) {
+        loading_.Add(ms);
+        playRun_ = 0;
+        return;
+    }
+    play_.Add(ms);
+    if (++playRun_ <= kSettleFrames) return;
+    ++steadyFrames_;
+    steadyAllocs_.calls += allocs.calls;
+    steadyAllocs_.bytes += allocs.bytes;
+}
+
+namespace {
+
+nlohmann::json FramesJson(const FrameTimeStats& stats) {
+    const FrameTimeSummary s = stats.Summary();
+    return {{"frames", stats.count()}, {"median", s.median}, {"p99", s.p99}, {"max", s.max}};
+}
+
+}  // namespace
+
+nlohmann::json RunReport::Build(const FrameTimeStats& frameTimes, const FramePhases& phases,
+                                const std::string& scene, const nlohmann::json& game,
+                                const engine::RenderStats& rs, const std::string& backend) const {
     using engine::Log;
     const FrameTimeSummary ft = frameTimes.Summary();
     nlohmann::json report = {
@@ -74,6 +96,8 @@ nlohmann::json RunReport::Build(const FrameTimeStats& frameTimes, const std::str
         {"frames", engine::Time::frameCount()},
         {"game_seconds", engine::Time::time()},
         {"frame_ms", {{"median", ft.median}, {"p99", ft.p99}, {"max", ft.max}}},
+        {"frame_ms_loading", FramesJson(phases.loading())},
+        {"frame_ms_play", FramesJson(phases.play())},
         {"store", store_},
         {"scene", scene},
         {"render",
@@ -81,6 +105,7 @@ nlohmann::json RunReport::Build(const FrameTimeStats& frameTimes, const std::str
           {"window", windowed_},
           {"quality", engine::QualitySettings::current().name},
           {"render_size", {rs.renderSize.x, rs.renderSize.y}},
+          {"cameras", rs.cameras},
           {"draw_calls", rs.drawCalls},
           {"triangles", rs.triangles}}},
         {"log",
@@ -88,6 +113,15 @@ nlohmann::json RunReport::Build(const FrameTimeStats& frameTimes, const std::str
           {"warning", Log::Count(engine::LogLevel::Warning)},
           {"error", Log::Count(engine::LogLevel::Error)}}},
     };
+    // Null where this program does not count (the counting operator new is the game binary's).
+    const std::uint64_t steady = phases.steadyFrames();
+    const auto perFrame = [steady](std::uint64_t total) -> nlohmann::json {
+        if (!AllocationsCounted() || steady == 0) return nullptr;
+        return static_cast<double>(total) / static_cast<double>(steady);
+    };
+    report["allocations"] = {{"frames", steady},
+                             {"per_frame", perFrame(phases.steadyAllocs().calls)},
+                             {"bytes_per_frame", perFrame(phases.steadyAllocs().bytes)}};
     for (const auto& [key, value] : game.items()) report[key] = value;
     return report;
 }

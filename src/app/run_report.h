@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/alloc_count.h"
+
 namespace engine {
 struct RenderStats;
 }
@@ -41,15 +43,36 @@ class FrameTimeStats {
     double min_ = 0.0, max_ = 0.0;
 };
 
+// The frames split into loading (the loader and the city's build, until the game first takes input:
+// the garage menu has faded in, or the car of a drive without the menu is ready) and play, and the
+// heap allocations of the steady play frames (from the third second of play on, once the opening of a
+// menu or drive has settled).
+class FramePhases {
+  public:
+    static constexpr std::uint64_t kSettleFrames = 120;
+
+    void Add(double ms, AllocTally allocs, bool loading);
+    const FrameTimeStats& loading() const { return loading_; }
+    const FrameTimeStats& play() const { return play_; }
+    std::uint64_t steadyFrames() const { return steadyFrames_; }
+    const AllocTally& steadyAllocs() const { return steadyAllocs_; }
+
+  private:
+    FrameTimeStats loading_, play_;
+    std::uint64_t playRun_ = 0;  // play frames since the last loading frame
+    std::uint64_t steadyFrames_ = 0;
+    AllocTally steadyAllocs_;
+};
+
 // The run's own figures (version, seed, frames, frame times, store, renderer, log counts) and the
 // game's state as it stands (`game`'s fields are added at the top level).
 class RunReport {
   public:
     RunReport(std::uint32_t seed, std::string store, bool windowed)
         : seed_(seed), store_(std::move(store)), windowed_(windowed) {}
-    nlohmann::json Build(const FrameTimeStats& frameTimes, const std::string& scene,
-                         const nlohmann::json& game, const engine::RenderStats& render,
-                         const std::string& backend) const;
+    nlohmann::json Build(const FrameTimeStats& frameTimes, const FramePhases& phases,
+                         const std::string& scene, const nlohmann::json& game,
+                         const engine::RenderStats& render, const std::string& backend) const;
 
   private:
     std::uint32_t seed_;

@@ -57,7 +57,10 @@ void CamSys::refresh() {
 void CamSys::OnDriveStart() {
     driveStart_.Reset();
     overhangsSeenOf_ = static_cast<std::size_t>(-1);  // the city is whole now: look for its overhangs again
-    if (menuCamera) menuCamera->SetEnabled(false);
+    // The camera on screen until now is the garage's, even when nobody could name it while the city was
+    // still being built; left on, it would draw the whole city under this one.
+    if (!menuCamera) menuCamera = engine::Camera::main();
+    if (menuCamera && menuCamera != _camera) menuCamera->SetEnabled(false);
     CamDirector::ActivateCamera(unit);
 }
 

@@ -37,6 +37,14 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
         {{"headless"}, "unknown option 'headless'"},
         {{"--quality", "8"}, "--quality needs a level from 0 to 7"},
         {{"--quality", "-1"}, "--quality needs a level from 0 to 7"},
+        {{"--bench", "crowd", "--crowd-cars", "-1"}, "--crowd-cars needs a whole number from 0 to 10000"},
+        {{"--bench", "crowd", "--crowd-figures", "10001"},
+         "--crowd-figures needs a whole number from 0 to 10000"},
+        {{"--bench", "crowd", "--crowd-cars", "2e2"}, "--crowd-cars needs a whole number"},
+        {{"--bench", "crowd", "--crowd-figures"}, "option --crowd-figures needs a value"},
+        {{"--crowd-cars", "5"}, "--crowd-cars needs --bench crowd"},
+        {{"--bench", "drive", "--crowd-figures", "5"}, "--crowd-figures needs --bench crowd"},
+        {{"--paced"}, "--paced needs --bench"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -96,6 +104,15 @@ TEST(CommandLineTest, RenderOptions) {
     EXPECT_EQ(bench.options.bench, "startup");
     EXPECT_TRUE(bench.options.headless);
     EXPECT_TRUE(ParseCommandLine({"--bench", "drive"}).ok());
+    auto crowd =
+        ParseCommandLine({"--crowd-cars", "0", "--bench", "crowd", "--crowd-figures", "250", "--paced"});
+    ASSERT_TRUE(crowd.ok()) << crowd.error;
+    EXPECT_EQ(crowd.options.crowdCars, 0);
+    EXPECT_EQ(crowd.options.crowdFigures, 250);
+    EXPECT_TRUE(crowd.options.paced);
+    EXPECT_EQ(ParseCommandLine({"--bench", "crowd"}).options.crowdCars, 200);
+    EXPECT_EQ(ParseCommandLine({"--bench", "crowd"}).options.crowdFigures, 1000);
+    EXPECT_FALSE(ParseCommandLine({"--bench", "startup"}).options.paced);
     auto phone = ParseCommandLine({"--size", "1560x720"});
     ASSERT_TRUE(phone.ok()) << phone.error;
     EXPECT_EQ(phone.options.width, 1560);
@@ -114,4 +131,30 @@ TEST(CommandLineTest, RenderOptions) {
                                                                   {"--input-script"},
                                                                   {"--input-script", ""}})
         EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
+}
+
+// Loading frames go to their own histogram; allocations count only play frames once play has run for
+// the settling frames, and a return to loading starts that wait again.
+TEST(RunReportTest, FramePhasesSplitLoadingFromSteadyPlay) {
+    app::FramePhases phases;
+    constexpr auto settle = app::FramePhases::kSettleFrames;
+    for (int i = 0; i < 3; ++i) phases.Add(100.0, {1000, 1 << 20}, true);
+    for (std::uint64_t i = 0; i < settle; ++i) phases.Add(5.0, {50, 5000}, false);
+    phases.Add(6.0, {7, 70}, false);
+    phases.Add(6.0, {9, 90}, false);
+    EXPECT_EQ(phases.loading().count(), 3u);
+    EXPECT_DOUBLE_EQ(phases.loading().Summary().max, 100.0);
+    EXPECT_EQ(phases.play().count(), settle + 2);
+    EXPECT_DOUBLE_EQ(phases.play().Summary().max, 6.0);
+    EXPECT_EQ(phases.steadyFrames(), 2u);
+    EXPECT_EQ(phases.steadyAllocs().calls, 16u);
+    EXPECT_EQ(phases.steadyAllocs().bytes, 160u);
+
+    // Back to the loader (the way back to the garage): play settles again before it counts.
+    phases.Add(100.0, {1000, 1 << 20}, true);
+    for (std::uint64_t i = 0; i < settle; ++i) phases.Add(5.0, {50, 5000}, false);
+    EXPECT_EQ(phases.steadyFrames(), 2u);
+    phases.Add(5.0, {1, 10}, false);
+    EXPECT_EQ(phases.steadyFrames(), 3u);
+    EXPECT_EQ(phases.steadyAllocs().calls, 17u);
 }

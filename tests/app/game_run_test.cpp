@@ -1,6 +1,8 @@
 // Runs the built game as a player's shell would and checks what it leaves behind.
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+
 #include "support/game_runner.h"
 
 namespace {
@@ -24,6 +26,44 @@ TEST_F(GameRunTest, HeadlessRunWritesTheReport) {
     EXPECT_EQ(j["log"]["error"], 0);
     EXPECT_GE(j["log"]["info"].get<int>(), 1);
     EXPECT_TRUE(fs::exists(dir / "data" / "settings.db"));
+}
+
+// Loading frames (the loader and the city's build) are kept apart from play: they end with the frame
+// in which the garage menu first takes touches, the frame the start-up benchmark stops at. The heap
+// allocations are those of the play frames after the first two seconds of play.
+TEST_F(GameRunTest, ReportKeepsLoadingFramesApartFromPlay) {
+    auto startup = Run("--bench startup --seed 7 --data-dir '" + (dir / "first").string() + "'");
+    ASSERT_EQ(startup.status, 0) << startup.err;
+    int interactiveAt = 0;
+    ASSERT_EQ(
+        std::sscanf(startup.out.c_str(), "startup: %*f ms from process start to an interactive main menu (%d",
+                    &interactiveAt),
+        1)
+        << startup.out;
+    EXPECT_NE(startup.out.find("flat out"), std::string::npos) << startup.out;
+
+    const fs::path report = dir / "r.json";
+    auto r = Run("--headless --frames 300 --seed 7 --data-dir '" + (dir / "data").string() + "' --report '" +
+                 report.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(Slurp(report));
+    const auto& loading = j["frame_ms_loading"];
+    const auto& play = j["frame_ms_play"];
+    EXPECT_EQ(loading["frames"], interactiveAt - 1);
+    EXPECT_EQ(loading["frames"].get<int>() + play["frames"].get<int>(), 300);
+    for (const auto* part : {&loading, &play}) {
+        EXPECT_LE((*part)["median"].get<double>(), (*part)["p99"].get<double>());
+        EXPECT_LE((*part)["p99"].get<double>(), (*part)["max"].get<double>());
+        EXPECT_LE((*part)["max"].get<double>(), j["frame_ms"]["max"].get<double>());
+    }
+    EXPECT_EQ(j["allocations"]["frames"], play["frames"].get<int>() - 120);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(j["allocations"]["per_frame"].is_null());  // the sanitizer's operator new counts nothing
+#else
+    ASSERT_TRUE(j["allocations"]["per_frame"].is_number()) << j["allocations"];
+    EXPECT_GT(j["allocations"]["per_frame"].get<double>(), 0.0);  // the menu's text alone allocates
+    EXPECT_GT(j["allocations"]["bytes_per_frame"].get<double>(), j["allocations"]["per_frame"].get<double>());
+#endif
 }
 
 TEST_F(GameRunTest, QualityLevelSetsTheRenderSizeAndScreenshotsKeepTheScreenSize) {

@@ -98,4 +98,27 @@ TEST_F(MenuFlowTest, PauseContinueAndBackToTheMenuReloadsTheLoader) {
     EXPECT_EQ(Store()->GetInt("PlayCounter", -1), 2);  // the loader ran again
 }
 
+// One camera draws the world at a time: the garage's in the menu, the follow camera's in a drive
+// (the garage camera under it would draw the city a second time, only to be painted over), and the
+// garage's again once the drive has gone back to the menu.
+TEST_F(MenuFlowTest, ADriveDrawsOneWorldCameraAndTheGarageGetsItsOwnBack) {
+    const fs::path menu = dir / "menu.json", drive = dir / "drive.json";
+    nlohmann::json j = RunScript(std::string(kToMenu) + "4.5 report " + menu.string() + "\n" + kToDrive +
+                                 "12 report " + drive.string() +
+                                 "\n"
+                                 "14 click GameplayCanvas/PauseButton\n"
+                                 "16 click GameplayCanvas/PausePage/Panel/MenuButton\n"
+                                 "22 quit\n");
+    ASSERT_TRUE(fs::exists(menu) && fs::exists(drive));
+    const nlohmann::json m = nlohmann::json::parse(Slurp(menu)), d = nlohmann::json::parse(Slurp(drive));
+    EXPECT_EQ(m["menu_state"], "Main");
+    EXPECT_EQ(m["render"]["cameras"], 1);
+    EXPECT_EQ(d["is_game_started"], true);
+    EXPECT_EQ(d["camera"]["name"], "FollowCamera");
+    EXPECT_EQ(d["render"]["cameras"], 1);
+    EXPECT_EQ(j["menu_state"], "Splash");
+    EXPECT_EQ(j["render"]["cameras"], 1);
+    EXPECT_GT(j["render"]["draw_calls"].get<int>(), 0);
+}
+
 }  // namespace
