@@ -1,10 +1,15 @@
 #include "app/game_app.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "app/run_parts.h"
 #include "app/run_report.h"
@@ -131,6 +136,31 @@ void RunFrames(RunContext& run, engine::InputSystem& input, FramePacer& pacer,
     }
 }
 
+// A folder of its own under the temporary folder, removed when the run ends.
+class FreshDataDir {
+  public:
+    explicit FreshDataDir(bool make) {
+        if (!make) return;
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "taxi-bench-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data()))
+            path_ = pattern;
+        else
+            std::fprintf(stderr, "taxi: no fresh settings folder for the benchmark: %s\n",
+                         std::strerror(errno));
+    }
+    ~FreshDataDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    FreshDataDir(const FreshDataDir&) = delete;
+    FreshDataDir& operator=(const FreshDataDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -160,8 +190,14 @@ int RunGame(const Options& options) {
     const std::uint32_t seed = options.seed ? *options.seed : std::random_device{}();
     engine::Random::InitState(seed);
 
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
+    // A measuring drive starts from a new player: the wear a player's own car carries would send it
+    // elsewhere, and runs would not repeat.
+    const bool freshBench = options.dataDir.empty() && (options.bench == "drive" || options.bench == "crowd");
+    const FreshDataDir fresh(freshBench);
+    if (freshBench && fresh.path().empty()) return 1;
+    const std::filesystem::path dataDir = freshBench                ? fresh.path()
+                                          : options.dataDir.empty() ? engine::DefaultDataDir()
+                                                                    : std::filesystem::path(options.dataDir);
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(dataDir);
     engine::SettingsStore::SetCurrent(store.get());
     const std::string storeName = store->IsInMemory() ? std::string(":memory:") : store->Path().string();

@@ -228,14 +228,14 @@ void DriveBench::Print(RunContext& run) {
             "%s; quality %d (%s), %s renderer\n",
             ft.median, ft.p99, ft.max, drawMedian, drawMax,
             static_cast<unsigned long long>(run.frameTimes.count()), metres_, straight, trianglesMedian,
-            allocs, level, quality.name, run.device.backendName());
+            allocs, level, quality.name.c_str(), run.device.backendName());
         return;
     }
     std::printf(
         "crowd: %d cars, %d figures; draw calls median %d, max %d; triangles median %lld; frame CPU median "
         "%.2f ms, p99 %.2f ms, max %.2f ms; %s; %llu frames, %.0f m driven; quality %d (%s), %s renderer\n",
         carsPlaced_, figuresPlaced_, drawMedian, drawMax, trianglesMedian, ft.median, ft.p99, ft.max, allocs,
-        static_cast<unsigned long long>(run.frameTimes.count()), metres_, level, quality.name,
+        static_cast<unsigned long long>(run.frameTimes.count()), metres_, level, quality.name.c_str(),
         run.device.backendName());
 }
 
