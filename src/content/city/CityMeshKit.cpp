@@ -1,6 +1,7 @@
 #include "content/city/CityMeshKit.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace content {
 
@@ -142,6 +143,34 @@ void CityMeshKit::Append(const engine::Mesh& mesh, const glm::mat4& m, glm::vec4
     }
     for (int s = 0; s < mesh.SubMeshCount(); ++s)
         for (std::uint32_t idx : mesh.GetTriangles(s)) indices_.push_back(base + idx);
+}
+
+void CityMeshKit::AppendSubMesh(const engine::Mesh& mesh, int submesh, glm::vec4 tint) {
+    const std::vector<std::uint32_t>& idx = mesh.GetTriangles(submesh);
+    const bool hasN = mesh.normals.size() == mesh.vertices.size();
+    const bool hasC = mesh.colors.size() == mesh.vertices.size();
+    const bool hasUv = mesh.uv.size() == mesh.vertices.size();
+    std::vector<std::uint32_t> remap(mesh.vertices.size(), UINT32_MAX);
+    for (std::uint32_t v : idx) {
+        if (remap[v] == UINT32_MAX) {
+            remap[v] = static_cast<std::uint32_t>(vertices_.size());
+            vertices_.push_back(mesh.vertices[v]);
+            normals_.push_back(hasN ? mesh.normals[v] : glm::vec3(0, 1, 0));
+            colours_.push_back(hasC ? mesh.colors[v] * tint : tint);
+            uvs_.push_back(hasUv ? mesh.uv[v] : defaultUv_);
+        }
+        indices_.push_back(remap[v]);
+    }
+}
+
+void CityMeshKit::Append(const CityMeshKit& kit, glm::vec4 tint) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), kit.vertices_.begin(), kit.vertices_.end());
+    normals_.insert(normals_.end(), kit.normals_.begin(), kit.normals_.end());
+    uvs_.insert(uvs_.end(), kit.uvs_.begin(), kit.uvs_.end());
+    for (const glm::vec4& c : kit.colours_) colours_.push_back(c * tint);
+    for (std::uint32_t i : kit.indices_) indices_.push_back(base + i);
+    textured_ = textured_ || kit.textured_;
 }
 
 std::shared_ptr<engine::Mesh> CityMeshKit::Build(std::string name) const {
