@@ -23,7 +23,6 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/random.h"
 #include "platform/render/image.h"
-#include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -591,10 +590,12 @@ void StepLamps(CityWork& w) {
                     forward ? std::vector<vec3>{at(lo), at(hi)} : std::vector<vec3>{at(hi), at(lo)};
                 placer->spacing = (hi - lo) / std::max(1.0f, std::round((hi - lo) / 12.0f)) - 0.01f;
                 placer->UpdatePrefabs();
+                // The posts stand for good: the wires are built once as a mesh, not turned to every
+                // camera each frame.
+                cables->bakeMesh = true;
                 cables->GenerateCables();
                 // The wires hang over the pavement: overhangs, never walls, for the camera.
-                for (engine::LineRenderer* wire : rig->GetComponentsInChildren<engine::LineRenderer>(true))
-                    wire->gameObject()->SetLayer(OverhangLayer());
+                rig->SetLayer(OverhangLayer());
             }
         }
     }

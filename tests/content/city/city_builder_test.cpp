@@ -21,6 +21,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
@@ -440,6 +441,11 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
     for (CableMaker* m : makers) {
         EXPECT_GE(m->gameObject()->GetComponentInChildren<PrefabPlacer>()->placedObjects.size(), 2u);
         EXPECT_FALSE(m->allCablePoints.empty());
+        // Baked once into a mesh on the overhang layer, not lines turned to every camera.
+        ASSERT_NE(m->bakedMesh(), nullptr);
+        EXPECT_EQ(m->bakeCount(), 1);
+        EXPECT_TRUE(m->gameObject()->GetComponentsInChildren<LineRenderer>(true).empty());
+        EXPECT_EQ(m->gameObject()->layer(), content::OverhangLayer());
     }
     const RenderStats& stats = device->system().stats();
     EXPECT_GT(stats.visibleRenderers, 500);
