@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 
 #include "content/city/CityModels.h"
+#include "content/city/CitySignAtlas.h"
 #include "content/city/CityViewScene.h"
 #include "content/city/city_builder.h"
 #include "platform/engine.h"
@@ -17,6 +20,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/screen.h"
+#include "platform/ui/ui_font.h"
 #include "platform/window/render_device.h"
 
 namespace {
@@ -42,6 +46,27 @@ void BM_BuildCity(benchmark::State& state) {
     state.counters["buildings"] = static_cast<double>(buildings);
 }
 BENCHMARK(BM_BuildCity)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Lettering the shop signs' atlas at start-up, with a font whose glyph cache is as cold as at launch.
+void BM_SignAtlasLettering(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    const std::string dir = engine::UiFont::FontDirectory();
+    std::size_t glyphs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto font = std::make_unique<engine::UiFont>(dir + "/NotoSans-Regular.ttf",
+                                                     dir + "/NotoSansArabic-Regular.ttf");
+        state.ResumeTiming();
+        content::CitySignAtlas atlas(*font);
+        benchmark::DoNotOptimize(atlas.image().pixels.data());
+        glyphs = font->glyphCount();
+        state.PauseTiming();
+        font.reset();
+        state.ResumeTiming();
+    }
+    state.counters["glyphs_rasterised"] = static_cast<double>(glyphs);
+}
+BENCHMARK(BM_SignAtlasLettering)->Unit(benchmark::kMillisecond);
 
 // Loading the overview scene asynchronously, one build step a frame as the loading screen does:
 // the longest step is the hitch a player would see.
