@@ -42,18 +42,24 @@ std::vector<MeshTile> SplitMeshIntoTiles(const engine::Mesh& mesh,
     std::vector<glm::ivec2> cells;
     // Per tile, per sub-mesh: the first index of each of its triangles.
     std::vector<std::vector<std::vector<std::uint32_t>>> buckets;
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::size_t last = kNone;
     for (int s = 0; s < subCount; ++s) {
         const std::vector<std::uint32_t>& idx = mesh.GetTriangles(s);
         for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
             const glm::vec3 c =
                 (mesh.vertices[idx[t]] + mesh.vertices[idx[t + 1]] + mesh.vertices[idx[t + 2]]) / 3.0f;
             const glm::ivec2 cell = cellOf(c);
-            auto [it, added] = tileOf.try_emplace(Key(cell), cells.size());
-            if (added) {
-                cells.push_back(cell);
-                buckets.emplace_back(static_cast<std::size_t>(subCount));
+            // Neighbouring triangles mostly share a tile: look the tile up only when it changes.
+            if (last == kNone || cell != cells[last]) {
+                auto [it, added] = tileOf.try_emplace(Key(cell), cells.size());
+                if (added) {
+                    cells.push_back(cell);
+                    buckets.emplace_back(static_cast<std::size_t>(subCount));
+                }
+                last = it->second;
             }
-            buckets[it->second][static_cast<std::size_t>(s)].push_back(static_cast<std::uint32_t>(t));
+            buckets[last][static_cast<std::size_t>(s)].push_back(static_cast<std::uint32_t>(t));
         }
     }
 

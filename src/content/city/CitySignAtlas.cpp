@@ -229,6 +229,16 @@ struct Fnv {
         const auto* b = static_cast<const std::uint8_t*>(data);
         for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
+    // Eight bytes a step: the checksum of a 4 MiB picture costs next to nothing.
+    void AddWords(const std::uint8_t* b, std::size_t n) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        Add(b + i, n - i);
+    }
     template <class T>
     void Value(const T& v) {
         Add(&v, sizeof v);
@@ -301,7 +311,7 @@ bool CitySignAtlas::ReadCache(const std::filesystem::path& file, std::uint64_t k
     }
     if (ok) {
         Fnv sum;
-        sum.Add(bytes.data(), expected - 8);
+        sum.AddWords(bytes.data(), expected - 8);
         std::uint64_t stored = 0;
         std::memcpy(&stored, bytes.data() + expected - 8, 8);
         ok = stored == sum.h;
@@ -350,7 +360,7 @@ void CitySignAtlas::WriteCache(const std::filesystem::path& file, std::uint64_t 
     }
     put(img.pixels.data(), img.pixels.size());
     Fnv sum;
-    sum.Add(bytes.data(), bytes.size());
+    sum.AddWords(bytes.data(), bytes.size());
     put(&sum.h, 8);
 
     // Written beside the target and renamed over it, so a reader never sees half a file.

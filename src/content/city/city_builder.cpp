@@ -100,6 +100,14 @@ GameObject* SolidGround(CityWork& w, const char* name, const CityMeshKit& kit, g
     return go;
 }
 
+// The flat ground in tiles, so a camera draws the few it sees; the colliders stay whole.
+void GroundTiles(CityWork& w) {
+    GameObject* go = GameObject::Create(kCityGroundName, w.root->transform());
+    if (!w.ground.Empty())
+        AddTileRenderers(go, *w.ground.Build(kCityGroundName), {w.vertexLit}, w.groundTile);
+    w.ground = CityMeshKit();
+}
+
 // A kerbed slab from the crossing tools, added to the kits at world position centre (slab top at
 // centre.y). size is along x and z; rotated turns the slab a quarter about y.
 struct SlabSpec {
@@ -430,14 +438,7 @@ void StepMarkings(CityWork& w) {
     w.ground.Append(paint, kMarking);
     SolidGround(w, kCityCrossingsName, slabs, kCrossing, engine::Layers::Crosswalk);
     w.ground.Append(stripes, kMarking);
-}
-
-// The flat ground in tiles, so a camera draws the few it sees; the colliders above stay whole.
-void StepGroundTiles(CityWork& w) {
-    GameObject* go = GameObject::Create(kCityGroundName, w.root->transform());
-    if (!w.ground.Empty())
-        AddTileRenderers(go, *w.ground.Build(kCityGroundName), {w.vertexLit}, w.groundTile);
-    w.ground = CityMeshKit();
+    GroundTiles(w);
 }
 
 // One row of blocks: the block spawner lays the buildings edge to edge along the four sides.
@@ -658,7 +659,6 @@ std::vector<std::pair<std::string, std::function<void()>>> CitySteps(const CityO
     steps.emplace_back("city ground", [w] { StepGround(*w); });
     steps.emplace_back("city pavements", [w] { StepPavements(*w); });
     steps.emplace_back("city markings", [w] { StepMarkings(*w); });
-    steps.emplace_back("city ground tiles", [w] { StepGroundTiles(*w); });
     for (int iz = 0; iz < w->L().blocksZ; ++iz)
         steps.emplace_back("city blocks row " + std::to_string(iz), [w, iz] { StepBlockRow(*w, iz); });
     steps.emplace_back("city square", [w] { StepSquare(*w); });
