@@ -184,4 +184,16 @@ std::shared_ptr<engine::Mesh> CityMeshKit::Build(std::string name) const {
     return mesh;
 }
 
+std::shared_ptr<engine::Mesh> CityMeshKit::Take(std::string name) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = std::move(name);
+    mesh->vertices = std::move(vertices_);
+    mesh->normals = std::move(normals_);
+    mesh->colors = std::move(colours_);
+    if (textured_) mesh->uv = std::move(uvs_);
+    mesh->SetTriangles(std::move(indices_), 0, true);
+    *this = CityMeshKit();
+    return mesh;
+}
+
 }  // namespace content

@@ -56,6 +56,8 @@ class CityMeshKit {
     std::size_t VertexCount() const { return vertices_.size(); }
     std::size_t TriangleCount() const { return indices_.size() / 3; }
     std::shared_ptr<engine::Mesh> Build(std::string name) const;
+    // The same, moving the kit's lists into the mesh instead of copying them; the kit is left empty.
+    std::shared_ptr<engine::Mesh> Take(std::string name);
 
   private:
     void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec4 colour,

@@ -103,9 +103,7 @@ GameObject* SolidGround(CityWork& w, const char* name, const CityMeshKit& kit, g
 // The flat ground in tiles, so a camera draws the few it sees; the colliders stay whole.
 void GroundTiles(CityWork& w) {
     GameObject* go = GameObject::Create(kCityGroundName, w.root->transform());
-    if (!w.ground.Empty())
-        AddTileRenderers(go, *w.ground.Build(kCityGroundName), {w.vertexLit}, w.groundTile);
-    w.ground = CityMeshKit();
+    if (!w.ground.Empty()) AddTileRenderers(go, *w.ground.Take(kCityGroundName), {w.vertexLit}, w.groundTile);
 }
 
 // A kerbed slab from the crossing tools, added to the kits at world position centre (slab top at
