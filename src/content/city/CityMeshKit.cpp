@@ -1,5 +1,6 @@
 #include "content/city/CityMeshKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -151,6 +152,13 @@ void CityMeshKit::AppendSubMesh(const engine::Mesh& mesh, int submesh, glm::vec4
     const bool hasC = mesh.colors.size() == mesh.vertices.size();
     const bool hasUv = mesh.uv.size() == mesh.vertices.size();
     std::vector<std::uint32_t> remap(mesh.vertices.size(), UINT32_MAX);
+    // At most one new vertex per index: grow once, not step by step.
+    const std::size_t most = vertices_.size() + std::min(idx.size(), mesh.vertices.size());
+    vertices_.reserve(most);
+    normals_.reserve(most);
+    colours_.reserve(most);
+    uvs_.reserve(most);
+    indices_.reserve(indices_.size() + idx.size());
     for (std::uint32_t v : idx) {
         if (remap[v] == UINT32_MAX) {
             remap[v] = static_cast<std::uint32_t>(vertices_.size());
