@@ -451,8 +451,8 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
     EXPECT_GT(stats.visibleRenderers, 500);
     // Awnings, balconies and tree crowns are drawn apart from their buildings (one more draw per
     // building template and one for the crowns), so the follow camera can leave out those in its way.
-    // The overview sees the whole town: all 16 ground tiles and the 8 pieces of the outskirts.
-    EXPECT_LT(stats.drawCalls, 185);
+    // The overview sees the whole town, all 16 ground tiles and the 8 pieces of the outskirts among it.
+    EXPECT_LT(stats.drawCalls, 170) << "draw calls";
     engine.RemoveSystem(&device->system());
 }
 
