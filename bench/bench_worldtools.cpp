@@ -1,5 +1,5 @@
-// World-building tools: ear-clipping triangulation of concave outlines, the city's ground mesh, and
-// filling a city's blocks with buildings.
+// World-building tools: ear-clipping triangulation of concave outlines, the city's ground mesh and
+// its cutting into tiles, and filling a city's blocks with buildings.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "platform/render/image.h"
 #include "worldtools/BuildingSpawnerV2.h"
 #include "worldtools/EarClipper.h"
+#include "worldtools/MeshTiles.h"
 #include "worldtools/StreetMeshGenerator.h"
 
 namespace {
@@ -72,6 +73,30 @@ void BM_StreetMeshFromCityMap(benchmark::State& state) {
     state.counters["tiles"] = static_cast<double>(gen.mesh ? gen.mesh->vertices.size() / 4 : 0);
 }
 BENCHMARK(BM_StreetMeshFromCityMap)->Unit(benchmark::kMillisecond);
+
+// That ground cut into tiles of about two blocks (4 x 4 over the map), as the city draws it.
+void BM_StreetMeshIntoTiles(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    auto map = std::make_shared<engine::Image>();
+    if (!engine::LoadImageAsset("Maps/CityStreets.png", *map)) {
+        state.SkipWithError("Maps/CityStreets.png not found");
+        return;
+    }
+    StreetMeshGenerator gen;
+    gen.mapTexture = map;
+    gen.tileSize = 2.0f;
+    gen.GenerateMesh();
+    const glm::vec2 tile = glm::vec2(static_cast<float>(map->width), static_cast<float>(map->height)) * 0.5f;
+    std::size_t tiles = 0;
+    for (auto _ : state) {
+        const std::vector<MeshTile> out = SplitMeshIntoTiles(*gen.mesh, glm::vec2(0.0f), tile, "Ground");
+        tiles = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["tiles"] = static_cast<double>(tiles);
+    state.counters["triangles"] = static_cast<double>(gen.mesh->TriangleCount());
+}
+BENCHMARK(BM_StreetMeshIntoTiles)->Unit(benchmark::kMillisecond);
 
 // A 6 x 6 city of 40 m blocks refilled from scratch: five shop-row templates on the sides, where
 // every placement asks the physics world whether its spot is free, and towers in the middle.

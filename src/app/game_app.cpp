@@ -13,6 +13,7 @@
 
 #include "app/run_parts.h"
 #include "app/run_report.h"
+#include "content/city/CitySignAtlas.h"
 #include "content/game_content.h"
 #include "platform/application.h"
 #include "platform/audio/audio_system.h"
@@ -201,6 +202,10 @@ int RunGame(const Options& options) {
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(dataDir);
     engine::SettingsStore::SetCurrent(store.get());
     const std::string storeName = store->IsInMemory() ? std::string(":memory:") : store->Path().string();
+    // The shop signs' lettering is kept once drawn: in the user's cache folder, or beside the
+    // settings of a run given its own data folder.
+    content::CitySignAtlas::SetCacheDirectory(
+        options.dataDir.empty() ? content::CitySignAtlas::UserCacheDirectory() : dataDir / "cache");
 
     // A screenshot run ends by itself after a second of game time unless told otherwise (a measuring
     // run ends when its measurement does).

@@ -44,6 +44,8 @@ void StreetMeshGenerator::GenerateMesh() {
     auto built = std::make_shared<engine::Mesh>();
     built->name = "StreetMesh";
     std::vector<std::uint32_t> regions[3];
+    const std::size_t pixels = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+    built->vertices.reserve(pixels * 4);
     for (int y = 0; y < map.height; ++y) {
         for (int x = 0; x < map.width; ++x) {
             // Row y counts from the bottom of the picture.
@@ -61,7 +63,8 @@ void StreetMeshGenerator::GenerateMesh() {
     }
     built->SetSubMeshCount(3);
     for (int r = 0; r < 3; ++r) built->SetTriangles(std::move(regions[r]), r, false);
-    built->RecalculateNormals();
+    // Every quad lies flat and faces up.
+    built->normals.assign(built->vertices.size(), glm::vec3(0.0f, 1.0f, 0.0f));
     built->RecalculateBounds();
     mesh = built;
     SetMeshOutput(MeshOutputOn(gameObject()), mesh, {streetMaterial, borderMaterial, sidewalkMaterial});

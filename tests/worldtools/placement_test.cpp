@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -7,9 +8,13 @@
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
 #include "platform/random.h"
+#include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/screen.h"
+#include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
 #include "support/expect_vec.h"
 #include "worldtools/CableMaker.h"
@@ -378,3 +383,85 @@ TEST_F(Placement, CablesPassPolesWithoutAttachmentPoints) {
     for (const auto& p : maker->allCablePoints) EXPECT_GT(p.y, 3.9f);
     EXPECT_NEAR(maker->allCablePoints.front().z, poleZ.front(), kTol);
 }
+
+namespace {
+
+// Standing wires are baked: built once as a mesh of thin tubes along the same points the lines
+// would draw, and then only drawn, however many cameras look at them.
+TEST_F(Placement, StandingCablesAreBakedOnceIntoAMeshThatNoCameraRebuilds) {
+    engine::Screen::SetSize({640, 360});
+    auto device = engine::RenderDevice::CreateNull();
+    engine.AddSystem(&device->system());
+    auto* rig = engine::GameObject::Create("Cables");
+    rig->transform()->SetPosition({3, 0, -2});  // the mesh is drawn in the rig's space
+    auto* maker = rig->AddComponent<CableMaker>();
+    auto* rowA = Placer(Pole(), {{0, 0, 0}, {0, 0, 20}}, 10.0f, rig->transform());
+    auto* rowB = Placer(Pole(), {{0, 0, 30}, {0, 0, 40}}, 10.0f, rig->transform());
+    rowA->UpdatePrefabs();
+    rowB->UpdatePrefabs();
+    maker->cableMaterial = engine::Material::Create("Lit", "Wire");
+    maker->vertexCount = 8;
+    maker->simulateHanging = true;
+    maker->lineWidth = 0.05f;
+    maker->bakeMesh = true;
+    maker->GenerateCables();
+
+    ASSERT_EQ(maker->allCablePoints.size(), (4u + 3u) * 8u);  // the same wires as drawn by lines
+    EXPECT_TRUE(rig->GetComponentsInChildren<engine::LineRenderer>(true).empty());
+    auto* renderer = rig->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const std::shared_ptr<engine::Mesh> mesh = maker->bakedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(renderer->mesh(), mesh);
+    EXPECT_EQ(renderer->sharedMaterial(), maker->cableMaterial);
+    EXPECT_EQ(maker->bakeCount(), 1);
+    // Three corners round every wire point (a point where one span ends and the next begins only
+    // once), a tube between neighbours on each of the three wires: 4, 2 and 1 spans.
+    const std::size_t points = maker->allCablePoints.size() - (3 + 1 + 0);
+    ASSERT_EQ(mesh->vertices.size(), points * 3);
+    EXPECT_EQ(mesh->TriangleCount(), (points - 3) * 6);
+    const float width = CableMaker::kLineBaseWidth * maker->lineWidth;
+    for (const glm::vec3& v : mesh->vertices) {
+        const glm::vec3 world = rig->transform()->TransformPoint(v);
+        float off = 1e9f;
+        for (const glm::vec3& p : maker->allCablePoints) off = std::min(off, glm::length(world - p));
+        EXPECT_GT(off, width * 0.5f);
+        EXPECT_LT(off, width * 0.7f);
+    }
+    // Fronts face out of the tube, so a one-sided material shows them.
+    const auto& idx = mesh->GetTriangles(0);
+    int inward = 0;
+    for (std::size_t t = 0; t < idx.size(); t += 3) {
+        const glm::vec3 a = mesh->vertices[idx[t]], b = mesh->vertices[idx[t + 1]],
+                        c = mesh->vertices[idx[t + 2]];
+        const glm::vec3 n = mesh->normals[idx[t]] + mesh->normals[idx[t + 1]] + mesh->normals[idx[t + 2]];
+        inward += glm::dot(glm::cross(b - a, c - a), n) <= 0.0f;
+    }
+    EXPECT_EQ(inward, 0);
+
+    // Two cameras for two frames: drawn, never rebuilt.
+    for (glm::vec3 eye : {glm::vec3(8, 3, -10), glm::vec3(-6, 6, 50)}) {
+        auto* cam = engine::GameObject::Create("Eye");
+        cam->transform()->SetPosition(eye);
+        cam->transform()->LookAt({3, 5, 18});
+        cam->AddComponent<engine::Camera>();
+    }
+    const std::uint64_t version = mesh->version();
+    Frames(2);
+    EXPECT_TRUE(renderer->isVisible());
+    EXPECT_EQ(maker->bakeCount(), 1);
+    EXPECT_EQ(maker->bakedMesh(), mesh);
+    EXPECT_EQ(mesh->version(), version);
+
+    // Rebuilt only when asked, after the poles moved; a second build replaces the first.
+    rowB->transform()->SetPosition({0, 1, 0});
+    maker->GenerateCables();
+    EXPECT_EQ(maker->bakeCount(), 2);
+    ASSERT_NE(maker->bakedMesh(), mesh);
+    EXPECT_EQ(renderer->mesh(), maker->bakedMesh());
+    EXPECT_EQ(rig->GetComponents<engine::MeshRenderer>().size(), 1u);
+    EXPECT_GT(maker->bakedMesh()->bounds.max().y, mesh->bounds.max().y + 0.5f);
+    engine.RemoveSystem(&device->system());
+}
+
+}  // namespace

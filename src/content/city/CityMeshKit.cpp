@@ -1,6 +1,8 @@
 #include "content/city/CityMeshKit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace content {
 
@@ -144,6 +146,41 @@ void CityMeshKit::Append(const engine::Mesh& mesh, const glm::mat4& m, glm::vec4
         for (std::uint32_t idx : mesh.GetTriangles(s)) indices_.push_back(base + idx);
 }
 
+void CityMeshKit::AppendSubMesh(const engine::Mesh& mesh, int submesh, glm::vec4 tint) {
+    const std::vector<std::uint32_t>& idx = mesh.GetTriangles(submesh);
+    const bool hasN = mesh.normals.size() == mesh.vertices.size();
+    const bool hasC = mesh.colors.size() == mesh.vertices.size();
+    const bool hasUv = mesh.uv.size() == mesh.vertices.size();
+    std::vector<std::uint32_t> remap(mesh.vertices.size(), UINT32_MAX);
+    // At most one new vertex per index: grow once, not step by step.
+    const std::size_t most = vertices_.size() + std::min(idx.size(), mesh.vertices.size());
+    vertices_.reserve(most);
+    normals_.reserve(most);
+    colours_.reserve(most);
+    uvs_.reserve(most);
+    indices_.reserve(indices_.size() + idx.size());
+    for (std::uint32_t v : idx) {
+        if (remap[v] == UINT32_MAX) {
+            remap[v] = static_cast<std::uint32_t>(vertices_.size());
+            vertices_.push_back(mesh.vertices[v]);
+            normals_.push_back(hasN ? mesh.normals[v] : glm::vec3(0, 1, 0));
+            colours_.push_back(hasC ? mesh.colors[v] * tint : tint);
+            uvs_.push_back(hasUv ? mesh.uv[v] : defaultUv_);
+        }
+        indices_.push_back(remap[v]);
+    }
+}
+
+void CityMeshKit::Append(const CityMeshKit& kit, glm::vec4 tint) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), kit.vertices_.begin(), kit.vertices_.end());
+    normals_.insert(normals_.end(), kit.normals_.begin(), kit.normals_.end());
+    uvs_.insert(uvs_.end(), kit.uvs_.begin(), kit.uvs_.end());
+    for (const glm::vec4& c : kit.colours_) colours_.push_back(c * tint);
+    for (std::uint32_t i : kit.indices_) indices_.push_back(base + i);
+    textured_ = textured_ || kit.textured_;
+}
+
 std::shared_ptr<engine::Mesh> CityMeshKit::Build(std::string name) const {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = std::move(name);
@@ -152,6 +189,18 @@ std::shared_ptr<engine::Mesh> CityMeshKit::Build(std::string name) const {
     mesh->colors = colours_;
     if (textured_) mesh->uv = uvs_;
     mesh->SetTriangles(indices_, 0, true);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> CityMeshKit::Take(std::string name) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = std::move(name);
+    mesh->vertices = std::move(vertices_);
+    mesh->normals = std::move(normals_);
+    mesh->colors = std::move(colours_);
+    if (textured_) mesh->uv = std::move(uvs_);
+    mesh->SetTriangles(std::move(indices_), 0, true);
+    *this = CityMeshKit();
     return mesh;
 }
 

@@ -43,6 +43,10 @@ class CityMeshKit {
     // Another mesh's triangles moved by m (sub-mesh 0 only; colours white when it has none). Its uvs
     // are kept for a textured kit, not enough to make one.
     void Append(const engine::Mesh& mesh, const glm::mat4& m, glm::vec4 tint = glm::vec4(1.0f));
+    // One sub-mesh of another mesh, with only the vertices it uses.
+    void AppendSubMesh(const engine::Mesh& mesh, int submesh, glm::vec4 tint);
+    // Another kit's triangles as they are, their colours multiplied by tint.
+    void Append(const CityMeshKit& kit, glm::vec4 tint = glm::vec4(1.0f));
 
     // The uv of every vertex added from now on without one; the mesh then carries uvs. Pointed at a
     // white texel of a texture atlas, it keeps the vertex colours as they are.
@@ -50,7 +54,10 @@ class CityMeshKit {
 
     bool Empty() const { return vertices_.empty(); }
     std::size_t VertexCount() const { return vertices_.size(); }
+    std::size_t TriangleCount() const { return indices_.size() / 3; }
     std::shared_ptr<engine::Mesh> Build(std::string name) const;
+    // The same, moving the kit's lists into the mesh instead of copying them; the kit is left empty.
+    std::shared_ptr<engine::Mesh> Take(std::string name);
 
   private:
     void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec4 colour,

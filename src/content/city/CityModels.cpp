@@ -12,6 +12,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "street/ObstacleCrashDetector.h"
 #include "worldtools/CablePoints.h"
+#include "worldtools/MeshTiles.h"
 
 namespace content {
 
@@ -507,7 +508,42 @@ void MakeOutskirts(engine::Transform* parent, const CityLayout& layout,
             kit.Dome(p, rng.Range(3.0f, 5.0f), 6, 2, orchard);
         }
     }
-    MeshObject("Outskirts", parent, kit, material);
+    GameObject* go = GameObject::Create("Outskirts", parent);
+    const auto side = [](float v, float size) { return v < 0.0f ? 0 : v < size ? 1 : 2; };
+    if (!kit.Empty())
+        AddTileRenderers(go, *kit.Build("Outskirts"), {material}, [&](glm::vec3 c) {
+            return glm::ivec2(side(c.x, layout.size.x), side(c.z, layout.size.y));
+        });
+}
+
+glm::vec2 GroundTile(const CityLayout& layout) {
+    // Two block pitches: the tile edges then fall near every other block's middle.
+    const float pitch = layout.blockSize + layout.streetWidth;
+    const glm::vec2 cells = glm::max(glm::round(layout.size / (2.0f * pitch)), glm::vec2(1.0f));
+    return layout.size / cells;
+}
+
+int AddTileRenderers(GameObject* go, const engine::Mesh& mesh,
+                     const std::vector<std::shared_ptr<engine::Material>>& materials, glm::vec2 tile) {
+    const glm::vec2 step = glm::max(tile, glm::vec2(1e-3f));
+    return AddTileRenderers(go, mesh, materials, [step](glm::vec3 c) {
+        return glm::ivec2(static_cast<int>(std::floor(c.x / step.x)),
+                          static_cast<int>(std::floor(c.z / step.y)));
+    });
+}
+
+int AddTileRenderers(GameObject* go, const engine::Mesh& mesh,
+                     const std::vector<std::shared_ptr<engine::Material>>& materials,
+                     const std::function<glm::ivec2(glm::vec3)>& cellOf) {
+    const std::vector<MeshTile> tiles = SplitMeshIntoTiles(mesh, cellOf, go->name());
+    for (const MeshTile& t : tiles) {
+        GameObject* part = GameObject::Create(t.mesh->name, go->transform());
+        part->SetLayer(go->layer());
+        auto* r = part->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(t.mesh);
+        r->SetSharedMaterials(materials);
+    }
+    return static_cast<int>(tiles.size());
 }
 
 }  // namespace content

@@ -4,10 +4,12 @@
 // a shared city material (the buildings' also carries the shop signs' lettering) and box colliders,
 // parked under an inactive shelf; their copies come out active and share mesh and material, so the
 // renderer draws each kind in one instanced call.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "content/city/CityLayout.h"
+#include "platform/mesh.h"
 #include "platform/object/component.h"
 #include "platform/object/game_object.h"
 #include "platform/object/object.h"
@@ -58,8 +60,21 @@ void MakeSquareMonument(engine::Transform* parent, const CityLayout& layout,
                         const std::shared_ptr<engine::Material>& material);
 void MakeMosque(engine::Transform* parent, const CityLayout& layout,
                 const std::shared_ptr<engine::Material>& material);
-// Low mud-brick houses, orchards and poplars scattered outside the wall (drawn only: out of reach).
+// Low mud-brick houses, orchards and poplars scattered outside the wall (drawn only: out of reach),
+// in eight pieces round the city (the grid of three by three whose middle cell is the city).
 void MakeOutskirts(engine::Transform* parent, const CityLayout& layout,
                    const std::shared_ptr<engine::Material>& material);
+
+// The ground's tiles: the city divided evenly into cells about two blocks across (a street crossing
+// and its four corners), so that the follow camera draws a handful of them, not the whole town.
+glm::vec2 GroundTile(const CityLayout& layout);
+// Draws mesh (local to go) from children of go, one per tile of the grid from go's origin, each a
+// renderer with materials and go's layer, named "<go's name> x,z". Returns how many.
+int AddTileRenderers(engine::GameObject* go, const engine::Mesh& mesh,
+                     const std::vector<std::shared_ptr<engine::Material>>& materials, glm::vec2 tile);
+// The same with tiles as cellOf divides the plane.
+int AddTileRenderers(engine::GameObject* go, const engine::Mesh& mesh,
+                     const std::vector<std::shared_ptr<engine::Material>>& materials,
+                     const std::function<glm::ivec2(glm::vec3)>& cellOf);
 
 }  // namespace content

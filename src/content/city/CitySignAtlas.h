@@ -6,6 +6,13 @@
 //
 // The bottom row is plain white: the buildings' other faces point their uvs there, so a whole
 // building, boards included, stays one mesh and one draw with vertex colours as before.
+//
+// Lettering the atlas is a good part of start-up, so the game keeps the finished picture in the
+// user's cache folder, under a name made from a hash of everything that goes into it (words,
+// colours, cell sizes, font files). A cache file is read only when its header, size and checksum
+// all agree; anything else is ignored and the atlas drawn afresh and written again.
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +44,9 @@ class CitySignAtlas {
     // Frame width at the cell's edge; the lettering keeps clear of it by kTextMargin more.
     static constexpr int kBorder = 3;
     static constexpr int kTextMargin = 8;
+    // Lettering sizes tried, in pixels (even sizes between).
+    static constexpr int kMinTextSize = 12;
+    static constexpr int kMaxTextSize = 56;
 
     // The shop words in plain Persian, logical order.
     static const std::vector<std::string>& Words();
@@ -56,20 +66,38 @@ class CitySignAtlas {
     static glm::ivec4 WhiteRect() { return {0, kHeight - kCellHeight, kWidth, kCellHeight}; }
     static glm::vec2 WhiteUv() { return {0.5f, 0.5f * kCellHeight / kHeight}; }
 
-    // Draws the atlas with font (a font that is not ok gives blank boards).
-    explicit CitySignAtlas(engine::UiFont& font);
-    // Drawn with the game's font on first use.
+    // Draws the atlas with font (a font that is not ok gives blank boards). With a cache folder, a
+    // picture drawn before for the same words and colours with the font that fontKey names is read
+    // from there instead; a fresh one is written there (the folder is made when missing).
+    explicit CitySignAtlas(engine::UiFont& font, const std::filesystem::path& cacheDir = {},
+                           const std::string& fontKey = {});
+    // Drawn with the game's font on first use, through the cache folder set by then (none by default).
     static const CitySignAtlas& Shared();
+    // Where Shared() keeps its picture; empty: nowhere. The game sets the user's cache folder.
+    static void SetCacheDirectory(std::filesystem::path dir);
+    // $XDG_CACHE_HOME/tehran-taxi, else $HOME/.cache/tehran-taxi, else empty.
+    static std::filesystem::path UserCacheDirectory();
+    // The cache file for fontKey in dir.
+    static std::filesystem::path CacheFile(const std::filesystem::path& dir, const std::string& fontKey);
 
     const engine::Image& image() const { return texture_->image(); }
     const std::shared_ptr<engine::Texture>& texture() const { return texture_; }
     // Where the lettering went in each cell (x, y, width, height in image pixels; empty when the font
     // drew nothing).
     glm::ivec4 InkRect(int cell) const { return ink_[static_cast<std::size_t>(cell)]; }
+    // Read from the cache rather than drawn.
+    bool fromCache() const { return fromCache_; }
 
   private:
+    // A hash of everything the picture is drawn from.
+    static std::uint64_t AtlasKey(const std::string& fontKey);
+    engine::Image Draw(engine::UiFont& font);
+    bool ReadCache(const std::filesystem::path& file, std::uint64_t key, engine::Image& img);
+    void WriteCache(const std::filesystem::path& file, std::uint64_t key, const engine::Image& img) const;
+
     std::shared_ptr<engine::Texture> texture_;
     std::vector<glm::ivec4> ink_;
+    bool fromCache_ = false;
 };
 
 }  // namespace content

@@ -23,7 +23,6 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/random.h"
 #include "platform/render/image.h"
-#include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -32,6 +31,7 @@
 #include "worldtools/CableMaker.h"
 #include "worldtools/CrosswalkBorderGenerator.h"
 #include "worldtools/CrosswalkGenerator.h"
+#include "worldtools/MeshTiles.h"
 #include "worldtools/PrefabPlacer.h"
 #include "worldtools/StreetLineBuilder.h"
 #include "worldtools/StreetMeshGenerator.h"
@@ -62,6 +62,12 @@ class CityPlan : public engine::ClonableComponent<CityPlan> {
     std::shared_ptr<const CityLayout> layout;
 };
 
+// The ground's colours. The flat ground is one vertex-coloured mesh: each surface's colour sits in
+// its vertices, so a tile of all of them is one draw with the shared vertex-colour material.
+constexpr glm::vec4 kAsphalt{0.27f, 0.27f, 0.28f, 1}, kPaving{0.74f, 0.68f, 0.58f, 1},
+    kPavement{0.80f, 0.76f, 0.68f, 1}, kKerb{0.90f, 0.88f, 0.82f, 1}, kGrass{0.42f, 0.56f, 0.26f, 1},
+    kMarking{0.95f, 0.94f, 0.88f, 1}, kCrossing{0.30f, 0.30f, 0.31f, 1};
+
 std::shared_ptr<Material> Lit(const char* name, glm::vec4 c) {
     auto m = Material::Create("Lit", name);
     m->SetColor(c);
@@ -75,26 +81,29 @@ struct CityWork {
     Transform* shelf = nullptr;
     Transform* blocks = nullptr;
     CityModels models;
-    std::shared_ptr<Material> vertexLit, buildings, asphalt, paving, pavement, kerb, grass, marking, crossing,
-        wire, land;
+    std::shared_ptr<Material> vertexLit, buildings, wire, land;
     engine::RandomStream treeRng;
     CityMeshKit kerbKit;  // kerbs from pavements and planted strips, merged in one go
+    CityMeshKit ground;   // every flat surface, coloured, until it is cut into tiles
+    glm::vec2 groundTile{0.0f};
 
     const CityLayout& L() const { return *layout; }
 };
 
-// One merged mesh on one object, with a collider on the given layer when asked.
-GameObject* MergedObject(const char* name, Transform* parent, const CityMeshKit& kit,
-                         const std::shared_ptr<Material>& material, int layer, bool collider) {
-    GameObject* go = GameObject::Create(name, parent);
+// A surface that stops the car: a collider of its whole merged mesh on its own object and layer.
+// It is drawn with the rest of the ground.
+GameObject* SolidGround(CityWork& w, const char* name, const CityMeshKit& kit, glm::vec4 colour, int layer) {
+    GameObject* go = GameObject::Create(name, w.root->transform());
     go->SetLayer(layer);
-    if (kit.Empty()) return go;
-    auto mesh = kit.Build(name);
-    auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->SetMesh(mesh);
-    r->SetSharedMaterial(material);
-    if (collider) go->AddComponent<engine::MeshCollider>()->SetSharedMesh(mesh);
+    w.ground.Append(kit, colour);
+    if (!kit.Empty()) go->AddComponent<engine::MeshCollider>()->SetSharedMesh(kit.Build(name));
     return go;
+}
+
+// The flat ground in tiles, so a camera draws the few it sees; the colliders stay whole.
+void GroundTiles(CityWork& w) {
+    GameObject* go = GameObject::Create(kCityGroundName, w.root->transform());
+    if (!w.ground.Empty()) AddTileRenderers(go, *w.ground.Take(kCityGroundName), {w.vertexLit}, w.groundTile);
 }
 
 // A kerbed slab from the crossing tools, added to the kits at world position centre (slab top at
@@ -151,15 +160,9 @@ void StepPlan(CityWork& w) {
     w.vertexLit = Lit("City vertex colour", {1, 1, 1, 1});
     w.buildings = Lit("City buildings", {1, 1, 1, 1});
     w.buildings->SetMainTexture(CitySignAtlas::Shared().texture());
-    w.asphalt = Lit("Asphalt", {0.27f, 0.27f, 0.28f, 1});
-    w.paving = Lit("Paving", {0.74f, 0.68f, 0.58f, 1});
-    w.pavement = Lit("Pavement", {0.80f, 0.76f, 0.68f, 1});
-    w.kerb = Lit("Kerb", {0.90f, 0.88f, 0.82f, 1});
-    w.grass = Lit("Grass", {0.42f, 0.56f, 0.26f, 1});
-    w.marking = Lit("Marking", {0.95f, 0.94f, 0.88f, 1});
-    w.crossing = Lit("Crossing", {0.30f, 0.30f, 0.31f, 1});
     w.wire = Lit("Wire", {0.10f, 0.09f, 0.09f, 1});
     w.land = Lit("Countryside", {0.78f, 0.68f, 0.50f, 1});
+    w.groundTile = w.options.groundTile > 0.0f ? glm::vec2(w.options.groundTile) : GroundTile(w.L());
     const int seed = w.L().buildingSeed + w.options.seed;
     w.treeRng.InitState(static_cast<std::uint32_t>(w.L().treeSeed + w.options.seed));
     w.models = MakeCityModels(w.shelf, w.L(), seed, w.options.detail, w.vertexLit, w.buildings);
@@ -202,15 +205,18 @@ void StepGround(CityWork& w) {
     const CityLayout& L = w.L();
     GameObject* go = GameObject::Create(kCityStreetsName, w.root->transform());
     go->SetLayer(engine::Layers::Default);
-    auto* gen = go->AddComponent<StreetMeshGenerator>();
-    gen->mapTexture = GroundMap(L);
-    gen->tileSize = L.tileSize;
-    // The ground under the pavements only shows where a kerb meets the tile grid: asphalt too.
-    gen->streetMaterial = w.asphalt;
-    gen->borderMaterial = w.paving;
-    gen->sidewalkMaterial = w.asphalt;
-    gen->GenerateMesh();
-    gen->SetEnabled(false);  // built now, not again when the scene starts
+    {
+        GameObject* tmp = GameObject::Create("Street mesh (building)");
+        auto* gen = tmp->AddComponent<StreetMeshGenerator>();
+        gen->mapTexture = GroundMap(L);
+        gen->tileSize = L.tileSize;
+        gen->GenerateMesh();
+        // The ground under the pavements only shows where a kerb meets the tile grid: asphalt too.
+        const glm::vec4 colours[3] = {kAsphalt, kPaving, kAsphalt};
+        if (gen->mesh)
+            for (int r = 0; r < 3; ++r) w.ground.AppendSubMesh(*gen->mesh, r, colours[r]);
+        engine::Object::DestroyImmediate(tmp);
+    }
     // What the wheels stand on: a slab under every street line and under the square, top at 0.
     // Boxes rather than the tile mesh: a mesh collider of tens of thousands of triangles is slow to
     // build, and the carriageways are rectangles anyway.
@@ -276,14 +282,29 @@ void StepPavements(CityWork& w) {
         {{in.min.x, in.max.y - m}, {in.max.x, in.max.y}, CrosswalkBorderGenerator::Bottom},
         {{in.min.x, in.min.y + m}, {in.min.x + m, in.max.y - m}, CrosswalkBorderGenerator::Right},
         {{in.max.x - m, in.min.y + m}, {in.max.x, in.max.y - m}, CrosswalkBorderGenerator::Left}};
+    // Each strip runs the city's length: it is laid in pieces from cross street to cross street, so
+    // that the ground tile holding a piece does not reach across the town.
     for (const Strip& st : strips) {
-        SlabSpec s;
-        const vec2 c = (st.min + st.max) * 0.5f;
-        s.centre = {c.x, L.kerbHeight, c.y};
-        s.size = st.max - st.min;
-        s.sideHeight = L.kerbHeight;
-        for (int i = 0; i < 8; ++i) s.disable[i] = i != st.open;
-        AddSlab(s, pave, &w.kerbKit);
+        const bool alongX = st.max.x - st.min.x > st.max.y - st.min.y;
+        const int axis = alongX ? 0 : 1;
+        std::vector<float> cuts{st.min[axis]};
+        for (const CityStreet& cross : L.streets)
+            if (cross.northSouth == alongX && cross.centre > st.min[axis] && cross.centre < st.max[axis])
+                cuts.push_back(cross.centre);
+        cuts.push_back(st.max[axis]);
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+            vec2 lo = st.min, hi = st.max;
+            lo[axis] = cuts[i];
+            hi[axis] = cuts[i + 1];
+            if (hi[axis] - lo[axis] < 0.01f) continue;
+            SlabSpec s;
+            const vec2 c = (lo + hi) * 0.5f;
+            s.centre = {c.x, L.kerbHeight, c.y};
+            s.size = hi - lo;
+            s.sideHeight = L.kerbHeight;
+            for (int r = 0; r < 8; ++r) s.disable[r] = r != st.open;
+            AddSlab(s, pave, &w.kerbKit);
+        }
     }
     // Boulevard medians between the intersections, clear of the crossings.
     ForEachBoulevardStretch(L, 1.0f, [&](const CityStreet& st, float lo, float hi) {
@@ -322,11 +343,11 @@ void StepPavements(CityWork& w) {
         s.sideHeight = L.kerbHeight;
         AddSlab(s, planted, &w.kerbKit);
     }
-    MergedObject("Pavements", w.root->transform(), pave, w.pavement, engine::Layers::Default, true);
-    MergedObject("Planted strips", w.root->transform(), planted, w.grass, engine::Layers::Grass, true);
-    MergedObject("Jubes", w.root->transform(), jube, w.vertexLit, engine::Layers::Default, false);
+    SolidGround(w, "Pavements", pave, kPavement, engine::Layers::Default);
+    SolidGround(w, "Planted strips", planted, kGrass, engine::Layers::Grass);
+    w.ground.Append(jube);
     // The kerbs are drawn only: the pavement slabs they wrap already stop the car.
-    MergedObject("Kerbs", w.root->transform(), w.kerbKit, w.kerb, engine::Layers::Default, false);
+    w.ground.Append(w.kerbKit, kKerb);
 }
 
 // Lane paint and zebra crossings, from the line tool, merged into two meshes.
@@ -412,9 +433,10 @@ void StepMarkings(CityWork& w) {
         }
     }
     engine::Object::DestroyImmediate(tmp);
-    MergedObject("Lane markings", w.root->transform(), paint, w.marking, engine::Layers::Default, false);
-    MergedObject(kCityCrossingsName, w.root->transform(), slabs, w.crossing, engine::Layers::Crosswalk, true);
-    MergedObject("Zebra stripes", w.root->transform(), stripes, w.marking, engine::Layers::Crosswalk, false);
+    w.ground.Append(paint, kMarking);
+    SolidGround(w, kCityCrossingsName, slabs, kCrossing, engine::Layers::Crosswalk);
+    w.ground.Append(stripes, kMarking);
+    GroundTiles(w);
 }
 
 // One row of blocks: the block spawner lays the buildings edge to edge along the four sides.
@@ -567,10 +589,12 @@ void StepLamps(CityWork& w) {
                     forward ? std::vector<vec3>{at(lo), at(hi)} : std::vector<vec3>{at(hi), at(lo)};
                 placer->spacing = (hi - lo) / std::max(1.0f, std::round((hi - lo) / 12.0f)) - 0.01f;
                 placer->UpdatePrefabs();
+                // The posts stand for good: the wires are built once as a mesh, not turned to every
+                // camera each frame.
+                cables->bakeMesh = true;
                 cables->GenerateCables();
                 // The wires hang over the pavement: overhangs, never walls, for the camera.
-                for (engine::LineRenderer* wire : rig->GetComponentsInChildren<engine::LineRenderer>(true))
-                    wire->gameObject()->SetLayer(OverhangLayer());
+                rig->SetLayer(OverhangLayer());
             }
         }
     }

@@ -7,6 +7,9 @@
 // Layers: asphalt (streets, intersections, the square's ring) and pavements are on Default, the
 // crossings on Crosswalk and the planted strips on Grass, so the car body rests on all of them and
 // the wheel followers lift over the crossings and the grass. Buildings and the wall are on Default.
+// Those colliders stand whole on their own objects; what is drawn of the flat ground (asphalt,
+// pavements, kerbs, strips, jubes, paint, crossings) is one vertex-coloured mesh cut into square
+// tiles under "Ground", so a camera draws only the tiles it sees.
 #include <memory>
 #include <string>
 
@@ -28,12 +31,15 @@ struct CityOptions {
     int seed = 0;
     // 0: street-side windows only; 1: windows on every side; 2: balconies everywhere.
     int detail = 1;
+    // Side of the ground's tiles in metres; 0 divides the city into tiles about two blocks across.
+    float groundTile = 0.0f;
 };
 
 // Names of the city's parts, for the code that looks them up.
 inline constexpr const char* kCityRootName = "City";
 inline constexpr const char* kCityStreetsName = "Streets";
 inline constexpr const char* kCityCrossingsName = "Crossings";
+inline constexpr const char* kCityGroundName = "Ground";
 inline constexpr const char* kCityWallName = "City wall";
 // An empty marker in the garage block's forecourt: where the garage stage stands, facing the street.
 inline constexpr const char* kGarageStageName = "GarageStagePoint";

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <glm/gtc/epsilon.hpp>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "content/city/CityModels.h"
 #include "content/city/CitySignAtlas.h"
@@ -19,6 +21,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
@@ -245,7 +248,89 @@ TEST_F(CityBuilderTest, EveryApproachOfEveryIntersectionHasAZebraCrossing) {
     }
     // 8 x 8 intersections: 4 approaches each, less the ones leading out of the grid.
     EXPECT_EQ(crossings, 64 * 4 - 4 * 8);
-    EXPECT_NE(GameObject::Find("Zebra stripes"), nullptr);
+}
+
+// The flat ground's triangles by colour (one colour per surface), counted and summed by area, over
+// every tile under "Ground"; each tile's renderer bounds must hold its triangles, or culling would
+// drop a tile that is in view.
+struct GroundSums {
+    std::map<std::tuple<float, float, float>, std::pair<std::size_t, double>> byColour;
+    int tiles = 0;
+    glm::vec2 largest{0.0f};
+};
+
+GroundSums SumGround(GameObject* city) {
+    GroundSums g;
+    Transform* ground = city->transform()->Find(content::kCityGroundName);
+    EXPECT_NE(ground, nullptr);
+    if (!ground) return g;
+    for (MeshRenderer* r : ground->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+        ++g.tiles;
+        const Mesh& m = *r->mesh();
+        Bounds b = r->bounds();
+        b.Expand(1e-3f);  // centre and extents in floats: a corner on a face may round out by an ulp
+        g.largest = glm::max(g.largest, glm::vec2(b.size().x, b.size().z));
+        std::size_t outside = 0;
+        for (std::uint32_t idx : m.GetTriangles(0)) outside += !b.Contains(m.vertices[idx]);
+        EXPECT_EQ(outside, 0u) << r->gameObject()->name();
+        const auto& idx = m.GetTriangles(0);
+        for (std::size_t t = 0; t < idx.size(); t += 3) {
+            const glm::vec3 a = m.vertices[idx[t]], b2 = m.vertices[idx[t + 1]], c = m.vertices[idx[t + 2]];
+            const glm::vec4 col = m.colors[idx[t]];
+            auto& e = g.byColour[{col.r, col.g, col.b}];
+            ++e.first;
+            e.second += 0.5 * double(glm::length(glm::cross(b2 - a, c - a)));
+        }
+    }
+    return g;
+}
+
+TEST_F(CityBuilderTest, TheGroundIsCutIntoTilesThatKeepEveryTriangleOnce) {
+    const GroundSums tiled = SumGround(root);
+    // The shipped plan: 4 x 4 tiles of about two blocks, a little over 100 m.
+    EXPECT_EQ(tiled.tiles, 16);
+    const glm::vec2 tile = content::GroundTile(*L);
+    EXPECT_NEAR(tile.x, L->size.x / 4.0f, 1e-3f);
+    EXPECT_GT(tile.x, 90.0f);
+    EXPECT_LT(tile.x, 120.0f);
+    // Long pieces (a kerb along a block side, a piece of the strip along the wall, one street to the
+    // next) poke out of their tile, by at most two thirds of their length on either side: the
+    // pavement strips along the wall are laid in such pieces, not whole.
+    const float pitch = L->blockSize + L->streetWidth;
+    EXPECT_LT(tiled.largest.x, tile.x + 1.34f * pitch);
+    EXPECT_LT(tiled.largest.y, tile.y + 1.34f * pitch);
+
+    content::CityOptions whole;
+    whole.groundTile = 1e6f;
+    GameObject* single = content::BuildCity(whole);
+    const GroundSums one = SumGround(single);
+    EXPECT_EQ(one.tiles, 1);
+    ASSERT_EQ(tiled.byColour.size(), one.byColour.size());
+    EXPECT_GE(one.byColour.size(), 8u);  // asphalt, paving, pavement, kerb, grass, paint, crossing, jube
+    std::size_t all = 0;
+    for (const auto& [colour, sums] : one.byColour) {
+        ASSERT_TRUE(tiled.byColour.count(colour));
+        const auto& cut = tiled.byColour.at(colour);
+        EXPECT_EQ(cut.first, sums.first) << std::get<0>(colour) << "," << std::get<1>(colour);
+        EXPECT_NEAR(cut.second, sums.second, 1e-6 * sums.second);
+        all += sums.first;
+    }
+    // The streets alone are a quad per 2 m map pixel.
+    EXPECT_GT(all, 80000u);
+    Object::DestroyImmediate(single);
+
+    // Zebra stripes lie on the crossing slabs, above the lane paint: paint-coloured ground higher
+    // than a slab's top.
+    int stripes = 0;
+    for (MeshRenderer* r : root->transform()
+                               ->Find(content::kCityGroundName)
+                               ->gameObject()
+                               ->GetComponentsInChildren<MeshRenderer>()) {
+        const Mesh& m = *r->mesh();
+        for (std::size_t v = 0; v < m.vertices.size(); ++v)
+            stripes += m.vertices[v].y > 0.035f && m.vertices[v].y < 0.05f && m.colors[v].r > 0.92f;
+    }
+    EXPECT_GT(stripes, (64 * 4 - 4 * 8) * 4 * 4);
 }
 
 TEST_F(CityBuilderTest, TheWallClosesTheCityInEveryDirectionAndEveryPieceHasACollider) {
@@ -356,12 +441,18 @@ TEST_F(CityViewSceneTest, LoadsTheCityWithACameraAndFewDrawCalls) {
     for (CableMaker* m : makers) {
         EXPECT_GE(m->gameObject()->GetComponentInChildren<PrefabPlacer>()->placedObjects.size(), 2u);
         EXPECT_FALSE(m->allCablePoints.empty());
+        // Baked once into a mesh on the overhang layer, not lines turned to every camera.
+        ASSERT_NE(m->bakedMesh(), nullptr);
+        EXPECT_EQ(m->bakeCount(), 1);
+        EXPECT_TRUE(m->gameObject()->GetComponentsInChildren<LineRenderer>(true).empty());
+        EXPECT_EQ(m->gameObject()->layer(), content::OverhangLayer());
     }
     const RenderStats& stats = device->system().stats();
     EXPECT_GT(stats.visibleRenderers, 500);
     // Awnings, balconies and tree crowns are drawn apart from their buildings (one more draw per
     // building template and one for the crowns), so the follow camera can leave out those in its way.
-    EXPECT_LT(stats.drawCalls, 170);
+    // The overview sees the whole town, all 16 ground tiles and the 8 pieces of the outskirts among it.
+    EXPECT_LT(stats.drawCalls, 170) << "draw calls";
     engine.RemoveSystem(&device->system());
 }
 

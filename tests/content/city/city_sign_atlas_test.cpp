@@ -2,11 +2,17 @@
 // row the rest of each building samples.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "content/city/CitySignAtlas.h"
+#include "platform/ui/ui_font.h"
+#include "support/temp_dir.h"
 
 using content::CitySignAtlas;
 
@@ -80,6 +86,72 @@ TEST(CitySignAtlasTest, EveryWordIsLetteredCentredOnEveryBoardInItsOwnCell) {
     EXPECT_EQ(notWhite, 0);
     const glm::vec2 w = CitySignAtlas::WhiteUv();
     EXPECT_EQ(img.At(int(w.x * img.width), int((1.0f - w.y) * img.height)), glm::u8vec4(255));
+}
+
+// The atlas kept in a cache folder: a second atlas reads what the first drew, pixel for pixel, and
+// a cache file that is cut short, altered or from another key is ignored and drawn over.
+TEST(CitySignAtlasTest, ACachedAtlasIsTheSamePictureAndABrokenCacheFileIsDrawnAfresh) {
+    testsupport::TempDir dir("sign-atlas");
+    engine::UiFont& font = engine::UiFont::Default();
+    const CitySignAtlas fresh(font, dir.path(), "font A");
+    EXPECT_FALSE(fresh.fromCache());
+    const std::filesystem::path file = CitySignAtlas::CacheFile(dir.path(), "font A");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::uintmax_t size = std::filesystem::file_size(file);
+    const engine::Image& want = fresh.image();
+    auto same = [&](const CitySignAtlas& a) {
+        EXPECT_EQ(a.image().width, want.width);
+        EXPECT_EQ(a.image().height, want.height);
+        EXPECT_TRUE(a.image().pixels == want.pixels);
+        for (int c = 0; c < CitySignAtlas::CellCount(); ++c) EXPECT_EQ(a.InkRect(c), fresh.InkRect(c)) << c;
+    };
+    {
+        const CitySignAtlas cached(font, dir.path(), "font A");
+        EXPECT_TRUE(cached.fromCache());
+        same(cached);
+    }
+    // Another font, another file: nothing is taken from the first.
+    EXPECT_NE(CitySignAtlas::CacheFile(dir.path(), "font B"), file);
+    EXPECT_FALSE(CitySignAtlas(font, dir.path(), "font B").fromCache());
+
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<char> good = bytes();
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<char>&)> apply;
+    };
+    const Damage damages[] = {
+        {"cut short", [](std::vector<char>& b) { b.resize(b.size() / 2); }},
+        {"empty", [](std::vector<char>& b) { b.clear(); }},
+        {"one pixel changed", [](std::vector<char>& b) { b[b.size() / 2] ^= 0x5a; }},
+        {"wrong magic", [](std::vector<char>& b) { b[0] = 'X'; }},
+        {"another format version", [](std::vector<char>& b) { b[4] ^= 1; }},
+        {"a byte too many", [](std::vector<char>& b) { b.push_back(0); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::vector<char> b = good;
+        d.apply(b);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(b.data(), static_cast<std::streamsize>(b.size()));
+        }
+        const CitySignAtlas again(font, dir.path(), "font A");
+        EXPECT_FALSE(again.fromCache());
+        same(again);
+        // Written anew: the next one reads it.
+        EXPECT_EQ(std::filesystem::file_size(file), size);
+        EXPECT_TRUE(CitySignAtlas(font, dir.path(), "font A").fromCache());
+    }
+    // A folder that cannot be made (a file stands in the way) still gives the picture.
+    const std::filesystem::path blocked = dir / "blocked";
+    std::ofstream(blocked).put('x');
+    const CitySignAtlas nowhere(font, blocked / "cache", "font A");
+    EXPECT_FALSE(nowhere.fromCache());
+    same(nowhere);
 }
 
 }  // namespace
