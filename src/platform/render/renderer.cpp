@@ -13,17 +13,22 @@ std::vector<Renderer*>& Registry() {
 }
 }  // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : handle_(CullIndex::Get().Add(this)) {
     Registry().push_back(this);
 }
 
 Renderer::Renderer(const Renderer& other)
-    : Component(other), sortingOrder(other.sortingOrder), materials_(other.materials_), block_(other.block_) {
+    : Component(other),
+      sortingOrder(other.sortingOrder),
+      materials_(other.materials_),
+      block_(other.block_),
+      handle_(CullIndex::Get().Add(this)) {
     // A clone shares the original's materials until it asks for its own.
     Registry().push_back(this);
 }
 
 Renderer::~Renderer() {
+    CullIndex::Get().Remove(handle_);
     std::erase(Registry(), this);
 }
 
