@@ -28,7 +28,9 @@
 #include "platform/ui/ui_image.h"
 #include "platform/window/render_device.h"
 
-// Every allocation in the program is counted, so that a frame's own can be read off.
+// Every allocation in the program is counted, so that a frame's own can be read off. The counting
+// new and delete pair malloc with free; the compiler only sees the free where delete is inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long long> g_allocations{0};
 }  // namespace
@@ -180,8 +182,8 @@ void BM_CullCity(benchmark::State& state) {
         engine::Engine e;
         e.AddSystem(&device->system());
         auto* camGo = engine::GameObject::Create("Camera");
-        camGo->transform()->SetPosition({-250.0f, 25.0f, -250.0f});
-        camGo->transform()->LookAt(glm::vec3(-300.0f, 0.0f, -300.0f));
+        camGo->transform()->SetPosition({-170.0f, 20.0f, -170.0f});
+        camGo->transform()->LookAt(glm::vec3(-300.0f, 5.0f, -300.0f));
         camGo->AddComponent<engine::Camera>()->farClipPlane = 600.0f;
         std::vector<std::shared_ptr<engine::Mesh>> meshes;
         for (int i = 0; i < 4; ++i)
