@@ -177,15 +177,17 @@ void RenderSystem::Cull(const Camera& camera, const CameraView& view, float farC
     }
     const unsigned mask = static_cast<unsigned>(camera.cullingMask);
     float reach[32];
+    float farthest = farClip;  // layers outside 0..31 are drawn as far as the camera sees
     for (int layer = 0; layer < 32; ++layer) {
         const float d = ((mask >> layer) & 1u) ? CullDistanceOf(layer, camera.farClipPlane) : 0.0f;
         reach[layer] = d * d;
+        farthest = std::max(farthest, d);
     }
     const float outsideReach = farClip * farClip;
 
     CullIndex& index = CullIndex::Get();
     candidates_.clear();
-    index.Collect(frustum, view.position, farClip, area, candidates_);
+    index.Collect(frustum, view.position, farthest, area, candidates_);
     for (const CullIndex::Candidate& c : candidates_) {
         // A draw callback earlier in this loop may have destroyed it.
         Renderer* r = index.Find(c.handle);
