@@ -141,12 +141,10 @@ void CullIndex::Place(std::uint32_t slot) {
 }
 
 void CullIndex::Refresh() {
-    enabled_ = 0;
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         Renderer* r = s.renderer;
         if (!r) continue;
-        if (r->isActiveAndEnabled()) ++enabled_;
         if (s.where == kNowhere) {
             s.steady = r->CachesBounds();
             if (!s.steady) {

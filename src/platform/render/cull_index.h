@@ -39,10 +39,9 @@ class CullIndex {
     void Remove(RendererHandle handle);
     Renderer* Find(RendererHandle handle) const;
 
-    // Once a frame before culling: notices renderers that moved or changed, puts new and still ones
-    // into the grid, and counts the enabled ones.
+    // Once a frame before culling: notices renderers that moved or changed, and puts new and still
+    // ones into the grid.
     void Refresh();
-    int enabledCount() const { return enabled_; }
 
     struct Candidate {
         Renderer* renderer;
@@ -99,7 +98,6 @@ class CullIndex {
     std::vector<Cell> cells_;
     int originX_ = 0, originZ_ = 0;  // cell coordinates of cells_[0]
     int width_ = 0, depth_ = 0;      // cells along x and z
-    int enabled_ = 0;
     std::vector<RendererHandle> visible_;
 };
 

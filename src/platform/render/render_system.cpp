@@ -249,10 +249,12 @@ void RenderSystem::UpdateVisibility() {
         hidden_.push_back(h);
     }
     was.clear();
+    int drawnEnabled = 0;  // of those EnabledCount() counts
     for (RendererHandle h : drawn_) {
         Renderer* r = index.Find(h);
         if (!r) continue;
         if (r->isActiveAndEnabled()) stats_.visibleRenderers++;
+        if (r->counted_) drawnEnabled++;
         r->drawnThisFrame_ = false;
         was.push_back(h);
         if (r->visible_) continue;
@@ -260,7 +262,7 @@ void RenderSystem::UpdateVisibility() {
         shown_.push_back(h);
     }
     drawn_.clear();
-    stats_.culledRenderers = std::max(index.enabledCount() - stats_.visibleRenderers, 0);
+    stats_.culledRenderers = std::max(Renderer::EnabledCount() - drawnEnabled, 0);
 
     // A handler may destroy renderers outright, its own among them: each is found again before it is told.
     auto tell = [&](RendererHandle h, bool visible) {

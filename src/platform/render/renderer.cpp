@@ -11,6 +11,7 @@ std::vector<Renderer*>& Registry() {
     static std::vector<Renderer*> list;
     return list;
 }
+int enabledRenderers = 0;
 }  // namespace
 
 Renderer::Renderer() : handle_(CullIndex::Get().Add(this)) {
@@ -28,12 +29,27 @@ Renderer::Renderer(const Renderer& other)
 }
 
 Renderer::~Renderer() {
+    if (counted_) enabledRenderers--;
     CullIndex::Get().Remove(handle_);
     std::erase(Registry(), this);
 }
 
 const std::vector<Renderer*>& Renderer::All() {
     return Registry();
+}
+
+int Renderer::EnabledCount() {
+    return enabledRenderers;
+}
+
+void Renderer::OnEnable() {
+    if (!counted_) enabledRenderers++;
+    counted_ = true;
+}
+
+void Renderer::OnDisable() {
+    if (counted_) enabledRenderers--;
+    counted_ = false;
 }
 
 bool Renderer::AnyVisibleIn(const GameObject* root) {

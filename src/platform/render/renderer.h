@@ -72,6 +72,11 @@ class Renderer : public Component {
 
     // Every renderer that exists, enabled or not.
     static const std::vector<Renderer*>& All();
+    // Renderers between their OnEnable and OnDisable, kept as they come and go so that counting
+    // them costs nothing a frame. Renderers that override those hooks call these.
+    static int EnabledCount();
+    void OnEnable() override;
+    void OnDisable() override;
 
   protected:
     // The material for sub-mesh i; sub-meshes past the material list are not drawn.
@@ -102,6 +107,7 @@ class Renderer : public Component {
     bool visible_ = false;
     bool drawnThisFrame_ = false;
     RendererHandle handle_;
+    bool counted_ = false;  // in EnabledCount()
 };
 
 }  // namespace engine

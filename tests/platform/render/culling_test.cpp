@@ -104,13 +104,15 @@ TEST_F(CullingTest, DrawsWhatABruteForceTestDrawsWhileTheSceneChanges) {
         }
         if (frame % 25 == 0) cam->cullingMask = static_cast<int>(~0xFu | (rng() & 0xFu));
         Frames(1);
-        int expectedVisible = 0;
+        int expectedVisible = 0, enabled = 0;
         for (std::size_t i = 0; i < rs.size(); ++i) {
             const bool expected = SeenByBruteForce(*cam, *rs[i]);
             expectedVisible += expected;
+            enabled += rs[i]->isActiveAndEnabled();
             ASSERT_EQ(rs[i]->isVisible(), expected) << "renderer " << i;
         }
         EXPECT_EQ(system.stats().visibleRenderers, expectedVisible);
+        EXPECT_EQ(system.stats().culledRenderers, enabled - expectedVisible);
     }
     // The check above must have seen both answers many times.
     int visible = 0;
