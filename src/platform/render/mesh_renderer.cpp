@@ -14,8 +14,13 @@ std::shared_ptr<Mesh> MeshRenderer::mesh() const {
 
 const Mesh* MeshRenderer::currentMesh() const {
     if (mesh_) return mesh_.get();
-    if (auto* f = GetComponent<MeshFilter>()) return f->sharedMesh.get();
-    return nullptr;
+    // A filter added later goes after the one found, so the one found stays the first while it lives.
+    MeshFilter* f = cache_.filter.get();
+    if (!f) {
+        f = GetComponent<MeshFilter>();
+        cache_.filter = f;
+    }
+    return f ? f->sharedMesh.get() : nullptr;
 }
 
 void MeshRenderer::RefreshBounds() const {

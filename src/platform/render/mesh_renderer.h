@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class MeshFilter;
+
 class MeshRenderer : public ClonableComponent<MeshRenderer, Renderer> {
   public:
     void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
@@ -31,6 +33,8 @@ class MeshRenderer : public ClonableComponent<MeshRenderer, Renderer> {
         Bounds meshBounds;
         Bounds world;
         std::uint64_t version = 0;  // 0 until first worked out
+        // The filter last found, so that the mesh is not looked up among the components every frame.
+        Ref<MeshFilter> filter;
         BoundsCache() = default;
         BoundsCache(const BoundsCache&) {}
         BoundsCache& operator=(const BoundsCache&) { return *this; }

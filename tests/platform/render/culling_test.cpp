@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/render/mesh_filter.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_test_scene.h"
@@ -55,6 +56,11 @@ TEST_F(CullingTest, DrawsWhatABruteForceTestDrawsWhileTheSceneChanges) {
         rs.push_back(MakeBox({uniform(-400, 400), uniform(0, 10), uniform(-400, 400)}, mat));
         rs.back()->SetMesh(meshes[static_cast<std::size_t>(i) % meshes.size()]);
         rs.back()->gameObject()->SetLayer(i % 4);
+        if (i % 5 == 1) {  // the mesh from a filter instead
+            rs.back()->SetMesh(nullptr);
+            rs.back()->gameObject()->AddComponent<MeshFilter>()->sharedMesh =
+                meshes[static_cast<std::size_t>(i) % meshes.size()];
+        }
     }
     // Out where no grid reaches, and straddling cell edges.
     for (glm::vec3 p :
@@ -89,7 +95,10 @@ TEST_F(CullingTest, DrawsWhatABruteForceTestDrawsWhileTheSceneChanges) {
                     r->gameObject()->SetLayer(static_cast<int>(rng() % 4));
                     break;
                 case 4:
-                    r->SetMesh(meshes[rng() % meshes.size()]);
+                    if (auto* filter = r->GetComponent<MeshFilter>())
+                        filter->sharedMesh = meshes[rng() % meshes.size()];
+                    else
+                        r->SetMesh(meshes[rng() % meshes.size()]);
                     break;
                 default:
                     r->transform()->SetLocalScale(glm::vec3(uniform(0.5f, 3.0f)));
