@@ -4,7 +4,14 @@
 // cut from one sprite atlas and 200 painted copies of one four-part mesh, batched (each copy's
 // paint and each walker's figure and colour travel per instance) or kept apart (a texture per
 // walker, a float in every block).
+// And culling a city: 3,000 still boxes over 600 m x 600 m, a few of them driving about, seen from
+// near a corner, with the heap allocations a frame makes.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -25,6 +32,41 @@
 #include "platform/ui/ui_demo_panel.h"
 #include "platform/ui/ui_image.h"
 #include "platform/window/render_device.h"
+
+// Every allocation in the program is counted, so that a frame's own can be read off. The counting
+// new and delete pair malloc with free; the compiler only sees the free where delete is inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return ::operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -224,6 +266,72 @@ void BM_RenderCrowdNull(benchmark::State& state) {
     engine::RenderSettings::Reset();
 }
 
+// A city block's worth of boxes of mixed sizes on a 600 m square, `moving` of them driving round in
+// circles every frame, and a camera near one corner looking into it.
+void BM_CullCity(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    auto device = engine::RenderDevice::CreateNull();
+    engine::Screen::SetSize({1280, 720});
+    const int boxes = static_cast<int>(state.range(0));
+    const int moving = static_cast<int>(state.range(1));
+    {
+        engine::Engine e;
+        e.AddSystem(&device->system());
+        auto* camGo = engine::GameObject::Create("Camera");
+        camGo->transform()->SetPosition({-170.0f, 20.0f, -170.0f});
+        camGo->transform()->LookAt(glm::vec3(-300.0f, 5.0f, -300.0f));
+        camGo->AddComponent<engine::Camera>()->farClipPlane = 600.0f;
+        std::vector<std::shared_ptr<engine::Mesh>> meshes;
+        for (int i = 0; i < 4; ++i)
+            meshes.push_back(engine::CreateBoxMesh(glm::vec3(4.0f + 3.0f * i, 6.0f + 5.0f * i, 5.0f)));
+        std::vector<std::shared_ptr<engine::Material>> mats;
+        for (int i = 0; i < 8; ++i) {
+            auto m = engine::Material::Create("Lit", "wall");
+            m->SetColor({0.5f + 0.05f * i, 0.6f, 0.7f - 0.05f * i, 1.0f});
+            mats.push_back(m);
+        }
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(boxes))));
+        const float step = 600.0f / static_cast<float>(side);
+        std::vector<engine::Transform*> cars;
+        for (int i = 0; i < boxes; ++i) {
+            auto* go = engine::GameObject::Create("Building");
+            go->transform()->SetPosition({-300.0f + step * (static_cast<float>(i % side) + 0.5f), 3.0f,
+                                          -300.0f + step * (static_cast<float>(i / side) + 0.5f)});
+            auto* r = go->AddComponent<engine::MeshRenderer>();
+            r->SetMesh(meshes[static_cast<std::size_t>(i * 7) % meshes.size()]);
+            r->SetSharedMaterial(mats[static_cast<std::size_t>(i) % mats.size()]);
+            if (i % std::max(boxes / std::max(moving, 1), 1) == 0 && static_cast<int>(cars.size()) < moving)
+                cars.push_back(go->transform());
+        }
+        float t = 0.0f;
+        auto drive = [&] {
+            t += 1.0f / 60.0f;
+            for (std::size_t k = 0; k < cars.size(); ++k) {
+                const float a = t * 0.3f + static_cast<float>(k);
+                cars[k]->SetPosition({std::cos(a) * (50.0f + 2.0f * static_cast<float>(k)), 1.0f,
+                                      std::sin(a) * (50.0f + 2.0f * static_cast<float>(k)) - 200.0f});
+            }
+        };
+        for (int i = 0; i < 60; ++i) {  // settled: everything grown and filed
+            drive();
+            e.Frame(1.0f / 60.0f);
+        }
+        const long long before = g_allocations.load();
+        for (auto _ : state) {
+            drive();
+            e.Frame(1.0f / 60.0f);
+        }
+        const long long allocations = g_allocations.load() - before;
+        Report(state, device->system());
+        state.counters["culled"] = device->system().stats().culledRenderers;
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(allocations) /
+            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        e.RemoveSystem(&device->system());
+    }
+    engine::RenderSettings::Reset();
+}
+
 }  // namespace
 
 // Arguments: sprites, painted copies, batched (1) or kept apart (0).
@@ -242,5 +350,7 @@ BENCHMARK(BM_RenderFrameOffscreen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_RenderFrameNull)->Args({2000, 200, 8})->Args({2000, 200, 2000})->Unit(benchmark::kMillisecond);
+// Arguments: still boxes, how many of them move.
+BENCHMARK(BM_CullCity)->Args({3000, 0})->Args({3000, 200})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

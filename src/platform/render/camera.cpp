@@ -15,6 +15,22 @@ std::vector<Camera*>& Registry() {
     return list;
 }
 unsigned long long nextOrder = 1;
+
+// The enabled cameras in drawing order, and what each registered camera looked like when it was
+// sorted (one entry per registered camera, in registry order).
+struct Sorted {
+    struct Seen {
+        bool enabled;
+        float depth;
+    };
+    std::vector<Camera*> cameras;
+    std::vector<Seen> seen;
+    bool stale = true;
+};
+Sorted& Drawing() {
+    static Sorted sorted;
+    return sorted;
+}
 }  // namespace
 
 Frustum Frustum::FromMatrix(const glm::mat4& m) {
@@ -46,6 +62,7 @@ bool Frustum::Intersects(const Bounds& box) const {
 
 Camera::Camera() : order_(nextOrder++) {
     Registry().push_back(this);
+    Drawing().stale = true;
 }
 
 Camera::Camera(const Camera& other) : ClonableComponent<Camera>(other), order_(nextOrder++) {
@@ -58,21 +75,41 @@ Camera::Camera(const Camera& other) : ClonableComponent<Camera>(other), order_(n
     rect = other.rect;
     cullingMask = other.cullingMask;
     Registry().push_back(this);
+    Drawing().stale = true;
 }
 
 Camera::~Camera() {
     std::erase(Registry(), this);
+    Drawing().stale = true;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    for (Camera* c : Registry())
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
+const std::vector<Camera*>& Camera::allCameras() {
+    const std::vector<Camera*>& all = Registry();
+    Sorted& s = Drawing();
+    if (!s.stale) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Sorted::Seen& seen = s.seen[i];
+            if (seen.enabled != all[i]->isActiveAndEnabled() || !(seen.depth == all[i]->depth)) {
+                s.stale = true;
+                break;
+            }
+        }
+    }
+    if (!s.stale) return s.cameras;
+    s.seen.clear();
+    s.cameras.clear();
+    for (Camera* c : all) {
+        const bool enabled = c->isActiveAndEnabled();
+        s.seen.push_back({enabled, c->depth});
+        if (enabled) s.cameras.push_back(c);
+    }
+    // Creation order breaks ties, so a plain sort gives the one order.
+    std::sort(s.cameras.begin(), s.cameras.end(), [](Camera* a, Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->order_ < b->order_;
     });
-    return out;
+    s.stale = false;
+    return s.cameras;
 }
 
 Camera* Camera::main() {

@@ -40,8 +40,10 @@ class Camera : public ClonableComponent<Camera> {
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera, else none.
     static Camera* main();
-    // Enabled cameras (active object, enabled component), by depth then creation.
-    static std::vector<Camera*> allCameras();
+    // Enabled cameras (active object, enabled component), by depth then creation. The list is kept
+    // and sorted again only when a camera comes, goes, or changes its depth or whether it draws;
+    // copy it before changing cameras while walking it.
+    static const std::vector<Camera*>& allCameras();
 
     // Pixels of the screen this camera draws into: x, y from the bottom-left, width, height.
     glm::vec4 pixelRect() const;

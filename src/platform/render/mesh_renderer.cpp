@@ -12,11 +12,46 @@ std::shared_ptr<Mesh> MeshRenderer::mesh() const {
     return nullptr;
 }
 
+const Mesh* MeshRenderer::currentMesh() const {
+    if (mesh_) return mesh_.get();
+    // A filter added later goes after the one found, so the one found stays the first while it lives.
+    MeshFilter* f = cache_.filter.get();
+    if (!f) {
+        f = GetComponent<MeshFilter>();
+        cache_.filter = f;
+    }
+    return f ? f->sharedMesh.get() : nullptr;
+}
+
+void MeshRenderer::RefreshBounds() const {
+    const Transform* t = transform();
+    const Mesh* m = currentMesh();
+    const std::uint64_t tv = t ? t->version() : 0;
+    BoundsCache& c = cache_;
+    // A mesh's box can be set or recalculated without its version moving, so the box is compared too.
+    if (c.version != 0 && t == c.transform && tv == c.transformVersion && m == c.mesh &&
+        (!m || (m->version() == c.meshVersion && m->bounds == c.meshBounds)))
+        return;
+    c.transform = t;
+    c.transformVersion = tv;
+    c.mesh = m;
+    c.meshVersion = m ? m->version() : 0;
+    c.meshBounds = m ? m->bounds : Bounds();
+    if (!m || !t)
+        c.world = Bounds(t ? t->position() : glm::vec3(0.0f), glm::vec3(0.0f));
+    else
+        c.world = m->bounds.Transformed(t->localToWorldMatrix());
+    c.version++;
+}
+
 Bounds MeshRenderer::bounds() const {
-    auto m = mesh();
-    if (!m || !transform())
-        return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
-    return m->bounds.Transformed(transform()->localToWorldMatrix());
+    RefreshBounds();
+    return cache_.world;
+}
+
+std::uint64_t MeshRenderer::boundsVersion() const {
+    RefreshBounds();
+    return cache_.version;
 }
 
 void MeshRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& out) {

@@ -1,7 +1,8 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <bit>
+#include <cmath>
 
 #include "platform/log.h"
 #include "platform/object/game_object.h"
@@ -37,6 +38,29 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
     return a.material == b.material && a.mesh == b.mesh && a.submesh == b.submesh &&
            a.mainTexture == b.mainTexture && Mirrored(a.model) == Mirrored(b.model) && Instanceable(b);
 }
+
+bool DrawnOpaque(const DrawItem& d) {
+    return d.material->renderQueue < 3000 && d.material->blend() == BlendMode::Opaque;
+}
+
+// Unsigned numbers that sort as the values do: queues and sorting orders biased, floats by their bits,
+// addresses by the 48 bits that tell objects apart.
+std::uint64_t QueueBits(int queue) {
+    return static_cast<std::uint64_t>(std::clamp(queue, -16384, 16383) + 16384);
+}
+std::uint64_t AddressBits(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) & 0xFFFF'FFFF'FFFFull;
+}
+std::uint64_t DistanceBits(float f) {
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(f);
+    return (u & 0x8000'0000u) ? ~u : (u | 0x8000'0000u);
+}
+
+// Farthest any renderer on this layer is drawn from this camera.
+float CullDistanceOf(int layer, float farClipPlane) {
+    if (layer < 0 || layer >= 32) return QualitySettings::FarClip(farClipPlane);
+    return QualitySettings::CullDistance(layer, farClipPlane);
+}
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
@@ -54,11 +78,13 @@ void RenderSystem::Shutdown() {
         r->visible_ = false;
         r->drawnThisFrame_ = false;
     }
+    CullIndex::Get().visible().clear();
+    drawn_.clear();
 }
 
 void RenderSystem::Render() {
     stats_ = {};
-    for (Renderer* r : Renderer::All()) r->drawnThisFrame_ = false;
+    CullIndex::Get().Refresh();
     const QualityLevel& quality = QualitySettings::current();
     if (!vSyncApplied_ || *vSyncApplied_ != quality.vSync) {
         backend_->SetVSync(quality.vSync);
@@ -68,11 +94,14 @@ void RenderSystem::Render() {
     stats_.renderSize = QualitySettings::RenderSize(screen);
     renderScale_ = glm::vec2(stats_.renderSize) / glm::vec2(screen);
     backend_->BeginFrame(screen, stats_.renderSize, quality.msaaSamples);
-    for (Camera* cam : Camera::allCameras()) {
+    // A copy: a draw callback that turns a camera on or off must not change the list under us.
+    cameras_ = Camera::allCameras();
+    for (Camera* cam : cameras_) {
         items_.clear();
         DrawCamera(*cam, items_);
     }
     items_.clear();  // keeps the capacity, lets go of the meshes
+    sorted_.clear();
     UpdateVisibility();
     DrawOverlays();
     backend_->EndFrame();
@@ -107,38 +136,8 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
         stats_.triangles += 1;
     }
 
-    const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
-    // A snapshot: a renderer added by a draw callback must not move the list under us.
-    renderers_ = Renderer::All();
-    for (Renderer* r : renderers_) {
-        if (!r->isActiveAndEnabled()) continue;
-        const int layer = r->gameObject()->layer();
-        if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u))
-            continue;
-        if (!frustum.Intersects(r->bounds())) continue;
-        r->drawnThisFrame_ = true;
-        r->CollectDraws(view, items);
-    }
-
-    auto queue = [](const DrawItem& d) { return d.material->renderQueue; };
-    const auto split = std::stable_partition(items.begin(), items.end(), [&](const DrawItem& d) {
-        return queue(d) < 3000 && d.material->blend() == BlendMode::Opaque;
-    });
-    // Opaque: by material and mesh, so that state is shared and copies batch into one instanced
-    // call (phone GPUs sort their own hidden surfaces; draw calls are what costs); nearest first
-    // within a batch.
-    std::sort(items.begin(), split, [&](const DrawItem& a, const DrawItem& b) {
-        if (queue(a) != queue(b)) return queue(a) < queue(b);
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.submesh != b.submesh) return a.submesh < b.submesh;
-        return a.distance < b.distance;
-    });
-    std::stable_sort(split, items.end(), [&](const DrawItem& a, const DrawItem& b) {
-        if (queue(a) != queue(b)) return queue(a) < queue(b);
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.distance > b.distance;
-    });
+    Cull(camera, view, farClip, items);
+    SortForDrawing(items);
     for (std::size_t i = 0; i < items.size();) {
         const DrawItem& d = items[i];
         std::size_t end = i + 1;
@@ -171,20 +170,123 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
     }
 }
 
-void RenderSystem::UpdateVisibility() {
-    std::vector<Renderer*> shown, hidden;
-    for (Renderer* r : Renderer::All()) {
-        if (r->isActiveAndEnabled())
-            (r->drawnThisFrame_ ? stats_.visibleRenderers : stats_.culledRenderers)++;
-        if (r->drawnThisFrame_ == r->visible_) continue;
-        r->visible_ = r->drawnThisFrame_;
-        (r->visible_ ? shown : hidden).push_back(r);
+void RenderSystem::Cull(const Camera& camera, const CameraView& view, float farClip,
+                        std::vector<DrawItem>& items) {
+    const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
+    // The frustum's corners bound the ground it covers.
+    const glm::mat4 inv = glm::inverse(view.viewProjection);
+    glm::vec4 area(view.position.x, view.position.z, view.position.x, view.position.z);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 ndc((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
+        glm::vec4 p = inv * ndc;
+        if (!(std::abs(p.w) > 1e-12f)) {
+            area = glm::vec4(-INFINITY, -INFINITY, INFINITY, INFINITY);
+            break;
+        }
+        p /= p.w;
+        area = glm::vec4(std::min(area.x, p.x), std::min(area.y, p.z), std::max(area.z, p.x),
+                         std::max(area.w, p.z));
     }
-    auto tell = [](Renderer* r, bool visible) {
+    const unsigned mask = static_cast<unsigned>(camera.cullingMask);
+    float reach[32];
+    float farthest = farClip;  // layers outside 0..31 are drawn as far as the camera sees
+    for (int layer = 0; layer < 32; ++layer) {
+        const float d = ((mask >> layer) & 1u) ? CullDistanceOf(layer, camera.farClipPlane) : 0.0f;
+        reach[layer] = d * d;
+        farthest = std::max(farthest, d);
+    }
+    const float outsideReach = farClip * farClip;
+
+    CullIndex& index = CullIndex::Get();
+    candidates_.clear();
+    index.Collect(frustum, view.position, farthest, area, candidates_);
+    for (const CullIndex::Candidate& c : candidates_) {
+        // A draw callback earlier in this loop may have destroyed it.
+        Renderer* r = index.Find(c.handle);
+        if (!r || !r->isActiveAndEnabled()) continue;
+        const int layer = r->gameObject()->layer();
+        const bool inMask = layer < 0 || layer >= 32 || ((mask >> layer) & 1u);
+        if (!inMask) continue;
+        // Wholly farther than its layer is drawn.
+        if (c.bounds.SqrDistance(view.position) > (layer >= 0 && layer < 32 ? reach[layer] : outsideReach))
+            continue;
+        if (!frustum.Intersects(c.bounds)) continue;
+        if (!r->drawnThisFrame_) {
+            r->drawnThisFrame_ = true;
+            drawn_.push_back(c.handle);
+        }
+        r->CollectDraws(view, items);
+    }
+}
+
+void RenderSystem::SortForDrawing(std::vector<DrawItem>& items) {
+    // Opaque first: by queue, material, mesh, sub-mesh, texture, winding, so that state is shared and copies
+    // batch into one instanced call (phone GPUs sort their own hidden surfaces; draw calls are what costs),
+    // nearest first within a batch. Then the rest by queue and sorting order, back to front.
+    keys_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& d = items[i];
+        const std::uint64_t index = static_cast<std::uint32_t>(i);
+        const std::uint64_t queue = QueueBits(d.material->renderQueue) << 48;
+        if (DrawnOpaque(d)) {
+            const std::uint64_t submesh = static_cast<std::uint64_t>(std::clamp(d.submesh, 0, 0xFFFF));
+            // Texture and winding next, so that a run of copies is not split by a sprite or a mirror.
+            const std::uint64_t mirrored = Mirrored(d.model) ? 1u : 0u;
+            keys_.push_back({queue | AddressBits(d.material), (AddressBits(d.mesh.get()) << 16) | submesh,
+                             (AddressBits(d.mainTexture.get()) << 1) | mirrored,
+                             (DistanceBits(d.distance) << 32) | index});
+        } else {
+            const std::uint64_t order = static_cast<std::uint32_t>(d.sortingOrder) ^ 0x8000'0000u;
+            keys_.push_back({(1ull << 63) | queue | order,
+                             (~DistanceBits(d.distance) & 0xFFFF'FFFFull) << 32 | index, 0, 0});
+        }
+    }
+    std::sort(keys_.begin(), keys_.end());
+    // Items are moved into drawing order once, rather than shuffled while sorting.
+    sorted_.clear();
+    for (const SortKey& k : keys_) {
+        const std::uint64_t index = ((k.a >> 63) ? k.b : k.d) & 0xFFFF'FFFFull;
+        sorted_.push_back(std::move(items[static_cast<std::size_t>(index)]));
+    }
+    items.swap(sorted_);
+    sorted_.clear();
+}
+
+void RenderSystem::UpdateVisibility() {
+    CullIndex& index = CullIndex::Get();
+    std::vector<RendererHandle>& was = index.visible();
+    shown_.clear();
+    hidden_.clear();
+    for (RendererHandle h : was) {
+        Renderer* r = index.Find(h);
+        if (!r || r->drawnThisFrame_) continue;
+        r->visible_ = false;
+        hidden_.push_back(h);
+    }
+    was.clear();
+    int drawnEnabled = 0;  // of those EnabledCount() counts
+    for (RendererHandle h : drawn_) {
+        Renderer* r = index.Find(h);
+        if (!r) continue;
+        if (r->isActiveAndEnabled()) stats_.visibleRenderers++;
+        if (r->counted_) drawnEnabled++;
+        r->drawnThisFrame_ = false;
+        was.push_back(h);
+        if (r->visible_) continue;
+        r->visible_ = true;
+        shown_.push_back(h);
+    }
+    drawn_.clear();
+    stats_.culledRenderers = std::max(Renderer::EnabledCount() - drawnEnabled, 0);
+
+    // A handler may destroy renderers outright, its own among them: each is found again before it is told.
+    auto tell = [&](RendererHandle h, bool visible) {
+        Renderer* r = index.Find(h);
+        if (!r) return;
         (visible ? r->onBecameVisible : r->onBecameInvisible).Raise();
-        if (!r->gameObject()) return;
-        for (auto& c : r->gameObject()->components()) {
-            if (auto* v = dynamic_cast<VisibilityReceiver*>(c.get())) {
+        for (std::size_t i = 0; index.Find(h) && r->gameObject() && i < r->gameObject()->components().size();
+             ++i) {
+            if (auto* v = dynamic_cast<VisibilityReceiver*>(r->gameObject()->components()[i].get())) {
                 if (visible)
                     v->OnBecameVisible();
                 else
@@ -192,13 +294,8 @@ void RenderSystem::UpdateVisibility() {
             }
         }
     };
-    if (shown.empty() && hidden.empty()) return;
-    // A handler may destroy renderers outright; tell only those that still exist.
-    const std::unordered_set<Renderer*> alive(Renderer::All().begin(), Renderer::All().end());
-    for (Renderer* r : hidden)
-        if (alive.count(r)) tell(r, false);
-    for (Renderer* r : shown)
-        if (alive.count(r)) tell(r, true);
+    for (RendererHandle h : hidden_) tell(h, false);
+    for (RendererHandle h : shown_) tell(h, true);
 }
 
 void RenderSystem::DrawOverlays() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/render/cull_index.h"
 #include "platform/render/render_backend.h"
 
 namespace engine {
@@ -44,7 +45,21 @@ class RenderSystem final : public EngineSystem {
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
 
   private:
+    // Three words that order draw items as drawing wants them; the lowest bits of the last
+    // hold the item's index, which also keeps equal items in the order they were collected.
+    struct SortKey {
+        std::uint64_t a, b, c, d;
+        bool operator<(const SortKey& o) const {
+            if (a != o.a) return a < o.a;
+            if (b != o.b) return b < o.b;
+            if (c != o.c) return c < o.c;
+            return d < o.d;
+        }
+    };
+
     void DrawCamera(Camera& camera, std::vector<DrawItem>& items);
+    void Cull(const Camera& camera, const CameraView& view, float farClip, std::vector<DrawItem>& items);
+    void SortForDrawing(std::vector<DrawItem>& items);
     void UpdateVisibility();
     void DrawOverlays();
 
@@ -54,7 +69,12 @@ class RenderSystem final : public EngineSystem {
     UiDrawList overlayList_;
     std::vector<InstanceData> instances_;
     std::vector<DrawItem> items_;
-    std::vector<Renderer*> renderers_;
+    std::vector<DrawItem> sorted_;
+    std::vector<SortKey> keys_;
+    std::vector<Camera*> cameras_;
+    std::vector<CullIndex::Candidate> candidates_;
+    std::vector<RendererHandle> drawn_;  // drawn by some camera this frame, each once
+    std::vector<RendererHandle> shown_, hidden_;
     std::vector<ScreenOverlay*> overlays_;
     bool framesDrawn_ = false;
     glm::vec2 renderScale_{1.0f};

@@ -11,24 +11,45 @@ std::vector<Renderer*>& Registry() {
     static std::vector<Renderer*> list;
     return list;
 }
+int enabledRenderers = 0;
 }  // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : handle_(CullIndex::Get().Add(this)) {
     Registry().push_back(this);
 }
 
 Renderer::Renderer(const Renderer& other)
-    : Component(other), sortingOrder(other.sortingOrder), materials_(other.materials_), block_(other.block_) {
+    : Component(other),
+      sortingOrder(other.sortingOrder),
+      materials_(other.materials_),
+      block_(other.block_),
+      handle_(CullIndex::Get().Add(this)) {
     // A clone shares the original's materials until it asks for its own.
     Registry().push_back(this);
 }
 
 Renderer::~Renderer() {
+    if (counted_) enabledRenderers--;
+    CullIndex::Get().Remove(handle_);
     std::erase(Registry(), this);
 }
 
 const std::vector<Renderer*>& Renderer::All() {
     return Registry();
+}
+
+int Renderer::EnabledCount() {
+    return enabledRenderers;
+}
+
+void Renderer::OnEnable() {
+    if (!counted_) enabledRenderers++;
+    counted_ = true;
+}
+
+void Renderer::OnDisable() {
+    if (counted_) enabledRenderers--;
+    counted_ = false;
 }
 
 bool Renderer::AnyVisibleIn(const GameObject* root) {

@@ -7,6 +7,7 @@
 #include "platform/event.h"
 #include "platform/math/bounds.h"
 #include "platform/object/component.h"
+#include "platform/render/cull_index.h"
 #include "platform/render/draw_item.h"
 #include "platform/render/material.h"
 
@@ -57,6 +58,12 @@ class Renderer : public Component {
 
     // World-space box used for culling.
     virtual Bounds bounds() const = 0;
+    // True when bounds() changes only with what boundsVersion() follows, so that culling may keep
+    // the box and file a still renderer in its grid. Renderers that rebuild their shape every frame
+    // leave it false and are asked for bounds() every frame.
+    virtual bool CachesBounds() const { return false; }
+    // Moves on whenever bounds() may have changed; asked once a frame when CachesBounds().
+    virtual std::uint64_t boundsVersion() const { return 0; }
     // Appends this renderer's draws for one camera; called only when it passed culling.
     virtual void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) = 0;
 
@@ -65,6 +72,11 @@ class Renderer : public Component {
 
     // Every renderer that exists, enabled or not.
     static const std::vector<Renderer*>& All();
+    // Renderers between their OnEnable and OnDisable, kept as they come and go so that counting
+    // them costs nothing a frame. Renderers that override those hooks call these.
+    static int EnabledCount();
+    void OnEnable() override;
+    void OnDisable() override;
 
   protected:
     // The material for sub-mesh i; sub-meshes past the material list are not drawn.
@@ -94,6 +106,8 @@ class Renderer : public Component {
     MaterialPropertyBlock block_;
     bool visible_ = false;
     bool drawnThisFrame_ = false;
+    RendererHandle handle_;
+    bool counted_ = false;  // in EnabledCount()
 };
 
 }  // namespace engine
