@@ -142,6 +142,31 @@ TEST_F(BatchingTest, CopiesMergeUnlessSomethingBeyondTheirInstanceValuesDiffers)
     }
 }
 
+// Copies that differ in winding or picture, interleaved by distance, still gather into one run each.
+TEST_F(BatchingTest, InterleavedMirroredAndTexturedCopiesGatherIntoOneCallEach) {
+    auto mesh = CreateBoxMesh();
+    auto mat = Flat({1, 1, 1, 1}, "Lit");
+    for (int i = 0; i < 6; ++i) {
+        MeshRenderer* r = MakeBox({0, 0, 10.0f + 2.0f * static_cast<float>(i)}, mat);
+        r->SetMesh(mesh);
+        if (i % 2) r->transform()->SetLocalScale({-1, 1, 1});
+    }
+    EXPECT_EQ(Frame().size(), 2u);
+
+    auto sheet = Texture::Create(Image(2, 2));
+    auto other = Texture::Create(Image(2, 2));
+    auto cutout = Flat({1, 1, 1, 1}, "Sprite");
+    cutout->SetBlend(BlendMode::Opaque);
+    for (int i = 0; i < 6; ++i) {
+        auto* go = GameObject::Create("Figure");
+        go->transform()->SetPosition({0, 0, 9.0f + 2.0f * static_cast<float>(i)});
+        auto* s = go->AddComponent<SpriteRenderer>();
+        s->SetSharedMaterial(cutout);
+        s->sprite = i % 2 ? sheet : other;
+    }
+    EXPECT_EQ(Frame().size(), 4u);
+}
+
 TEST_F(BatchingTest, EachInstanceCarriesItsOwnValuesInDrawingOrder) {
     ShaderSource src;
     src.vertex = ShaderLibrary::Find("Lit")->vertex;
