@@ -121,6 +121,16 @@ void main() {
 }
 )";
 
+// Cut-out sprites (figures, foliage): drawn opaque, writing depth, so they need no back-to-front
+// order and copies batch like any opaque mesh; the picture's edge is where alpha crosses one half.
+constexpr const char* kSpriteCutoutFragment = TAXI_WORLD_FRAGMENT_HEAD R"(
+void main() {
+    vec4 base = _Color * v_color * mainTex(v_uv);
+    if (base.a < 0.5) discard;
+    fragColor = vec4(applyFog(base.rgb, v_world), 1.0);
+}
+)";
+
 // Particles are soft discs unless a texture gives them another shape.
 constexpr const char* kParticleFragment = TAXI_WORLD_FRAGMENT_HEAD R"(
 void main() {
@@ -296,6 +306,8 @@ struct Library {
         Add("Unlit", world(kWorldVertex, kUnlitFragment, BlendMode::Opaque, false, true, {"_Color"}));
         Add("Sprite",
             world(spriteVertex, kSpriteFragment, BlendMode::Alpha, true, true, {"_Color", "_MainTex_ST"}));
+        Add("Sprite/Cutout", world(spriteVertex, kSpriteCutoutFragment, BlendMode::Opaque, true, true,
+                                   {"_Color", "_MainTex_ST"}));
         Add("Line", world(kWorldVertex, kSpriteFragment, BlendMode::Alpha, true, false, {}));
         Add("Particle", world(kWorldVertex, kParticleFragment, BlendMode::Alpha, true, false, {}));
         Add("Effect/Vignette", pass(kFullScreenVertex, kVignetteFragment, true));

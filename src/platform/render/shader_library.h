@@ -1,8 +1,8 @@
 #pragma once
-// Shaders by name. The built-in ones ("Lit", "Unlit", "Sprite", "Line", "Particle", "Effect/Vignette",
-// "Effect/Tint", "Sky/Gradient") are always there; content can add its own GLSL ES 3.00 pair under a
-// new name. A sky (RenderSettings::skybox) may take the vertex stage of "Sky/Gradient", which hands
-// its fragments the world direction they look in as `in vec3 v_ray`.
+// Shaders by name. The built-in ones ("Lit", "Unlit", "Sprite", "Sprite/Cutout", "Line", "Particle",
+// "Effect/Vignette", "Effect/Tint", "Sky/Gradient") are always there; content can add its own GLSL ES 3.00
+// pair under a new name. A sky (RenderSettings::skybox) may take the vertex stage of "Sky/Gradient", which
+// hands its fragments the world direction they look in as `in vec3 v_ray`.
 //
 // A shader reads any material property through a uniform of the same name: vec4 for colours and
 // vectors, float for floats, mat4 for matrices, sampler2D for textures plus "<name>_ST" (scale xy,
@@ -39,8 +39,8 @@ struct ShaderSource {
     //     #else
     //     uniform vec4 _PrimaryColor;
     //     #endif
-    // "Lit" and "Unlit" carry "_Color"; "Sprite" carries "_Color" and "_MainTex_ST" (its vertex
-    // stage applies the latter to the uv).
+    // "Lit" and "Unlit" carry "_Color"; "Sprite" and "Sprite/Cutout" (opaque, depth-writing, clear
+    // below half alpha) carry "_Color" and "_MainTex_ST" (their vertex stage applies the latter to the uv).
     bool instancing = false;
     // Up to four vector or colour properties; a property block that holds nothing else does not
     // keep its renderer out of a batch. Each instance's value is its block's, else the material's,

@@ -257,6 +257,51 @@ TEST_F(BatchingTest, SpritesFromOneAtlasBatchAndKeepBackToFrontOrderAroundOtherG
     EXPECT_EQ(Frame().size(), 5u);
 }
 
+// A crowd cut from one atlas with the built-in cut-out sprite material sorts like opaque meshes, so
+// glass and sprites of other pictures standing between them in depth no longer part them.
+TEST_F(BatchingTest, CutOutFiguresFromOneAtlasDrawInOneCallWhateverStandsBetweenThem) {
+    const std::vector<Image> pictures{Image(4, 8, {255, 0, 0, 255}), Image(4, 8, {0, 0, 255, 255}),
+                                      Image(4, 8, {0, 255, 0, 255})};
+    auto atlas = PackSpriteAtlas(pictures, "crowd");
+    ASSERT_TRUE(atlas);
+    auto look = Material::Create("Sprite/Cutout", "figure");
+    ASSERT_EQ(look->shader(), "Sprite/Cutout");
+    EXPECT_EQ(look->blend(), BlendMode::Opaque);
+    EXPECT_TRUE(look->twoSided);
+    auto glass = Flat({1, 1, 1, 0.5f});
+    glass->SetBlend(BlendMode::Alpha);
+    auto other = Texture::Create(pictures[0]);
+    for (int i = 0; i < 30; ++i) {
+        auto* go = GameObject::Create("figure");
+        go->transform()->SetPosition(
+            {0.1f * static_cast<float>(i % 5), 0, 10.0f + 0.5f * static_cast<float>(i)});
+        go->transform()->SetEulerAngles({0, 37.0f * static_cast<float>(i), 0});
+        auto* s = go->AddComponent<SpriteRenderer>();
+        s->SetSharedMaterial(look);
+        s->sprite = atlas->texture;
+        s->rect = atlas->rects[static_cast<std::size_t>(i) % pictures.size()];
+        s->size = {0.5f, 1.7f};
+        if (i % 6 == 3) {
+            MakeBox({0, 0, 10.25f + 0.5f * static_cast<float>(i)}, glass, glm::vec3(0.1f), "glass");
+            auto* loose = GameObject::Create("poster");
+            loose->transform()->SetPosition({0, 0, 10.3f + 0.5f * static_cast<float>(i)});
+            loose->AddComponent<SpriteRenderer>()->sprite = other;
+        }
+    }
+    const auto& calls = Frame();
+    std::size_t figureCalls = 0, figuresDrawn = 0;
+    for (const Call& c : calls)
+        if (c.material == look.get()) {
+            figureCalls++;
+            figuresDrawn += c.instances.size();
+            EXPECT_EQ(c.mainTexture, atlas->texture.get());
+        }
+    EXPECT_EQ(figureCalls, 1u);
+    EXPECT_EQ(figuresDrawn, 30u);
+    // The glass and the other posters still alternate back to front: one call each.
+    EXPECT_EQ(calls.size(), 1u + 5u + 5u);
+}
+
 TEST(SpriteAtlasTest, PacksEachPictureWholeWithItsEdgesRepeatedAround) {
     std::vector<Image> pictures;
     for (int i = 0; i < 7; ++i) {
