@@ -28,10 +28,35 @@ std::shared_ptr<const Mesh> SpriteRenderer::UnitQuad() {
     return quad;
 }
 
+void SpriteRenderer::RefreshBounds() const {
+    const Transform* t = transform();
+    const std::uint64_t tv = t ? t->version() : 0;
+    const glm::ivec2 pixels = sprite ? glm::ivec2(sprite->width(), sprite->height()) : glm::ivec2(0);
+    BoundsCache& c = cache_;
+    if (c.version != 0 && t == c.transform && tv == c.transformVersion && sprite.get() == c.sprite &&
+        pixels == c.spritePixels && rect == c.rect && size == c.size && pixelsPerUnit == c.pixelsPerUnit)
+        return;
+    c.transform = t;
+    c.transformVersion = tv;
+    c.sprite = sprite.get();
+    c.spritePixels = pixels;
+    c.rect = rect;
+    c.size = size;
+    c.pixelsPerUnit = pixelsPerUnit;
+    const glm::vec2 s = localSize();
+    const Bounds local(glm::vec3(0.0f), glm::vec3(s.x, s.y, 0.0f));
+    c.world = t ? local.Transformed(t->localToWorldMatrix()) : local;
+    c.version++;
+}
+
 Bounds SpriteRenderer::bounds() const {
-    const glm::vec2 h = localSize() * 0.5f;
-    Bounds local(glm::vec3(0.0f), glm::vec3(h.x * 2.0f, h.y * 2.0f, 0.0f));
-    return transform() ? local.Transformed(transform()->localToWorldMatrix()) : local;
+    RefreshBounds();
+    return cache_.world;
+}
+
+std::uint64_t SpriteRenderer::boundsVersion() const {
+    RefreshBounds();
+    return cache_.version;
 }
 
 void SpriteRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& out) {

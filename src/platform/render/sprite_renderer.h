@@ -30,13 +30,36 @@ class SpriteRenderer : public ClonableComponent<SpriteRenderer, Renderer> {
     // pixelsPerUnit, else 1 x 1.
     glm::vec2 localSize() const;
 
+    // Worked out again only when the transform, the picture (which, its size), rect, size or
+    // pixelsPerUnit changed, so that a still sprite is filed in the culling grid like a mesh.
     Bounds bounds() const override;
+    bool CachesBounds() const override { return true; }
+    std::uint64_t boundsVersion() const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
 
     // The quad all sprites share: 1 x 1 in x-y, uv 0..1, white.
     static std::shared_ptr<const Mesh> UnitQuad();
 
   private:
+    void RefreshBounds() const;
+
+    // What the world box was worked out from. A copy starts empty and works out its own.
+    struct BoundsCache {
+        const Transform* transform = nullptr;
+        std::uint64_t transformVersion = 0;
+        const Texture* sprite = nullptr;  // compared only, never followed
+        glm::ivec2 spritePixels{0};
+        glm::vec4 rect{0.0f};
+        glm::vec2 size{0.0f};
+        float pixelsPerUnit = 0.0f;
+        Bounds world;
+        std::uint64_t version = 0;  // 0 until first worked out
+        BoundsCache() = default;
+        BoundsCache(const BoundsCache&) {}
+        BoundsCache& operator=(const BoundsCache&) { return *this; }
+    };
+    mutable BoundsCache cache_;
+
     // What the draw reads over the material: the renderer's own block (if any) plus this sprite's
     // colour and texture rectangle; rebuilt only when one of them changes.
     MaterialProperties drawProps_;

@@ -10,6 +10,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_test_scene.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/screen.h"
 #include "support/engine_fixture.h"
 
@@ -155,6 +156,73 @@ TEST_F(CullingTest, StillRenderersGoToTheGridAndMovingOnesLeaveIt) {
     Object::DestroyImmediate(car->gameObject());
     EXPECT_EQ(CullIndex::Get().counts().grid, before.grid);
     Frames(1);
+}
+
+// Still sprites are filed in the grid like meshes; one that moves, resizes or changes its picture or
+// rect is seen where it is now, frame by frame, as a test of its quad from scratch would see it.
+TEST_F(CullingTest, SpritesCullLikeABruteForceTestAndStillOnesSitInTheGrid) {
+    Camera* cam = MakeCamera({0, 2, -20});
+    cam->farClipPlane = 200.0f;
+    std::mt19937 rng(77);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto small = Texture::Create(Image(8, 16)), big = Texture::Create(Image(400, 800));
+    const CullIndex::Counts before = CullIndex::Get().counts();
+    std::vector<SpriteRenderer*> sprites;
+    for (int i = 0; i < 300; ++i) {
+        auto* go = GameObject::Create("figure");
+        go->transform()->SetPosition({uniform(-120, 120), uniform(0, 3), uniform(-60, 180)});
+        go->transform()->SetEulerAngles({0, uniform(0, 360), 0});
+        auto* s = go->AddComponent<SpriteRenderer>();
+        s->sprite = i % 2 ? small : big;
+        if (i % 3 == 0) s->size = {0.5f, 1.7f};
+        sprites.push_back(s);
+    }
+    auto seen = [&](const SpriteRenderer& s) {
+        const float far = QualitySettings::FarClip(cam->farClipPlane);
+        const Frustum f = Frustum::FromMatrix(cam->projectionMatrix(far) * cam->worldToCameraMatrix());
+        const glm::vec2 size = s.localSize();
+        const Bounds b =
+            Bounds(glm::vec3(0.0f), glm::vec3(size, 0.0f)).Transformed(s.transform()->localToWorldMatrix());
+        const float reach = QualitySettings::CullDistance(0, cam->farClipPlane);
+        return f.Intersects(b) && b.SqrDistance(cam->transform()->position()) <= reach * reach;
+    };
+    for (int frame = 0; frame < 120; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        cam->transform()->SetEulerAngles({uniform(-5, 15), uniform(-60, 60), 0});
+        for (int k = 0; k < 4; ++k) {
+            SpriteRenderer* s =
+                sprites[std::uniform_int_distribution<std::size_t>(0, sprites.size() - 1)(rng)];
+            switch (rng() % 5) {
+                case 0:
+                    s->transform()->SetPosition({uniform(-120, 120), uniform(0, 3), uniform(-60, 180)});
+                    break;
+                case 1:
+                    s->size =
+                        rng() % 2 ? glm::vec2(0.0f) : glm::vec2(uniform(0.2f, 30.0f), uniform(0.2f, 30.0f));
+                    break;
+                case 2:
+                    s->rect = {0.0f, 0.0f, uniform(0.05f, 1.0f), uniform(0.05f, 1.0f)};
+                    break;
+                case 3:
+                    s->sprite = s->sprite == small ? big : small;
+                    break;
+                default:
+                    s->pixelsPerUnit = uniform(5.0f, 200.0f);
+                    break;
+            }
+        }
+        Frames(1);
+        for (std::size_t i = 0; i < sprites.size(); ++i)
+            ASSERT_EQ(sprites[i]->isVisible(), seen(*sprites[i])) << i;
+    }
+    Frames(CullIndex::kStillFrames + 1);
+    const CullIndex::Counts n = CullIndex::Get().counts();
+    EXPECT_EQ(n.loose, before.loose);
+    EXPECT_GE(n.grid - before.grid, 250) << "still sprites are filed in the grid";
+    int visible = 0;
+    for (SpriteRenderer* s : sprites) visible += s->isVisible();
+    EXPECT_GT(visible, 0);
+    EXPECT_LT(visible, static_cast<int>(sprites.size()));
 }
 
 // Destroys the object it sits on as soon as it is seen.
