@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,10 +16,13 @@
 #include "content/cars/car_builder.h"
 #include "content/cars/car_spec.h"
 #include "content/city/CityLayout.h"
+#include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/render/image.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite_atlas.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
 
@@ -62,7 +67,7 @@ bool InAnIntersection(const content::CityLayout& plan, glm::vec2 p, float margin
 }
 
 // A standing figure, 32 x 64 pixels: head, coat and legs on a clear ground.
-std::shared_ptr<engine::Texture> FigurePicture(glm::u8vec4 coat, glm::u8vec4 trousers) {
+engine::Image FigurePicture(glm::u8vec4 coat, glm::u8vec4 trousers) {
     engine::Image image(32, 64);
     const glm::u8vec4 skin{214, 170, 130, 255}, hair{40, 30, 24, 255};
     for (int y = 0; y < 64; ++y)
@@ -77,7 +82,7 @@ std::shared_ptr<engine::Texture> FigurePicture(glm::u8vec4 coat, glm::u8vec4 tro
                 image.Set(x, y, trousers);
             }
         }
-    return engine::Texture::Create(std::move(image), "BenchFigure");
+    return image;
 }
 
 }  // namespace
@@ -110,11 +115,23 @@ CrowdPlaced PlaceBenchCrowd(const content::CityLayout& plan, int cars, int figur
         ++placed.cars;
     }
 
-    const std::array<std::shared_ptr<engine::Texture>, 4> pictures{
-        FigurePicture({150, 40, 36, 255}, {40, 40, 60, 255}),
-        FigurePicture({50, 80, 130, 255}, {70, 60, 50, 255}),
-        FigurePicture({200, 180, 140, 255}, {30, 30, 30, 255}),
-        FigurePicture({60, 110, 70, 255}, {90, 80, 70, 255})};
+    // Every figure is cut from one atlas with one cut-out material: opaque and depth-writing, so
+    // they sort by material like meshes and the whole crowd draws in a call or two, whatever
+    // stands between them.
+    const std::array<engine::Image, 4> pictures{FigurePicture({150, 40, 36, 255}, {40, 40, 60, 255}),
+                                                FigurePicture({50, 80, 130, 255}, {70, 60, 50, 255}),
+                                                FigurePicture({200, 180, 140, 255}, {30, 30, 30, 255}),
+                                                FigurePicture({60, 110, 70, 255}, {90, 80, 70, 255})};
+    std::string error;
+    const std::optional<engine::SpriteAtlas> atlas =
+        engine::PackSpriteAtlas(pictures, "BenchFigures", &error);
+    if (!atlas) {
+        engine::Log::Error("[App] bench crowd: the figures' atlas failed: ", error);
+        return placed;
+    }
+    const std::shared_ptr<engine::Material> figureLook =
+        engine::Material::Create("Sprite/Cutout", "BenchFigure");
+    figureLook->SetColor(engine::Color(1.0f));
     std::uniform_int_distribution<std::size_t> pickPicture(0, pictures.size() - 1);
     std::uniform_real_distribution<float> turn(0.0f, 360.0f);
     for (const Spot& spot : figureSpots) {
@@ -123,7 +140,9 @@ CrowdPlaced PlaceBenchCrowd(const content::CityLayout& plan, int cars, int figur
         figure->transform()->SetPosition({spot.at.x, 0.85f, spot.at.y});
         figure->transform()->SetEulerAngles({0.0f, turn(random), 0.0f});
         auto* sprite = figure->AddComponent<engine::SpriteRenderer>();
-        sprite->sprite = pictures[pickPicture(random)];
+        sprite->SetSharedMaterial(figureLook);
+        sprite->sprite = atlas->texture;
+        sprite->rect = atlas->rects[pickPicture(random)];
         sprite->size = {0.55f, 1.7f};
         ++placed.figures;
     }
