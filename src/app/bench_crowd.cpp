@@ -107,7 +107,7 @@ CrowdPlaced PlaceBenchCrowd(const content::CityLayout& plan, int cars, int figur
     for (const Spot& spot : carSpots) {
         if (placed.cars >= cars) break;
         const content::CarSpec& spec = specs[pick(random)];
-        engine::GameObject* car = content::CarBuilder::Build(spec, root->transform());
+        engine::GameObject* car = content::CarBuilder::BuildIntact(spec, root->transform());
         car->transform()->SetPosition({spot.at.x, 0.0f, spot.at.y});
         car->transform()->SetEulerAngles({0.0f, spot.yaw, 0.0f});
         content::CarBuilder::Paint(car, specs[pick(random)].factory);

@@ -475,6 +475,51 @@ engine::MeshRenderer* Show(engine::GameObject* go, const CarMesh& m) {
     return r;
 }
 
+// The shell and the parts (moved to their places) in one mesh: a part's sub-mesh joins the shell's
+// sub-mesh of the same material, or becomes a sub-mesh of its own.
+CarMesh MergeIntact(const CarMesh& body, const std::array<CarMesh, 6>& parts,
+                    const std::array<glm::vec3, 6>& positions, const std::string& name) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = name;
+    CarMesh out{mesh, {}, body.slots};
+    std::vector<std::vector<std::uint32_t>> triangles;
+    auto add = [&](const CarMesh& part, glm::vec3 offset) {
+        const engine::Mesh& src = *part.mesh;
+        const auto base = static_cast<std::uint32_t>(mesh->vertices.size());
+        for (const glm::vec3& v : src.vertices) mesh->vertices.push_back(v + offset);
+        mesh->normals.insert(mesh->normals.end(), src.normals.begin(), src.normals.end());
+        mesh->uv.insert(mesh->uv.end(), src.uv.begin(), src.uv.end());
+        mesh->colors.insert(mesh->colors.end(), src.colors.begin(), src.colors.end());
+        for (int s = 0; s < src.SubMeshCount() && static_cast<std::size_t>(s) < part.materials.size(); ++s) {
+            const auto& mat = part.materials[static_cast<std::size_t>(s)];
+            auto at = std::find(out.materials.begin(), out.materials.end(), mat);
+            if (at == out.materials.end()) {
+                out.materials.push_back(mat);
+                triangles.emplace_back();
+                at = out.materials.end() - 1;
+            }
+            auto& dst = triangles[static_cast<std::size_t>(at - out.materials.begin())];
+            for (std::uint32_t i : src.GetTriangles(s)) dst.push_back(base + i);
+        }
+        for (CarPaintSlot slot : part.slots)
+            if (std::find(out.slots.begin(), out.slots.end(), slot) == out.slots.end())
+                out.slots.push_back(slot);
+    };
+    add(body, glm::vec3(0.0f));
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].mesh) add(parts[i], positions[i]);
+    // Every list as long as the vertices, or empty, as a mesh expects.
+    const std::size_t n = mesh->vertices.size();
+    if (mesh->normals.size() != n) mesh->normals.clear();
+    if (mesh->uv.size() != n) mesh->uv.clear();
+    if (mesh->colors.size() != n) mesh->colors.clear();
+    mesh->SetSubMeshCount(static_cast<int>(triangles.size()));
+    for (std::size_t s = 0; s < triangles.size(); ++s)
+        mesh->SetTriangles(std::move(triangles[s]), static_cast<int>(s), s + 1 == triangles.size());
+    std::sort(out.slots.begin(), out.slots.end());
+    return out;
+}
+
 }  // namespace
 
 std::size_t CarMeshSet::TriangleCount() const {
@@ -505,6 +550,7 @@ CarMeshSet CarBuilder::BuildMeshes(const CarSpec& car) {
     out.parts[5] = Mirror(sh, -1.0f, origin[5]);
     for (std::size_t i = 0; i < origin.size(); ++i) out.partPositions[i] = Turn(origin[i]);
 
+    out.intact = MergeIntact(out.body, out.parts, out.partPositions, std::string(car.name) + " intact");
     out.wheel = Wheel(car);
     const float x = sh.WheelX(), y = car.wheelRadius;
     // FL, FR, RL, RR in template space: front at -z, left at -x.
@@ -525,17 +571,19 @@ const CarMeshSet& CarBuilder::MeshesFor(const CarSpec& car) {
     return it->second;
 }
 
-engine::GameObject* CarBuilder::Build(const CarSpec& car, engine::Transform* parent) {
+namespace {
+// The car's tree; `whole` draws the shell with its parts on and leaves the part objects out.
+engine::GameObject* BuildTree(const CarSpec& car, engine::Transform* parent, bool whole) {
     using engine::GameObject;
-    const CarMeshSet& m = MeshesFor(car);
+    const CarMeshSet& m = CarBuilder::MeshesFor(car);
     GameObject* root = GameObject::Create(car.name, parent);
     GameObject* bodyNode = GameObject::Create(CarPartNames::kBody, root->transform());
     auto* collider = bodyNode->AddComponent<engine::BoxCollider>();
     collider->SetCenter(m.colliderCenter);
     collider->SetSize(m.colliderSize);
     GameObject* visual = GameObject::Create(CarPartNames::kBodyVisual, bodyNode->transform());
-    Show(visual, m.body);
-    for (std::size_t i = 0; i < m.parts.size(); ++i) {
+    Show(visual, whole ? m.intact : m.body);
+    for (std::size_t i = 0; i < m.parts.size() && !whole; ++i) {
         GameObject* part = GameObject::Create(CarPartNames::kDetachable[i], visual->transform());
         part->transform()->SetLocalPosition(m.partPositions[i]);
         Show(part, m.parts[i]);
@@ -550,8 +598,17 @@ engine::GameObject* CarBuilder::Build(const CarSpec& car, engine::Transform* par
     GameObject::Create(CarPartNames::kHoodSmoke, root->transform())
         ->transform()
         ->SetLocalPosition(m.hoodSmoke);
-    Paint(root, car.factory);
+    CarBuilder::Paint(root, car.factory);
     return root;
+}
+}  // namespace
+
+engine::GameObject* CarBuilder::Build(const CarSpec& car, engine::Transform* parent) {
+    return BuildTree(car, parent, false);
+}
+
+engine::GameObject* CarBuilder::BuildIntact(const CarSpec& car, engine::Transform* parent) {
+    return BuildTree(car, parent, true);
 }
 
 void CarBuilder::Paint(engine::GameObject* root, const CarColors& colors) {

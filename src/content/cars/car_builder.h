@@ -37,6 +37,8 @@ struct CarMeshSet {
     CarMesh body;
     std::array<CarMesh, 6> parts;  // in CarPartNames::kDetachable order
     std::array<glm::vec3, 6> partPositions{};
+    // The shell with every detachable part in its place, for cars that never lose one.
+    CarMesh intact;
     CarMesh wheel;
     std::array<glm::vec3, 4> wheelPositions{};  // in CarPartNames::kWheelSides order
     glm::vec3 hoodSmoke{0.0f};
@@ -53,6 +55,9 @@ class CarBuilder {
     static const CarMeshSet& MeshesFor(const CarSpec& car);
     // A new car tree painted in the car's factory colours.
     static engine::GameObject* Build(const CarSpec& car, engine::Transform* parent = nullptr);
+    // The same tree without the detachable parts, the shell drawn whole: a parked or computer car,
+    // which never loses a part, is then two draws per model however many share the street.
+    static engine::GameObject* BuildIntact(const CarSpec& car, engine::Transform* parent = nullptr);
     // Gives every painted renderer under `root` one property block with these colours.
     static void Paint(engine::GameObject* root, const CarColors& colors);
 };

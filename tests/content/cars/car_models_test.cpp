@@ -412,4 +412,49 @@ TEST_F(CarModelsTest, LineupSceneShowsAllTwelveInEightDrawsACar) {
     RenderSettings::Reset();
 }
 
+// A car that never loses a part is its whole shell and four wheels: the same triangles in the same
+// places, and three copies of every model in other paint still draw in two calls a model.
+TEST_F(CarModelsTest, IntactCarsKeepEveryTriangleAndDrawInTwoCallsAModel) {
+    auto device = RenderDevice::CreateNull();
+    engine.AddSystem(&device->system());
+    auto* cam = GameObject::Create("Camera");
+    cam->transform()->SetPosition({0.0f, 40.0f, -60.0f});
+    cam->transform()->LookAt(glm::vec3(0.0f, 0.0f, 10.0f));
+    cam->AddComponent<Camera>();
+    const auto& specs = content::CarSpecs();
+    int row = 0;
+    for (const CarSpec& s : specs) {
+        SCOPED_TRACE(s.name);
+        const content::CarMeshSet& m = CarBuilder::MeshesFor(s);
+        std::size_t parts = m.body.mesh->TriangleCount();
+        for (const content::CarMesh& p : m.parts) parts += p.mesh->TriangleCount();
+        EXPECT_EQ(m.intact.mesh->TriangleCount(), parts);
+        // The hood sits where the split car puts it.
+        GameObject* split = CarBuilder::Build(s);
+        GameObject* whole = CarBuilder::BuildIntact(s);
+        const Bounds a = TreeBounds(split), b = TreeBounds(whole);
+        EXPECT_NEAR(glm::distance(a.min(), b.min()), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::distance(a.max(), b.max()), 0.0f, 1e-4f);
+        for (const char* part : CarPartNames::kDetachable)
+            EXPECT_EQ(Child(Child(Child(whole, CarPartNames::kBody), CarPartNames::kBodyVisual), part),
+                      nullptr);
+        EXPECT_EQ(whole->GetComponentsInChildren<MeshRenderer>(true).size(), 5u);
+        Object::DestroyImmediate(split);
+        whole->transform()->SetPosition(
+            {-30.0f + 6.0f * static_cast<float>(row % 11), 0.0f, 10.0f * static_cast<float>(row / 11)});
+        for (int copy = 1; copy < 3; ++copy) {
+            GameObject* c = CarBuilder::BuildIntact(s);
+            CarBuilder::Paint(
+                c, specs[(static_cast<std::size_t>(row) + static_cast<std::size_t>(copy)) % specs.size()]
+                       .factory);
+            c->transform()->SetPosition(whole->transform()->position() + glm::vec3(0.0f, 0.0f, 3.0f * copy));
+        }
+        ++row;
+    }
+    Frames(2);
+    EXPECT_EQ(device->system().stats().drawCalls, 2 * static_cast<int>(specs.size()));
+    engine.RemoveSystem(&device->system());
+    RenderSettings::Reset();
+}
+
 }  // namespace
