@@ -160,7 +160,7 @@ void Engine::ObjectActivationChanged(GameObject* obj, bool nowActive) {
 }
 
 void Engine::RegisterUpdate(Component* c) {
-    if (c->state_.updateSlot >= 0) return;
+    if (c->state_.updateSlot >= 0 || !c->HasFrameHooks()) return;
     c->state_.updateSlot = static_cast<int>(updateList_.size());
     updateList_.push_back(c);
 }

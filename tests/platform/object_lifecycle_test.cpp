@@ -179,3 +179,52 @@ TEST_F(LifecycleTest, ComponentsAddedOrDestroyedDuringUpdateAreSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Calls {
+    int fixed = 0, update = 0, late = 0, start = 0;
+};
+
+class StartsOnly : public engine::ClonableComponent<StartsOnly> {
+  public:
+    Calls* calls = nullptr;
+    void Start() override { calls->start++; }
+};
+
+class LateOnly : public engine::ClonableComponent<LateOnly> {
+  public:
+    Calls* calls = nullptr;
+    void LateUpdate() override { calls->late++; }
+};
+
+// Derives from a class with no frame hooks without going through the clone template.
+class UpdatesBehindItsParent : public StartsOnly {
+  public:
+    void Update() override { calls->update++; }
+};
+
+class PlainFixed : public engine::Component {
+  public:
+    Calls* calls = nullptr;
+    void FixedUpdate() override { calls->fixed++; }
+};
+
+// The engine walks only components whose class has a frame hook, and still starts the others.
+TEST_F(LifecycleTest, OnlyComponentsWithFrameHooksAreWalkedEachFrame) {
+    Calls c;
+    const std::size_t before = engine.updatingComponentCount();
+    auto* go = GameObject::Create("Street");
+    for (int i = 0; i < 50; ++i) go->AddComponent<StartsOnly>()->calls = &c;
+    go->AddComponent<LateOnly>()->calls = &c;
+    go->AddComponent<UpdatesBehindItsParent>()->calls = &c;
+    go->AddComponent<PlainFixed>()->calls = &c;
+    engine.Frame(0.02f);
+    EXPECT_EQ(c.start, 51);
+    EXPECT_EQ(c.late, 1);
+    EXPECT_EQ(c.update, 1);
+    EXPECT_EQ(c.fixed, 1);
+    EXPECT_EQ(engine.updatingComponentCount() - before, 3u);
+}
+
+}  // namespace

@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,10 @@ class Component : public Object {
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}
+    // Whether this component's class overrides FixedUpdate, Update or LateUpdate: the engine walks only
+    // those that do each frame, so a city of renderers and colliders costs nothing there. A class it
+    // cannot see through says yes.
+    virtual bool HasFrameHooks() const { return true; }
 
     // Routines run until they end, are stopped, or this component's object is deactivated or destroyed.
     // Starting on an inactive object logs an error and does nothing, as the routine could never run.
@@ -123,6 +129,14 @@ class ClonableComponent : public Base {
     }
     std::pair<const void*, std::size_t> CloneFootprint() const override {
         return {static_cast<const Derived*>(this), sizeof(Derived)};
+    }
+    bool HasFrameHooks() const override {
+        // A subclass of Derived that skipped this template may override what Derived does not.
+        if (typeid(*this) != typeid(Derived)) return true;
+        using Hook = void (Component::*)();
+        return !(std::is_same_v<decltype(&Derived::FixedUpdate), Hook> &&
+                 std::is_same_v<decltype(&Derived::Update), Hook> &&
+                 std::is_same_v<decltype(&Derived::LateUpdate), Hook>);
     }
 };
 
