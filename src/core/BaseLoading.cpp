@@ -66,6 +66,7 @@ engine::Routine BaseLoading::Loading() {
 
     std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(kSceneToLoad);
     op->allowSceneActivation = false;
+    op->stepBudgetSeconds = kBuildBudgetSeconds;
     for (int pass = 0;; ++pass) {
         if (pass > 0) op->allowSceneActivation = true;
         if (op->isDone()) {

@@ -19,6 +19,9 @@ class BaseLoading : public engine::Component {
     static constexpr int kLowMemoryMb = 3000;
     static constexpr const char* kPlayCounterKey = "PlayCounter";
     static constexpr const char* kSceneToLoad = "Control";
+    // How much of a frame the city may take to build: quick steps share a frame, and the bar still
+    // draws at 60 frames a second.
+    static constexpr double kBuildBudgetSeconds = 0.012;
 
     std::vector<std::shared_ptr<const QualityProfile>> profiles;  // indexed by tier
     engine::Slider* loadingSlider = nullptr;

@@ -619,10 +619,17 @@ class LoaderTest : public coretest::StoreTest {
     engine::Text* memoryText = nullptr;
     GameObject* alert = nullptr;
     int controlSteps = 0;
+    double clock = 0.0;  // seconds, for the loader's build budget
 
     void SetUp() override {
+        // Each part takes longer than a frame's build budget, as the city's big steps do: one a frame.
+        engine::SceneManager::SetStepClock([this] { return clock; });
         engine::SceneManager::Register("Control", [this](engine::SceneBuilder& b) {
-            for (int i = 0; i < 4; ++i) b.Step("part", [this] { ++controlSteps; });
+            for (int i = 0; i < 4; ++i)
+                b.Step("part", [this] {
+                    ++controlSteps;
+                    clock += 0.02;
+                });
         });
         GameObject* go = GameObject::Create("Loader");
         loader = go->AddComponent<BaseLoading>();
@@ -643,6 +650,7 @@ class LoaderTest : public coretest::StoreTest {
         }
     }
     void TearDown() override {
+        engine::SceneManager::SetStepClock({});
         engine::DeviceInfo::SetSystemMemorySizeOverride(std::nullopt);
         engine::Application::SetTargetFrameRate(60);
         engine::QualitySettings::SetQualityLevel(engine::QualitySettings::kDefaultLevel);
@@ -714,6 +722,47 @@ TEST_F(LoaderTest, StepsApplyTheProfileThenLoadControlAsynchronously) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Control");
     EXPECT_FALSE(bar) << "the loader's scene is gone";
     EXPECT_FLOAT_EQ(last, 1.0f) << "progress drawn on the way";
+}
+
+// The city's steps range from a fraction of a millisecond to tens: the loader packs quick ones into a
+// frame and gives a slow one a frame of its own, in order, and the bar still moves.
+TEST_F(LoaderTest, QuickBuildStepsShareAFrameAndSlowOnesGetOneEach) {
+    engine::DeviceInfo::SetSystemMemorySizeOverride(8000);
+    double& now = clock;
+    engine::SceneManager::Register("Loading", [](engine::SceneBuilder&) {});
+    const auto profiles = loader->profiles;
+    struct Case {
+        std::vector<double> costsMs;
+        std::vector<int> frameOfStep;  // counted from the frame the load starts in
+    };
+    const std::vector<Case> cases = {
+        {{1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0}},
+        {{20, 20, 20}, {0, 1, 2}},
+        {{5, 5, 5, 30, 1, 12, 2}, {0, 0, 0, 1, 2, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.costsMs));
+        std::vector<std::pair<std::size_t, long long>> ran;  // step, frame
+        engine::SceneManager::Register("Control", [&](engine::SceneBuilder& b) {
+            for (std::size_t i = 0; i < c.costsMs.size(); ++i)
+                b.Step("part", [&, i] {
+                    ran.emplace_back(i, engine::Time::frameCount());
+                    now += c.costsMs[i] / 1000.0;
+                });
+        });
+        engine::SceneManager::LoadScene("Loading");
+        GameObject* go = GameObject::Create("Loader");
+        go->AddComponent<BaseLoading>()->profiles = profiles;
+        Frames(4);  // the four frames that set the profile up
+        const long long loadFrame = engine::Time::frameCount() + 1;
+        Frames(static_cast<int>(c.costsMs.size()) + 2);
+        ASSERT_EQ(ran.size(), c.costsMs.size());
+        for (std::size_t i = 0; i < ran.size(); ++i) {
+            EXPECT_EQ(ran[i].first, i) << "in order";
+            EXPECT_EQ(ran[i].second - loadFrame, c.frameOfStep[i]) << "step " << i;
+        }
+        EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Control");
+    }
 }
 
 TEST_F(LoaderTest, StoredTierWithoutAProfileStillLoadsTheGame) {

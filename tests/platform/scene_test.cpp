@@ -105,6 +105,10 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndHoldsActivation) {
         progress.push_back(op->progress());
     }
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    // Without a step budget: the builder in the first frame, then one of the four steps a frame, even
+    // quick ones.
+    EXPECT_FLOAT_EQ(progress[0], 0.0f);
+    EXPECT_FLOAT_EQ(progress[2], 0.45f);
     EXPECT_FLOAT_EQ(progress.back(), 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "One");

@@ -1,5 +1,7 @@
 #include "platform/object/scene_manager.h"
 
+#include <chrono>
+
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object/scene.h"
@@ -21,6 +23,15 @@ Scene* SceneManager::GetActiveScene() {
 
 Event<Scene&>& SceneManager::sceneLoaded() {
     return Engine::Current().sceneManager_.sceneLoaded_;
+}
+
+void SceneManager::SetStepClock(std::function<double()> clock) {
+    Engine::Current().sceneManager_.stepClock_ = std::move(clock);
+}
+
+double SceneManager::StepClockNow() const {
+    if (stepClock_) return stepClock_();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -105,12 +116,17 @@ void SceneManager::Tick(Engine& engine) {
         pending_.erase(pending_.begin());
         return;
     }
-    // One build step per frame keeps the loading screen alive.
+    // One build step per frame keeps the loading screen alive; with a budget, quick steps share a frame
+    // and a slow one still has a frame to itself.
+    const double budget = p.op->stepBudgetSeconds;
+    const double start = budget > 0.0 ? StepClockNow() : 0.0;
     if (!p.prepared) {
         Prepare(engine, p);
     } else {
         RunStep(engine, p);
     }
+    if (budget > 0.0)
+        while (p.nextStep < p.builder.steps_.size() && StepClockNow() - start < budget) RunStep(engine, p);
     const std::size_t total = p.builder.steps_.size();
     const bool built = p.nextStep >= total;
     p.op->progress_ = total == 0 ? 0.9f : 0.9f * static_cast<float>(p.nextStep) / static_cast<float>(total);

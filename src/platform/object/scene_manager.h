@@ -2,8 +2,9 @@
 // Scenes by name, built by registered builder functions (the content layer registers them).
 //
 // A builder adds steps; a synchronous load runs them all at once, an asynchronous one runs one step per
-// frame so the loading screen keeps drawing, reports progress up to 0.9, and waits for
-// allowSceneActivation before it replaces the current scene.
+// frame (or, given a step budget, as many as fit in that much of the frame) so the loading screen keeps
+// drawing, reports progress up to 0.9, and waits for allowSceneActivation before it replaces the
+// current scene.
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ class AsyncOperation {
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
+    // 0: one build step a frame. Otherwise further steps follow in the same frame while less than this
+    // many seconds of it have gone on building; a frame always runs at least one.
+    double stepBudgetSeconds = 0.0;
     Event<> completed;
     const std::string& sceneName() const { return sceneName_; }
 
@@ -62,6 +66,9 @@ class SceneManager {
     static Scene* GetActiveScene();
     // Raised after a scene has been activated (its objects awake).
     static Event<Scene&>& sceneLoaded();
+    // What a step budget is measured with, in seconds; the steady clock unless a test sets another
+    // (an empty function puts the steady clock back).
+    static void SetStepClock(std::function<double()> clock);
 
   private:
     friend class Engine;
@@ -80,7 +87,10 @@ class SceneManager {
     bool RunStep(Engine& engine, Pending& p);
     void Activate(Engine& engine, Pending& p);
 
+    double StepClockNow() const;
+
     std::map<std::string, BuildFn> builders_;
+    std::function<double()> stepClock_;
     std::vector<std::unique_ptr<Pending>> pending_;
     Event<Scene&> sceneLoaded_;
 };
