@@ -68,6 +68,9 @@ ButtonStyle MenuButtonStyle() {
 
 UIPanel* BuildSplash(GameObject* canvas) {
     auto* p = MakePanel<UIPanel>(canvas, "Splash");
+    // It follows the loading screen straight away: a fade-in would hold the first tap back a quarter
+    // of a second, a third of the wait from launch to a menu that answers.
+    p->fadeCanvasGroup = false;
     GameObject* go = p->gameObject();
     GameObject* sign = Rect(go, "TaxiSign", {1.0f, 1.0f}, {-40, -130}, {420, 130});
     RoundedImage(sign, palette::kGold);
