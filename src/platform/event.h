@@ -1,8 +1,11 @@
 #pragma once
-// Multicast events. Handlers run synchronously in the order they subscribed. A raise works on a
-// snapshot of the handler list, so handlers may subscribe or unsubscribe (themselves or others) while
-// it runs: handlers added during a raise first run on the next raise, and a handler removed during a
-// raise is not called later in that raise (its owner may be gone by then).
+// Multicast events. Handlers run synchronously in the order they subscribed. Handlers may subscribe
+// or unsubscribe (themselves or others), raise the event again, clear it or destroy it while a raise
+// runs: handlers added during a raise first run on the next raise, and a handler removed during a
+// raise is not called later in that raise (its owner may be gone by then). A raise allocates nothing:
+// while one runs, removed handlers are only marked, and the list is compacted when the outermost
+// raise ends.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,25 +72,40 @@ class Event {
             auto e = weakEntry.lock();
             if (!s || !e) return;
             e->alive = false;
-            std::erase(s->entries, e);
+            if (s->raising > 0)
+                s->dead = true;
+            else
+                std::erase(s->entries, e);
         });
         return EventHandle(entry->unsubscribe);
     }
 
     void Raise(Args... args) const {
-        // Copy the list: handlers may change it while we walk it.
-        auto snapshot = state_->entries;
-        for (auto& entry : snapshot) {
+        // Holds the list even if a handler destroys the event. Entries are not removed while a raise
+        // runs, so indices stay put; ones added during it sit past `n`.
+        std::shared_ptr<State> state = state_;
+        RaiseScope scope{*state};
+        const std::size_t n = state->entries.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Entry* entry = state->entries[i].get();
             if (entry->alive) entry->handler(args...);
         }
     }
     void operator()(Args... args) const { Raise(args...); }
 
-    std::size_t Count() const { return state_->entries.size(); }
-    bool Empty() const { return state_->entries.empty(); }
+    std::size_t Count() const {
+        const auto& entries = state_->entries;
+        if (!state_->dead) return entries.size();
+        return static_cast<std::size_t>(
+            std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e->alive; }));
+    }
+    bool Empty() const { return Count() == 0; }
     void Clear() {
         for (auto& e : state_->entries) e->alive = false;
-        state_->entries.clear();
+        if (state_->raising > 0)
+            state_->dead = true;
+        else
+            state_->entries.clear();
     }
 
   private:
@@ -98,6 +116,29 @@ class Event {
     };
     struct State {
         std::vector<std::shared_ptr<Entry>> entries;
+        int raising = 0;    // raises running, nested ones included
+        bool dead = false;  // entries marked removed during a raise, still in the list
+    };
+    // Ends a raise, also when a handler throws; the outermost one drops the removed entries.
+    struct RaiseScope {
+        State& state;
+        explicit RaiseScope(State& s) : state(s) { ++state.raising; }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+        ~RaiseScope() {
+            if (--state.raising > 0 || !state.dead) return;
+            state.dead = false;
+            // One at a time, and each destroyed only once it is out of the list: a handler's
+            // captures may unsubscribe others as they go.
+            auto& entries = state.entries;
+            for (;;) {
+                auto it =
+                    std::find_if(entries.begin(), entries.end(), [](const auto& e) { return !e->alive; });
+                if (it == entries.end()) break;
+                std::shared_ptr<Entry> gone = std::move(*it);
+                entries.erase(it);
+            }
+        }
     };
     std::shared_ptr<State> state_;
 };

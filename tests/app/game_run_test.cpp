@@ -60,9 +60,10 @@ TEST_F(GameRunTest, ReportKeepsLoadingFramesApartFromPlay) {
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_TRUE(j["allocations"]["per_frame"].is_null());  // the sanitizer's operator new counts nothing
 #else
+    // A steady menu frame allocates nothing: a system that starts allocating every frame fails here.
     ASSERT_TRUE(j["allocations"]["per_frame"].is_number()) << j["allocations"];
-    EXPECT_GT(j["allocations"]["per_frame"].get<double>(), 0.0);  // the menu's text alone allocates
-    EXPECT_GT(j["allocations"]["bytes_per_frame"].get<double>(), j["allocations"]["per_frame"].get<double>());
+    EXPECT_EQ(j["allocations"]["per_frame"].get<double>(), 0.0) << j["allocations"];
+    EXPECT_EQ(j["allocations"]["bytes_per_frame"].get<double>(), 0.0) << j["allocations"];
 #endif
 }
 

@@ -80,3 +80,66 @@ TEST(EventTest, AHandleUnsubscribesWhenItGoes) {
     EXPECT_EQ(calls, 1211);
     EXPECT_EQ(e.Count(), 2u);
 }
+
+// A raise walks the list in place: handlers that raise again, clear the event or destroy it must
+// neither skip nor repeat handlers, nor touch a handler that is gone.
+TEST(EventTest, HandlersMayRaiseAgainClearOrDestroyTheEvent) {
+    {
+        Event<int> e;
+        std::vector<int> calls;
+        EventHandle second;
+        e.Subscribe([&](int depth) {
+             calls.push_back(10 + depth);
+             if (depth == 0) e.Raise(1);  // nested: runs everyone once more, inside
+         }).Release();
+        second = e.Subscribe([&](int depth) {
+            calls.push_back(20 + depth);
+            if (depth == 1) second.Unsubscribe();  // removed in the nested raise: not called after it
+        });
+        e.Raise(0);
+        EXPECT_EQ(calls, (std::vector<int>{10, 11, 21}));
+        EXPECT_EQ(e.Count(), 1u);
+    }
+    {
+        Event<> e;
+        int calls = 0;
+        e.Subscribe([&] {
+             calls++;
+             e.Clear();
+             e.Subscribe([&] { calls += 100; }).Release();  // added after the clear: stays
+         }).Release();
+        e.Subscribe([&] { calls += 10; }).Release();
+        e.Raise();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(e.Count(), 1u);
+        e.Raise();
+        EXPECT_EQ(calls, 101);
+    }
+    {
+        auto e = std::make_unique<Event<>>();
+        int calls = 0;
+        e->Subscribe([&] {
+             calls++;
+             e.reset();  // the owner goes away in the middle of its own raise
+         }).Release();
+        e->Subscribe([&] { calls += 10; }).Release();
+        e->Raise();
+        EXPECT_EQ(calls, 11);
+        EXPECT_EQ(e, nullptr);
+    }
+    {
+        // A removed handler's captures go once the raise is over, and may end other subscriptions.
+        Event<> e;
+        int calls = 0;
+        auto other = std::make_shared<EventHandle>(e.Subscribe([&] { calls += 10; }));
+        EventHandle self;
+        self = e.Subscribe([&, keep = std::move(other)] {
+            calls++;
+            self.Unsubscribe();
+        });
+        e.Raise();
+        e.Raise();
+        EXPECT_EQ(calls, 11);
+        EXPECT_TRUE(e.Empty());
+    }
+}

@@ -65,11 +65,15 @@ void World::CollectEvents() {
     });
 
     // Diff against last step's pairs; stays carry their state over, only new pairs build it.
-    std::vector<PairState> next;
-    next.reserve(touching_.size() + 8);
-    std::vector<PairState> exits;
-    std::vector<Event> events;  // enters first, stays after, each in pair order
-    std::vector<Event> stays;
+    // Kept between steps so that a steady step allocates nothing.
+    std::vector<PairState>& next = nextScratch_;
+    std::vector<PairState>& exits = exitScratch_;
+    std::vector<Event>& events = eventScratch_;  // enters first, stays after, each in pair order
+    std::vector<Event>& stays = stayScratch_;
+    next.clear();
+    exits.clear();
+    events.clear();
+    stays.clear();
     auto less = [](std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
         return a1 != a2 ? a1 < a2 : b1 < b2;
     };
@@ -107,8 +111,10 @@ void World::CollectEvents() {
     while (p < touching_.size()) exits.push_back(std::move(touching_[p++]));
     const std::size_t enterCount = events.size();
     events.insert(events.end(), stays.begin(), stays.end());
-    touching_ = std::move(next);
+    touching_.swap(next);
+    next.clear();
     Deliver(exits, events, enterCount);
+    exits.clear();  // lets go of the references now, not a step later
 }
 
 namespace {

@@ -226,6 +226,8 @@ class World {
     std::vector<ColliderRec*> colliderScratch_;
     std::vector<PairState> touching_;  // sorted by (idA, idB)
     std::vector<Contact> contactScratch_;
+    std::vector<PairState> nextScratch_, exitScratch_;
+    std::vector<Event> eventScratch_, stayScratch_;
     std::vector<Ref<Component>> receivers_;
     Collision collisionScratch_;
     bool delivering_ = false;

@@ -31,7 +31,8 @@ Bounds LineRenderer::bounds() const {
 void LineRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& out) {
     const std::size_t n = positions_.size();
     if (n < 2) return;
-    std::vector<RibbonPoint> pts(n);
+    std::vector<RibbonPoint>& pts = ribbon_;
+    pts.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         pts[i] = {ToWorld(positions_[i]), (startWidth + (endWidth - startWidth) * t) * widthMultiplier,

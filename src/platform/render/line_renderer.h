@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/render/renderer.h"
+#include "platform/render/ribbon.h"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ class LineRenderer : public ClonableComponent<LineRenderer, Renderer> {
   private:
     glm::vec3 ToWorld(glm::vec3 p) const;
     std::vector<glm::vec3> positions_;
+    std::vector<RibbonPoint> ribbon_;  // kept between frames, like the strip
     ScratchMesh strip_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/ribbon.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -165,14 +166,8 @@ Bounds ParticleSystem::bounds() const {
 void ParticleSystem::CollectDraws(const CameraView& view, std::vector<DrawItem>& out) {
     if (particles_.empty()) return;
     Mesh& m = *quads_;
-    m.Clear();
-    const std::size_t n = particles_.size();
-    m.vertices.reserve(n * 4);
-    m.uv.reserve(n * 4);
-    m.colors.reserve(n * 4);
-    m.normals.reserve(n * 4);
-    std::vector<std::uint32_t> tris;
-    tris.reserve(n * 6);
+    // Rebuilt in place: the buffers keep their size from frame to frame.
+    std::vector<std::uint32_t>& tris = ClearForRebuild(m);
     for (const Particle& p : particles_) {
         const glm::vec3 r = view.right * (p.size * 0.5f), u = view.up * (p.size * 0.5f);
         Color c = p.color;
@@ -185,7 +180,7 @@ void ParticleSystem::CollectDraws(const CameraView& view, std::vector<DrawItem>&
         m.normals.insert(m.normals.end(), 4, -view.forward);
         tris.insert(tris.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
-    m.SetTriangles(std::move(tris), 0, false);
+    m.MarkModified();
     DrawItem d = MakeDraw(quads_.mesh, "Particle", view, bounds().center);
     d.dynamic = true;
     out.push_back(std::move(d));

@@ -162,8 +162,13 @@ void RenderSystem::DrawCamera(Camera& camera, std::vector<DrawItem>& items) {
         stats_.triangles += TrianglesOf(d) * static_cast<long long>(end - i);
         i = end;
     }
-    for (FullScreenEffect* fx : camera.gameObject()->GetComponents<FullScreenEffect>()) {
-        if (!QualitySettings::FullScreenEffects() || !fx->isActiveAndEnabled() || !fx->material) continue;
+    // Walked in place: GetComponents would build a list per camera per frame. Drawing an effect
+    // adds or removes no components.
+    for (const auto& c : camera.gameObject()->components()) {
+        auto* fx = dynamic_cast<FullScreenEffect*>(c.get());
+        // isActiveAndEnabled also skips one that is being destroyed.
+        if (!fx || !QualitySettings::FullScreenEffects() || !fx->isActiveAndEnabled() || !fx->material)
+            continue;
         backend_->DrawEffect(view, *fx->material);
         stats_.drawCalls++;
         stats_.triangles += 1;

@@ -4,13 +4,23 @@
 
 namespace engine {
 
+std::vector<std::uint32_t>& ClearForRebuild(Mesh& mesh) {
+    mesh.vertices.clear();
+    mesh.normals.clear();
+    mesh.uv.clear();
+    mesh.colors.clear();
+    mesh.submeshes.resize(1);
+    mesh.submeshes[0].clear();
+    mesh.bounds = Bounds();
+    mesh.MarkModified();
+    return mesh.submeshes[0];
+}
+
 void BuildRibbon(const std::vector<RibbonPoint>& points, glm::vec3 eye, bool loop, Mesh& out) {
-    out.Clear();
+    std::vector<std::uint32_t>& tris = ClearForRebuild(out);
     const std::size_t n = points.size();
     if (n < 2) return;
-    std::vector<std::uint32_t> tris;
     const std::size_t count = loop ? n + 1 : n;
-    out.vertices.reserve(count * 2);
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = k % n;
         const RibbonPoint& p = points[i];
@@ -42,7 +52,9 @@ void BuildRibbon(const std::vector<RibbonPoint>& points, glm::vec3 eye, bool loo
             tris.insert(tris.end(), {b - 2, b - 1, b, b - 1, b + 1, b});
         }
     }
-    out.SetTriangles(std::move(tris), 0);
+    // Every index is below the vertex count by construction.
+    out.MarkModified();
+    out.RecalculateBounds();
 }
 
 }  // namespace engine

@@ -22,10 +22,16 @@ void UnregisterOverlay(ScreenOverlay* overlay) {
 }
 
 void Overlays(std::vector<ScreenOverlay*>& out) {
-    out = List();
-    std::stable_sort(out.begin(), out.end(), [](ScreenOverlay* a, ScreenOverlay* b) {
-        return a->OverlayOrder() < b->OverlayOrder();
-    });
+    // Insertion sort: stable like std::stable_sort, but without its scratch buffer each frame (the
+    // list is a handful of overlays, nearly always in order already).
+    out.assign(List().begin(), List().end());
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        ScreenOverlay* o = out[i];
+        const int order = o->OverlayOrder();
+        std::size_t j = i;
+        for (; j > 0 && order < out[j - 1]->OverlayOrder(); --j) out[j] = out[j - 1];
+        out[j] = o;
+    }
 }
 
 }  // namespace engine

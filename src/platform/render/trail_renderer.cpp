@@ -42,7 +42,8 @@ void TrailRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& 
     const std::size_t n = points_.size();
     if (n < 2) return;
     const float life = std::max(time, 1e-6f);
-    std::vector<RibbonPoint> pts(n);
+    std::vector<RibbonPoint>& pts = ribbon_;
+    pts.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const float t = std::clamp(points_[i].age / life, 0.0f, 1.0f);  // 0 new .. 1 about to go
         pts[i] = {points_[i].position, (startWidth + (endWidth - startWidth) * t) * widthMultiplier,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/renderer.h"
+#include "platform/render/ribbon.h"
 
 namespace engine {
 
@@ -34,7 +35,8 @@ class TrailRenderer : public ClonableComponent<TrailRenderer, Renderer> {
         glm::vec3 position;
         float age;
     };
-    std::vector<Point> points_;  // oldest first
+    std::vector<Point> points_;        // oldest first
+    std::vector<RibbonPoint> ribbon_;  // kept between frames, like the strip
     ScratchMesh strip_;
 };
 
