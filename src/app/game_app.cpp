@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/input/input_system.h"
 #include "platform/log.h"
 #include "platform/object/scene.h"
+#include "platform/object/scene_manager.h"
 #include "platform/random.h"
 #include "platform/render/quality_settings.h"
 #include "platform/store/data_dir.h"
@@ -246,6 +248,13 @@ int RunGame(const Options& options) {
     int status = 0;
     {
         engine::Engine engine;
+        // Headless runs step fixed 1/60 s frames so that a seed repeats a run; the loader's time budget
+        // would undo that, fitting more or fewer city steps into a frame as the machine is busy. Such a
+        // run counts 4 ms a step instead. The start-up benchmark keeps the real clock it measures.
+        if (!windowed && !options.paced && options.bench != "startup") {
+            auto steps = std::make_shared<double>(0.0);
+            engine::SceneManager::SetStepClock([steps] { return *steps += 0.004; });
+        }
         StoreCommitSystem commit(*store);
         engine.AddSystem(&commit);
         engine.AddSystem(&device->system());
