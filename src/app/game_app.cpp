@@ -250,8 +250,8 @@ int RunGame(const Options& options) {
         engine::Engine engine;
         // Headless runs step fixed 1/60 s frames so that a seed repeats a run; the loader's time budget
         // would undo that, fitting more or fewer city steps into a frame as the machine is busy. Such a
-        // run counts 4 ms a step instead. The start-up benchmark keeps the real clock it measures.
-        if (!windowed && !options.paced && options.bench != "startup") {
+        // run counts 4 ms a step instead; a paced run, as a phone runs, keeps the real clock.
+        if (!windowed && !options.paced) {
             auto steps = std::make_shared<double>(0.0);
             engine::SceneManager::SetStepClock([steps] { return *steps += 0.004; });
         }
