@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <streambuf>
 
 namespace engine {
 
@@ -27,7 +28,62 @@ LogState& State() {
     return state;
 }
 
+// Appends everything written to it to a string that only ever grows.
+class StringSink : public std::streambuf {
+  public:
+    std::string text;
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+};
+
 }  // namespace
+
+struct Log::LineStream::Buffer {
+    StringSink sink;
+    std::ostream out{&sink};
+    bool inUse = false;
+
+    // A fresh line, formatted as a new std::ostringstream would format it.
+    void Start() {
+        sink.text.clear();
+        out.clear();
+        out.flags(std::ios_base::skipws | std::ios_base::dec);
+        out.precision(6);
+        out.width(0);
+        out.fill(' ');
+        inUse = true;
+    }
+};
+
+Log::LineStream::LineStream() {
+    thread_local Buffer shared;
+    own_ = shared.inUse;
+    buffer_ = own_ ? new Buffer : &shared;
+    buffer_->Start();
+}
+
+Log::LineStream::~LineStream() {
+    if (own_)
+        delete buffer_;
+    else
+        buffer_->inUse = false;
+}
+
+std::ostream& Log::LineStream::out() {
+    return buffer_->out;
+}
+
+std::string_view Log::LineStream::text() const {
+    return buffer_->sink.text;
+}
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {

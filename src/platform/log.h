@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <sstream>
+#include <ostream>
+#include <sstream>  // kept: files that stream into strings have long had it from here
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -21,15 +23,15 @@ class Log {
     // Each argument is streamed in turn, so callers can write Log::Info("[X] got ", n, " items").
     template <typename... Args>
     static void Info(const Args&... args) {
-        Write(LogLevel::Info, Concat(args...));
+        Emit(LogLevel::Info, args...);
     }
     template <typename... Args>
     static void Warning(const Args&... args) {
-        Write(LogLevel::Warning, Concat(args...));
+        Emit(LogLevel::Warning, args...);
     }
     template <typename... Args>
     static void Error(const Args&... args) {
-        Write(LogLevel::Error, Concat(args...));
+        Emit(LogLevel::Error, args...);
     }
 
     static void Write(LogLevel level, std::string_view text);
@@ -46,14 +48,32 @@ class Log {
     static bool EchoToStderr();
 
   private:
+    // The stream a line is formatted in: the thread's own, whose text keeps its capacity from line
+    // to line so that logging in a frame costs no allocation, or a fresh one while that is in use
+    // (a line logged from a sink or from inside an argument's operator<<).
+    class LineStream {
+      public:
+        LineStream();
+        ~LineStream();
+        LineStream(const LineStream&) = delete;
+        LineStream& operator=(const LineStream&) = delete;
+        std::ostream& out();
+        std::string_view text() const;
+
+      private:
+        struct Buffer;
+        Buffer* buffer_;
+        bool own_;
+    };
+
     template <typename... Args>
-    static std::string Concat(const Args&... args) {
+    static void Emit(LogLevel level, const Args&... args) {
         if constexpr (sizeof...(Args) == 1 && (std::is_convertible_v<Args, std::string_view> && ...)) {
-            return std::string(std::string_view(args...));
+            Write(level, std::string_view(args...));
         } else {
-            std::ostringstream out;
-            (out << ... << args);
-            return out.str();
+            LineStream line;
+            (line.out() << ... << args);
+            Write(level, line.text());
         }
     }
 };

@@ -76,7 +76,7 @@ float CarConsumablesSettings::GetConsumable(ConsumableType type) const {
 void CarConsumablesSettings::Save() const {
     for (int i = 0; i < kConsumableTypeCount; ++i) {
         auto type = static_cast<ConsumableType>(i);
-        PlayerSave::SetFloat(Key(type), GetConsumable(type));
+        PlayerSave::SetFloat(CachedKey(type), GetConsumable(type));
     }
 }
 
@@ -91,4 +91,15 @@ void CarConsumablesSettings::Load() {
 
 std::string CarConsumablesSettings::Key(ConsumableType type) const {
     return "Car_" + carName + "_" + std::string(ConsumableTypeName(type));
+}
+
+const std::string& CarConsumablesSettings::CachedKey(ConsumableType type) const {
+    // carName is public and may be changed after construction, so the cache follows it.
+    if (!keysBuilt_ || keysFor_ != carName) {
+        for (int i = 0; i < kConsumableTypeCount; ++i)
+            keys_[static_cast<std::size_t>(i)] = Key(static_cast<ConsumableType>(i));
+        keysFor_ = carName;
+        keysBuilt_ = true;
+    }
+    return keys_[static_cast<std::size_t>(type)];
 }

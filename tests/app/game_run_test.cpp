@@ -67,6 +67,29 @@ TEST_F(GameRunTest, ReportKeepsLoadingFramesApartFromPlay) {
 #endif
 }
 
+// A steady frame of a drive allocates nothing either: the car under full throttle down the boulevard,
+// with the fuel saved every second and the wear written every 20 m, both inside the counted frames.
+TEST_F(GameRunTest, SteadyDriveFramesAllocateNothing) {
+    const fs::path script = dir / "drive.txt", report = dir / "r.json";
+    std::ofstream(script) << "3 key_down Up\n";
+    auto r = Run("--headless --autoplay --seconds 7 --seed 7 --data-dir '" + (dir / "data").string() +
+                 "' --input-script '" + script.string() + "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(Slurp(report));
+    ASSERT_EQ(j["is_game_started"], true);
+    // The drive really ran through the counted frames: the wear is written at 20 m driven.
+    EXPECT_GT(j["car"]["speed"].get<double>(), 10.0) << j["car"];
+    EXPECT_LT(j["car"]["wear"]["wire"].get<double>(), 1.0) << j["car"];
+    EXPECT_GE(j["allocations"]["frames"].get<int>(), 120);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(j["allocations"]["per_frame"].is_null());
+#else
+    ASSERT_TRUE(j["allocations"]["per_frame"].is_number()) << j["allocations"];
+    EXPECT_EQ(j["allocations"]["per_frame"].get<double>(), 0.0) << j["allocations"];
+    EXPECT_EQ(j["allocations"]["bytes_per_frame"].get<double>(), 0.0) << j["allocations"];
+#endif
+}
+
 TEST_F(GameRunTest, QualityLevelSetsTheRenderSizeAndScreenshotsKeepTheScreenSize) {
     const fs::path report = dir / "r.json", shot = dir / "s.png";
     auto r = Run("--headless --frames 3 --quality 0 --data-dir '" + (dir / "data").string() + "' --report '" +

@@ -214,6 +214,30 @@ TEST(SettingsStoreFile, KeepsValuesAcrossReopenIncludingUncommittedAtClose) {
     EXPECT_FALSE(store->HasKey("gone"));
 }
 
+// The same keys written frame after frame (the fuel, the wear) reach the file every time.
+TEST(SettingsStoreFile, KeysWrittenEveryFrameReachTheFileEachTime) {
+    TempDir dir;
+    {
+        auto store = SettingsStore::Open(dir.path());
+        for (int frame = 1; frame <= 3; ++frame) {
+            store->SetFloat("Fuel", static_cast<float>(frame));
+            if (frame == 2) store->DeleteKey("Spare");
+            if (frame != 2) store->SetInt("Spare", frame);
+            ASSERT_TRUE(store->Commit());
+            EXPECT_FALSE(store->HasPendingWrites());
+            auto reader = SettingsStore::Open(dir.path());
+            EXPECT_EQ(reader->GetFloat("Fuel", 0), static_cast<float>(frame)) << frame;
+            EXPECT_EQ(reader->GetInt("Spare", -1), frame == 2 ? -1 : frame) << frame;
+        }
+        store->DeleteAll();
+        store->SetFloat("Fuel", 9.0f);
+        ASSERT_TRUE(store->Commit());
+    }
+    auto store = SettingsStore::Open(dir.path());
+    EXPECT_EQ(store->GetFloat("Fuel", 0), 9.0f);
+    EXPECT_FALSE(store->HasKey("Spare"));
+}
+
 TEST(SettingsStoreFile, CreatesTheFolderAndTheInspectableTable) {
     TempDir dir;
     const fs::path data = dir.path() / "a" / "b";

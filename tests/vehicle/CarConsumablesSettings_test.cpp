@@ -55,6 +55,19 @@ TEST_F(WearRecordTest, CloneCopiesTheConditionsUnderTheNewName) {
     EXPECT_FLOAT_EQ(car.GetConsumable(static_cast<ConsumableType>(9)), 0.0f);
 }
 
+// The keys are built once per car: a record given another car's name saves under that name.
+TEST_F(WearRecordTest, SaveFollowsARenamedRecord) {
+    CarConsumablesSettings car("a");
+    car.wire = 0.5f;
+    car.Save();
+    car.carName = "b";
+    car.wire = 0.25f;
+    car.Save();
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("Car_a_Wire", -1), 0.5f);
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("Car_b_Wire", -1), 0.25f);
+    EXPECT_FLOAT_EQ(PlayerSave::GetFloat("Car_b_Gas", -1), 1.0f);
+}
+
 // Hand-edited or corrupted conditions never reach the car out of 0..1: out-of-range values are
 // clamped, infinities read as new, and the record writes back only what it loaded.
 TEST_F(WearRecordTest, ConditionsOutOfRangeAreClampedAndWrittenBackInRange) {

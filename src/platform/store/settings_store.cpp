@@ -501,7 +501,16 @@ bool SettingsStore::HasKey(std::string_view key) const {
 }
 
 void SettingsStore::MarkDirty(std::string_view key) {
-    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    auto it = pending_.find(key);
+    if (it == pending_.end()) it = pending_.emplace(std::string(key), false).first;
+    if (it->second) return;
+    it->second = true;
+    dirty_.push_back(&*it);
+}
+
+void SettingsStore::ClearDirty() {
+    for (PendingEntry* entry : dirty_) entry->second = false;
+    dirty_.clear();
 }
 
 void SettingsStore::Put(std::string_view key, Value value) {
@@ -540,7 +549,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 
 void SettingsStore::DeleteAll() {
     values_.clear();
-    dirty_.clear();
+    ClearDirty();
     clearAllPending_ = true;
 }
 
@@ -550,7 +559,8 @@ bool SettingsStore::WritePending() {
     lastErrorCode_ = SQLITE_OK;
     if (StepOnce(s.begin, lastError_, lastErrorCode_) != SQLITE_DONE) return false;
     bool ok = !clearAllPending_ || StepOnce(s.clear, lastError_, lastErrorCode_) == SQLITE_DONE;
-    for (auto key = dirty_.begin(); ok && key != dirty_.end(); ++key) {
+    for (auto entry = dirty_.begin(); ok && entry != dirty_.end(); ++entry) {
+        const std::string* key = &(*entry)->first;
         const Value* v = Lookup(*key);
         if (!v) {
             sqlite3_bind_text(s.del, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
@@ -586,7 +596,7 @@ bool SettingsStore::Commit() {
     // and emptied, the same commit can fit. Everything stays pending if it still does not.
     if (!written && (lastErrorCode_ & 0xff) == SQLITE_FULL && Checkpoint()) written = WritePending();
     if (written) {
-        dirty_.clear();
+        ClearDirty();
         clearAllPending_ = false;
         if (commitFailing_) {
             Log::Info("[SettingsStore] settings written to ", path_.string(), " again");

@@ -17,8 +17,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -98,6 +99,7 @@ class SettingsStore {
     const Value* Lookup(std::string_view key) const;
     void Put(std::string_view key, Value value);
     void MarkDirty(std::string_view key);
+    void ClearDirty();
     bool WritePending();
     bool Checkpoint();
 
@@ -107,9 +109,13 @@ class SettingsStore {
     std::uint64_t serial_ = 0;
 
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
-    // Keys changed since the last commit: written from values_, or deleted when absent there.
-    // clearAllPending_: every row goes first.
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty_;
+    // Keys changed since the last commit (dirty_): written from values_, or deleted when absent
+    // there. Every key ever marked keeps its entry in pending_, with a flag for "in dirty_", so
+    // that the same keys saved frame after frame cost no allocation. clearAllPending_: every row
+    // goes first.
+    using PendingEntry = std::pair<const std::string, bool>;
+    std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> pending_;
+    std::vector<PendingEntry*> dirty_;  // entries of pending_, which stay put when it grows
     bool clearAllPending_ = false;
     bool commitFailing_ = false;
     std::string lastError_;
