@@ -102,15 +102,15 @@ CrowdPlaced PlaceBenchCrowd(const content::CityLayout& plan, int cars, int figur
     std::shuffle(carSpots.begin(), carSpots.end(), random);
     std::shuffle(figureSpots.begin(), figureSpots.end(), random);
 
-    const auto& specs = content::CarSpecs();
-    std::uniform_int_distribution<std::size_t> pick(0, specs.size() - 1);
+    const auto& models = content::CarSpecs();
+    std::uniform_int_distribution<std::size_t> pick(0, models.size() - 1);
     for (const Spot& spot : carSpots) {
         if (placed.cars >= cars) break;
-        const content::CarSpec& spec = specs[pick(random)];
-        engine::GameObject* car = content::CarBuilder::BuildIntact(spec, root->transform());
+        const content::CarSpec& model = models[pick(random)];
+        engine::GameObject* car = content::CarBuilder::BuildIntact(model, root->transform());
         car->transform()->SetPosition({spot.at.x, 0.0f, spot.at.y});
         car->transform()->SetEulerAngles({0.0f, spot.yaw, 0.0f});
-        content::CarBuilder::Paint(car, specs[pick(random)].factory);
+        content::CarBuilder::Paint(car, models[pick(random)].factory);
         for (engine::Collider* c : car->GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(false);
         ++placed.cars;
     }

@@ -421,9 +421,9 @@ TEST_F(CarModelsTest, IntactCarsKeepEveryTriangleAndDrawInTwoCallsAModel) {
     cam->transform()->SetPosition({0.0f, 40.0f, -60.0f});
     cam->transform()->LookAt(glm::vec3(0.0f, 0.0f, 10.0f));
     cam->AddComponent<Camera>();
-    const auto& specs = content::CarSpecs();
+    const auto& models = content::CarSpecs();
     int row = 0;
-    for (const CarSpec& s : specs) {
+    for (const CarSpec& s : models) {
         SCOPED_TRACE(s.name);
         const content::CarMeshSet& m = CarBuilder::MeshesFor(s);
         std::size_t parts = m.body.mesh->TriangleCount();
@@ -445,14 +445,14 @@ TEST_F(CarModelsTest, IntactCarsKeepEveryTriangleAndDrawInTwoCallsAModel) {
         for (int copy = 1; copy < 3; ++copy) {
             GameObject* c = CarBuilder::BuildIntact(s);
             CarBuilder::Paint(
-                c, specs[(static_cast<std::size_t>(row) + static_cast<std::size_t>(copy)) % specs.size()]
+                c, models[(static_cast<std::size_t>(row) + static_cast<std::size_t>(copy)) % models.size()]
                        .factory);
             c->transform()->SetPosition(whole->transform()->position() + glm::vec3(0.0f, 0.0f, 3.0f * copy));
         }
         ++row;
     }
     Frames(2);
-    EXPECT_EQ(device->system().stats().drawCalls, 2 * static_cast<int>(specs.size()));
+    EXPECT_EQ(device->system().stats().drawCalls, 2 * static_cast<int>(models.size()));
     engine.RemoveSystem(&device->system());
     RenderSettings::Reset();
 }
