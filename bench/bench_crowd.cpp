@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,26 +28,17 @@ CrowdFigures RunOnce(const std::filesystem::path& dataDir, int cars, int figures
                             std::to_string(cars) + " --crowd-figures " + std::to_string(figures) +
                             " --data-dir '" + dataDir.string() + "' 2>/dev/null";
     CrowdFigures f;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return f;
-    char line[1024];
-    bool found = false;
-    while (std::fgets(line, sizeof line, pipe)) {
-        if (std::sscanf(line,
-                        "crowd: %d cars, %d figures; draw calls median %d, max %d; triangles median %lld; "
-                        "frame CPU median %lf ms, p99 %lf ms, max %lf ms",
-                        &f.cars, &f.figures, &f.drawMedian, &f.drawMax, &f.triangles, &f.median, &f.p99,
-                        &f.max) == 8) {
-            found = true;
-            if (const char* a = std::strstr(line, "allocations "))
-                if (std::sscanf(a, "allocations %lf per frame, %lf bytes", &f.allocs, &f.allocBytes) != 2)
-                    f.allocs = f.allocBytes = -1;
-            break;
-        }
+    const auto line = benchsupport::GameSummaryLine(cmd, "crowd: ");
+    if (!line ||
+        std::sscanf(line->c_str(),
+                    "crowd: %d cars, %d figures; draw calls median %d, max %d; triangles median %lld; "
+                    "frame CPU median %lf ms, p99 %lf ms, max %lf ms",
+                    &f.cars, &f.figures, &f.drawMedian, &f.drawMax, &f.triangles, &f.median, &f.p99,
+                    &f.max) != 8) {
+        f.median = -1;
+        return f;
     }
-    while (std::fgets(line, sizeof line, pipe)) {
-    }
-    if (pclose(pipe) != 0 || !found) f.median = -1;
+    benchsupport::ReadAllocations(*line, f.allocs, f.allocBytes);
     return f;
 }
 

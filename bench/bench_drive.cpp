@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,28 +29,18 @@ DriveFigures RunOnce(const std::filesystem::path& dataDir, bool gl, int quality)
                             std::to_string(quality) + " --data-dir '" + dataDir.string() + "'" + shot +
                             " 2>/dev/null";
     DriveFigures f;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return f;
-    char line[1024];
-    bool found = false;
-    while (std::fgets(line, sizeof line, pipe)) {
-        if (std::sscanf(
-                line,
-                "drive: frame CPU median %lf ms, p99 %lf ms, max %lf ms; draw calls median %d, max %d; "
-                "%*d frames, %lf m driven",
-                &f.median, &f.p99, &f.max, &f.drawMedian, &f.drawMax, &f.metres) == 6) {
-            found = true;
-            if (const char* t = std::strstr(line, "triangles median "))
-                std::sscanf(t, "triangles median %lld", &f.triangles);
-            if (const char* a = std::strstr(line, "allocations "))
-                if (std::sscanf(a, "allocations %lf per frame, %lf bytes", &f.allocs, &f.allocBytes) != 2)
-                    f.allocs = f.allocBytes = -1;
-            break;
-        }
+    const auto line = benchsupport::GameSummaryLine(cmd, "drive: ");
+    if (!line ||
+        std::sscanf(line->c_str(),
+                    "drive: frame CPU median %lf ms, p99 %lf ms, max %lf ms; draw calls median %d, max "
+                    "%d; %*d frames, %lf m driven",
+                    &f.median, &f.p99, &f.max, &f.drawMedian, &f.drawMax, &f.metres) != 6) {
+        f.median = -1;
+        return f;
     }
-    while (std::fgets(line, sizeof line, pipe)) {
-    }
-    if (pclose(pipe) != 0 || !found) f.median = -1;
+    if (const char* t = std::strstr(line->c_str(), "triangles median "))
+        std::sscanf(t, "triangles median %lld", &f.triangles);
+    benchsupport::ReadAllocations(*line, f.allocs, f.allocBytes);
     return f;
 }
 
