@@ -56,11 +56,6 @@ std::uint64_t DistanceBits(float f) {
     return (u & 0x8000'0000u) ? ~u : (u | 0x8000'0000u);
 }
 
-// Farthest any renderer on this layer is drawn from this camera.
-float CullDistanceOf(int layer, float farClipPlane) {
-    if (layer < 0 || layer >= 32) return QualitySettings::FarClip(farClipPlane);
-    return QualitySettings::CullDistance(layer, farClipPlane);
-}
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
@@ -196,7 +191,8 @@ void RenderSystem::Cull(const Camera& camera, const CameraView& view, float farC
     float reach[32];
     float farthest = farClip;  // layers outside 0..31 are drawn as far as the camera sees
     for (int layer = 0; layer < 32; ++layer) {
-        const float d = ((mask >> layer) & 1u) ? CullDistanceOf(layer, camera.farClipPlane) : 0.0f;
+        const float d =
+            ((mask >> layer) & 1u) ? QualitySettings::CullDistance(layer, camera.farClipPlane) : 0.0f;
         reach[layer] = d * d;
         farthest = std::max(farthest, d);
     }
@@ -235,10 +231,12 @@ void RenderSystem::SortForDrawing(std::vector<DrawItem>& items) {
         const std::uint64_t queue = QueueBits(d.material->renderQueue) << 48;
         if (DrawnOpaque(d)) {
             const std::uint64_t submesh = static_cast<std::uint64_t>(std::clamp(d.submesh, 0, 0xFFFF));
-            // Texture and winding next, so that a run of copies is not split by a sprite or a mirror.
+            // Texture, winding and whether it may batch at all next, so that a run of copies is split
+            // neither by a sprite, nor a mirror, nor a copy drawn alone that happens to lie between them.
             const std::uint64_t mirrored = Mirrored(d.model) ? 1u : 0u;
+            const std::uint64_t alone = Instanceable(d) ? 0u : 2u;
             keys_.push_back({queue | AddressBits(d.material), (AddressBits(d.mesh.get()) << 16) | submesh,
-                             (AddressBits(d.mainTexture.get()) << 1) | mirrored,
+                             (AddressBits(d.mainTexture.get()) << 2) | alone | mirrored,
                              (DistanceBits(d.distance) << 32) | index});
         } else {
             const std::uint64_t order = static_cast<std::uint32_t>(d.sortingOrder) ^ 0x8000'0000u;
