@@ -1,0 +1,185 @@
+#include "platform/nav/nav_graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+constexpr float kSame = 1e-5f;
+constexpr NavGraph::EdgeId kGoal = -2;
+
+}  // namespace
+
+void NavGraph::Clear() {
+    edges_.clear();
+    points_.clear();
+}
+
+NavGraph::EdgeId NavGraph::AddEdge(std::span<const glm::vec3> points) {
+    Edge e;
+    e.first = static_cast<std::uint32_t>(points_.size());
+    for (const glm::vec3& p : points) {
+        if (e.count > 0) {
+            const float d = glm::distance(points_.back(), p);
+            if (d <= kSame) continue;
+            e.length += d;
+        }
+        points_.push_back(p);
+        e.cumulative.push_back(e.length);
+        e.count++;
+    }
+    if (e.count < 2) {
+        points_.resize(e.first);
+        return -1;
+    }
+    edges_.push_back(std::move(e));
+    return static_cast<EdgeId>(edges_.size() - 1);
+}
+
+void NavGraph::Link(EdgeId from, EdgeId to) {
+    if (from < 0 || to < 0 || from >= EdgeCount() || to >= EdgeCount()) return;
+    auto& next = edges_[static_cast<std::size_t>(from)].next;
+    if (std::find(next.begin(), next.end(), to) == next.end()) next.push_back(to);
+}
+
+std::span<const glm::vec3> NavGraph::EdgePoints(EdgeId e) const {
+    const Edge& ed = edges_[static_cast<std::size_t>(e)];
+    return {points_.data() + ed.first, ed.count};
+}
+
+std::span<const NavGraph::EdgeId> NavGraph::Successors(EdgeId e) const {
+    return edges_[static_cast<std::size_t>(e)].next;
+}
+
+bool NavGraph::Nearest(glm::vec3 p, Snap& out) const {
+    float best = std::numeric_limits<float>::infinity();
+    for (std::size_t ei = 0; ei < edges_.size(); ++ei) {
+        const Edge& e = edges_[ei];
+        for (std::uint32_t i = 0; i + 1 < e.count; ++i) {
+            const glm::vec3 s = points_[e.first + i], t = points_[e.first + i + 1];
+            const glm::vec3 d = t - s;
+            const float len2 = glm::dot(d, d);
+            const float u = std::clamp(glm::dot(p - s, d) / len2, 0.0f, 1.0f);
+            const glm::vec3 q = s + d * u;
+            const glm::vec3 off = p - q;
+            const float dist2 = glm::dot(off, off);
+            if (dist2 < best) {
+                best = dist2;
+                out.edge = static_cast<EdgeId>(ei);
+                out.segment = static_cast<int>(i);
+                out.point = q;
+                out.along = e.cumulative[i] + (e.cumulative[i + 1] - e.cumulative[i]) * u;
+            }
+        }
+    }
+    if (out.edge < 0 || best == std::numeric_limits<float>::infinity()) return false;
+    out.distance = std::sqrt(best);
+    return true;
+}
+
+bool NavGraph::FindPath(glm::vec3 a, glm::vec3 b, NavPath& out) {
+    Snap from, to;
+    if (!Nearest(a, from) || !Nearest(b, to)) return false;
+
+    // Straight along the edge A is on: no search.
+    if (from.edge == to.edge && to.along >= from.along) {
+        WriteRoute(from, to, -1, a, b, out);
+        return true;
+    }
+
+    const std::size_t n = edges_.size();
+    if (cost_.size() != n) {
+        cost_.assign(n, 0.0f);
+        parent_.assign(n, -1);
+        stamp_.assign(n, 0);
+        closed_.assign(n, 0);
+    }
+    if (++query_ == 0) {  // the stamps wrapped: start them again
+        std::fill(stamp_.begin(), stamp_.end(), 0u);
+        query_ = 1;
+    }
+    open_.clear();
+    const auto later = [](const Open& x, const Open& y) { return x.f > y.f; };
+    const auto estimate = [&](EdgeId e) { return glm::distance(Start(e), to.point); };
+    const auto reach = [&](EdgeId e, float c, EdgeId parent) {
+        const auto i = static_cast<std::size_t>(e);
+        if (stamp_[i] == query_ && (closed_[i] || cost_[i] <= c)) return;
+        stamp_[i] = query_;
+        closed_[i] = 0;
+        cost_[i] = c;
+        parent_[i] = parent;
+        open_.push_back({c + estimate(e), e});
+        std::push_heap(open_.begin(), open_.end(), later);
+    };
+
+    // The search starts at the end of A's edge; links pay for any gap between a piece's end and the
+    // next one's start, which also keeps the straight-line estimate from overshooting.
+    const Edge& start = edges_[static_cast<std::size_t>(from.edge)];
+    const float toEnd = start.length - from.along;
+    for (EdgeId s : start.next) reach(s, toEnd + glm::distance(End(from.edge), Start(s)), -1);
+
+    float goalCost = std::numeric_limits<float>::infinity();
+    while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), later);
+        const Open top = open_.back();
+        open_.pop_back();
+        if (top.edge == kGoal) {
+            if (top.f > goalCost) continue;
+            WriteRoute(from, to, to.edge, a, b, out);
+            return true;
+        }
+        const auto i = static_cast<std::size_t>(top.edge);
+        if (closed_[i]) continue;
+        closed_[i] = 1;
+        if (top.edge == to.edge) {
+            const float c = cost_[i] + to.along;
+            if (c < goalCost) {
+                goalCost = c;
+                open_.push_back({c, kGoal});
+                std::push_heap(open_.begin(), open_.end(), later);
+            }
+        }
+        const Edge& e = edges_[i];
+        const float through = cost_[i] + e.length;
+        for (EdgeId s : e.next) reach(s, through + glm::distance(End(top.edge), Start(s)), top.edge);
+    }
+    return false;
+}
+
+void NavGraph::WriteRoute(const Snap& from, const Snap& to, EdgeId lastEdge, glm::vec3 a, glm::vec3 b,
+                          NavPath& out) {
+    out.points.clear();
+    const auto add = [&](glm::vec3 p) {
+        if (out.points.empty() || glm::distance(out.points.back(), p) > kSame) out.points.push_back(p);
+    };
+    const auto addRange = [&](EdgeId e, float after, float before) {
+        const Edge& ed = edges_[static_cast<std::size_t>(e)];
+        for (std::uint32_t i = 0; i < ed.count; ++i)
+            if (ed.cumulative[i] > after && ed.cumulative[i] < before) add(points_[ed.first + i]);
+    };
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+
+    add(from.point);
+    if (lastEdge < 0) {
+        addRange(from.edge, from.along, to.along);
+    } else {
+        addRange(from.edge, from.along, kAll);
+        chain_.clear();
+        for (EdgeId e = parent_[static_cast<std::size_t>(lastEdge)]; e >= 0;
+             e = parent_[static_cast<std::size_t>(e)])
+            chain_.push_back(e);
+        for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) addRange(*it, -kAll, kAll);
+        addRange(lastEdge, -kAll, to.along);
+    }
+    add(to.point);
+
+    float along = 0.0f;
+    for (std::size_t i = 1; i < out.points.size(); ++i)
+        along += glm::distance(out.points[i - 1], out.points[i]);
+    out.length = glm::distance(a, out.points.front()) + along + glm::distance(out.points.back(), b);
+}
+
+}  // namespace engine

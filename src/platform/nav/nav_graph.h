@@ -1,0 +1,85 @@
+#pragma once
+// A directed graph of polyline edges and the route search over it. Each edge runs from its first
+// point to its last; a car at an edge's end may go on to any of its successors. The search snaps
+// both ends onto the nearest edge (a car is usually part-way along one) and runs A* with the
+// straight-line distance as its estimate. Its buffers stay between queries, so a warm search does
+// not allocate.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct NavPath {
+    // From the point A snapped to, along the edges, to the point B snapped to.
+    std::vector<glm::vec3> points;
+    // distance(A, first point) + the length along the points + distance(last point, B), metres.
+    float length = 0.0f;
+};
+
+class NavGraph {
+  public:
+    using EdgeId = int;
+
+    struct Snap {
+        EdgeId edge = -1;
+        int segment = 0;     // the edge's segment from point `segment` to `segment + 1`
+        float along = 0.0f;  // metres from the edge's start to `point`
+        glm::vec3 point{0.0f};
+        float distance = 0.0f;  // from the query point to `point`
+    };
+
+    void Clear();
+    // Fewer than two points make no edge (-1). Points that repeat the one before are dropped.
+    EdgeId AddEdge(std::span<const glm::vec3> points);
+    // `to` may follow `from`; repeated and unknown links are ignored.
+    void Link(EdgeId from, EdgeId to);
+
+    int EdgeCount() const { return static_cast<int>(edges_.size()); }
+    std::span<const glm::vec3> EdgePoints(EdgeId e) const;
+    float EdgeLength(EdgeId e) const { return edges_[static_cast<std::size_t>(e)].length; }
+    std::span<const EdgeId> Successors(EdgeId e) const;
+
+    // The nearest point on any edge; false on an empty graph.
+    bool Nearest(glm::vec3 p, Snap& out) const;
+
+    // The driving route from a to b, written into `out` (its storage is reused). False when the
+    // graph is empty or b cannot be reached from where a snaps.
+    bool FindPath(glm::vec3 a, glm::vec3 b, NavPath& out);
+
+  private:
+    struct Edge {
+        std::uint32_t first = 0, count = 0;  // into points_
+        std::vector<float> cumulative;       // metres from the start to each point
+        float length = 0.0f;
+        std::vector<EdgeId> next;
+    };
+    struct Open {
+        float f;
+        EdgeId edge;
+    };
+
+    glm::vec3 Start(EdgeId e) const { return points_[edges_[static_cast<std::size_t>(e)].first]; }
+    glm::vec3 End(EdgeId e) const {
+        const Edge& ed = edges_[static_cast<std::size_t>(e)];
+        return points_[ed.first + ed.count - 1];
+    }
+    void WriteRoute(const Snap& from, const Snap& to, EdgeId lastEdge, glm::vec3 a, glm::vec3 b,
+                    NavPath& out);
+
+    std::vector<Edge> edges_;
+    std::vector<glm::vec3> points_;
+
+    // Search state, kept between queries: an edge's cost is valid only when its stamp is the query's.
+    std::vector<float> cost_;  // metres from A to the edge's start
+    std::vector<EdgeId> parent_;
+    std::vector<std::uint32_t> stamp_;
+    std::vector<std::uint8_t> closed_;
+    std::vector<Open> open_;
+    std::vector<EdgeId> chain_;
+    std::uint32_t query_ = 0;
+};
+
+}  // namespace engine
