@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "navigation/LaneGraph.h"
+#include "navigation/Neshan.h"
+#include "platform/nav/nav_system.h"
+#include "platform/object/game_object.h"
+#include "platform/object/transform.h"
+#include "support/engine_fixture.h"
+#include "traffic/PathWay_CatmullRom.h"
+
+using engine::GameObject;
+using testsupport::EngineTest;
+using V = glm::vec3;
+
+namespace {
+
+// A one-way square of four open lane pieces, 10 m a side, each a straight three-point spline,
+// driven (0,0) → (10,0) → (10,10) → (0,10) → back in x, z. The whole square sits under `offset`.
+class NeshanTest : public EngineTest {
+  protected:
+    static constexpr V kOffset{100, 0, 50};
+    Neshan* neshan = nullptr;
+    std::vector<PathWay_CatmullRom*> pieces;
+    std::vector<float> answers;
+
+    void SetUp() override {
+        GameObject* lanes = GameObject::Create("Lanes");
+        lanes->transform()->SetPosition(kOffset);
+        const V c[] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+        for (int i = 0; i < 4; ++i) {
+            auto* p = GameObject::Create("Piece", lanes->transform())->AddComponent<PathWay_CatmullRom>();
+            p->loop = false;
+            p->points = {c[i], (c[i] + c[(i + 1) % 4]) * 0.5f, c[(i + 1) % 4]};
+            p->Rebuild();
+            pieces.push_back(p);
+        }
+        for (int i = 0; i < 4; ++i)
+            pieces[static_cast<std::size_t>(i)]->next = {pieces[static_cast<std::size_t>((i + 1) % 4)]};
+        neshan = GameObject::Create("Neshan")->AddComponent<Neshan>();
+    }
+    Neshan::LengthCallback Record() {
+        return [this](float length) { answers.push_back(length); };
+    }
+};
+
+TEST_F(NeshanTest, BuildsOneEdgePerPieceInWorldSpaceLinkedByNext) {
+    EXPECT_EQ(LaneGraph::Rebuild(), 4);
+    engine::NavGraph& g = engine::NavSystem::Current(false)->graph();
+    for (int e = 0; e < 4; ++e) {
+        EXPECT_NEAR(g.EdgeLength(e), 10.0f, 1e-3f);
+        ASSERT_EQ(g.Successors(e).size(), 1u);
+        EXPECT_EQ(g.Successors(e)[0], (e + 1) % 4);
+    }
+    EXPECT_NEAR(glm::distance(g.EdgePoints(0).front(), kOffset), 0.0f, 1e-4f);
+    // Rebuilt when asked: a piece gone is gone from the graph.
+    engine::Object::DestroyImmediate(pieces[3]->gameObject());
+    EXPECT_EQ(LaneGraph::Rebuild(), 3);
+}
+
+TEST_F(NeshanTest, AnswersTheRouteLengthOnceInALaterFrame) {
+    ASSERT_EQ(Neshan::Instance(), neshan);
+    LaneGraph::Rebuild();
+    struct Case {
+        const char* what;
+        V a, b;
+        float length;
+    };
+    const Case cases[] = {
+        {"ahead on the piece", {1, 0, 0}, {4, 0, 0}, 3.0f},
+        {"behind: round the one-way square", {4, 0, 0}, {1, 0, 0}, 37.0f},
+        // 2 m to the lane, 7 + 10 + 10 + 5 m along, 1 m from the lane to B.
+        {"off the lanes at both ends", {3, 0, -2}, {-1, 0, 5}, 35.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.clear();
+        neshan->GetLength(c.a + kOffset, c.b + kOffset, Record());
+        EXPECT_NE(neshan->seeker, 0u);
+        EXPECT_TRUE(answers.empty());
+        Frames(1);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_NEAR(answers[0], c.length, 1e-3f);
+        Frames(2);
+        EXPECT_EQ(answers.size(), 1u);
+    }
+}
+
+TEST_F(NeshanTest, NothingArrivesForAGoneRequesterAGoneNeshanOrNoLanes) {
+    // No lanes built yet: no route, no call.
+    neshan->GetLength(kOffset, kOffset + V(5, 0, 0), Record());
+    Frames(2);
+    EXPECT_TRUE(answers.empty());
+
+    LaneGraph::Rebuild();
+    GameObject* passenger = GameObject::Create("Passenger");
+    neshan->GetLength(kOffset, kOffset + V(5, 0, 0), Record(), passenger);
+    engine::Object::DestroyImmediate(passenger);
+    Frames(2);
+    EXPECT_TRUE(answers.empty());
+
+    neshan->GetLength(kOffset, kOffset + V(5, 0, 0), Record());
+    engine::Object::DestroyImmediate(neshan->gameObject());
+    Frames(2);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(Neshan::Instance(), nullptr);
+}
+
+}  // namespace
