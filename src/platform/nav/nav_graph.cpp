@@ -16,6 +16,7 @@ constexpr NavGraph::EdgeId kGoal = -2;
 void NavGraph::Clear() {
     edges_.clear();
     points_.clear();
+    indexStale_ = true;
 }
 
 NavGraph::EdgeId NavGraph::AddEdge(std::span<const glm::vec3> points) {
@@ -36,6 +37,7 @@ NavGraph::EdgeId NavGraph::AddEdge(std::span<const glm::vec3> points) {
         return -1;
     }
     edges_.push_back(std::move(e));
+    indexStale_ = true;
     return static_cast<EdgeId>(edges_.size() - 1);
 }
 
@@ -54,28 +56,111 @@ std::span<const NavGraph::EdgeId> NavGraph::Successors(EdgeId e) const {
     return edges_[static_cast<std::size_t>(e)].next;
 }
 
-bool NavGraph::Nearest(glm::vec3 p, Snap& out) const {
-    float best = std::numeric_limits<float>::infinity();
-    for (std::size_t ei = 0; ei < edges_.size(); ++ei) {
-        const Edge& e = edges_[ei];
-        for (std::uint32_t i = 0; i + 1 < e.count; ++i) {
-            const glm::vec3 s = points_[e.first + i], t = points_[e.first + i + 1];
-            const glm::vec3 d = t - s;
-            const float len2 = glm::dot(d, d);
-            const float u = std::clamp(glm::dot(p - s, d) / len2, 0.0f, 1.0f);
-            const glm::vec3 q = s + d * u;
-            const glm::vec3 off = p - q;
-            const float dist2 = glm::dot(off, off);
-            if (dist2 < best) {
-                best = dist2;
-                out.edge = static_cast<EdgeId>(ei);
-                out.segment = static_cast<int>(i);
-                out.point = q;
-                out.along = e.cumulative[i] + (e.cumulative[i + 1] - e.cumulative[i]) * u;
+void NavGraph::BuildIndex() const {
+    indexStale_ = false;
+    cellStart_.clear();
+    cellItems_.clear();
+    gridX_ = gridZ_ = 0;
+    if (points_.empty()) return;
+    glm::vec2 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
+    std::size_t segments = 0;
+    for (const glm::vec3& p : points_) {
+        lo = glm::min(lo, glm::vec2(p.x, p.z));
+        hi = glm::max(hi, glm::vec2(p.x, p.z));
+    }
+    for (const Edge& e : edges_) segments += e.count - 1;
+    // About one segment per cell, at most 256 cells a side.
+    const glm::vec2 extent = glm::max(hi - lo, glm::vec2(1e-3f));
+    const float perSide = std::clamp(std::sqrt(static_cast<float>(segments)), 1.0f, 256.0f);
+    cell_ = std::max(std::max(extent.x, extent.y) / perSide, 1e-3f);
+    gridMin_ = lo;
+    gridX_ = std::min(static_cast<int>(extent.x / cell_) + 1, 257);
+    gridZ_ = std::min(static_cast<int>(extent.y / cell_) + 1, 257);
+
+    const auto cellOf = [&](float v, float origin, int n) {
+        return std::clamp(static_cast<int>(std::floor((v - origin) / cell_)), 0, n - 1);
+    };
+    // Two passes: count per cell, then fill.
+    cellStart_.assign(static_cast<std::size_t>(gridX_ * gridZ_) + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::uint32_t> fill;
+        if (pass == 1) {
+            for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+            cellItems_.resize(cellStart_.back());
+            fill.assign(cellStart_.begin(), cellStart_.end() - 1);
+        }
+        for (std::size_t ei = 0; ei < edges_.size(); ++ei) {
+            const Edge& e = edges_[ei];
+            for (std::uint32_t i = 0; i + 1 < e.count; ++i) {
+                const glm::vec3 a = points_[e.first + i], b = points_[e.first + i + 1];
+                const int x0 = cellOf(std::min(a.x, b.x), gridMin_.x, gridX_);
+                const int x1 = cellOf(std::max(a.x, b.x), gridMin_.x, gridX_);
+                const int z0 = cellOf(std::min(a.z, b.z), gridMin_.y, gridZ_);
+                const int z1 = cellOf(std::max(a.z, b.z), gridMin_.y, gridZ_);
+                for (int z = z0; z <= z1; ++z)
+                    for (int x = x0; x <= x1; ++x) {
+                        const auto c = static_cast<std::size_t>(z * gridX_ + x);
+                        if (pass == 0)
+                            cellStart_[c + 1]++;
+                        else
+                            cellItems_[fill[c]++] = {static_cast<EdgeId>(ei), static_cast<int>(i)};
+                    }
             }
         }
     }
-    if (out.edge < 0 || best == std::numeric_limits<float>::infinity()) return false;
+}
+
+void NavGraph::TrySegment(EdgeId ei, int seg, glm::vec3 p, float& best, Snap& out) const {
+    const Edge& e = edges_[static_cast<std::size_t>(ei)];
+    const auto i = static_cast<std::uint32_t>(seg);
+    const glm::vec3 s = points_[e.first + i], t = points_[e.first + i + 1];
+    const glm::vec3 d = t - s;
+    const float u = std::clamp(glm::dot(p - s, d) / glm::dot(d, d), 0.0f, 1.0f);
+    const glm::vec3 q = s + d * u;
+    const glm::vec3 off = p - q;
+    const float dist2 = glm::dot(off, off);
+    // Ties go to the lower edge and segment, so the answer does not depend on the visiting order.
+    if (dist2 < best || (dist2 == best && (ei < out.edge || (ei == out.edge && seg < out.segment)))) {
+        best = dist2;
+        out.edge = ei;
+        out.segment = seg;
+        out.point = q;
+        out.along = e.cumulative[i] + (e.cumulative[i + 1] - e.cumulative[i]) * u;
+    }
+}
+
+bool NavGraph::Nearest(glm::vec3 p, Snap& out) const {
+    if (indexStale_) BuildIndex();
+    out = Snap{};
+    if (gridX_ == 0) return false;
+    float best = std::numeric_limits<float>::infinity();
+    const auto cellOf = [&](float v, float origin, int n) {
+        const float c = std::floor((v - origin) / cell_);
+        return static_cast<int>(std::clamp(c, 0.0f, static_cast<float>(n - 1)));
+    };
+    const int cx = cellOf(p.x, gridMin_.x, gridX_), cz = cellOf(p.z, gridMin_.y, gridZ_);
+    const int rings = std::max(gridX_, gridZ_);
+    for (int r = 0; r <= rings; ++r) {
+        const int x0 = cx - r, x1 = cx + r, z0 = cz - r, z1 = cz + r;
+        for (int z = std::max(z0, 0); z <= std::min(z1, gridZ_ - 1); ++z) {
+            const bool edgeRow = z == z0 || z == z1;
+            for (int x = std::max(x0, 0); x <= std::min(x1, gridX_ - 1); ++x) {
+                if (!edgeRow && x != x0 && x != x1) continue;  // only the ring's own cells
+                const auto c = static_cast<std::size_t>(z * gridX_ + x);
+                for (std::uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
+                    TrySegment(cellItems_[k].edge, cellItems_[k].segment, p, best, out);
+            }
+        }
+        // Anything not yet seen lies outside the square of cells searched so far; a side that
+        // reaches the grid's border has nothing beyond it.
+        float reach = std::numeric_limits<float>::infinity();
+        if (x0 > 0) reach = std::min(reach, p.x - (gridMin_.x + static_cast<float>(x0) * cell_));
+        if (x1 < gridX_ - 1) reach = std::min(reach, gridMin_.x + static_cast<float>(x1 + 1) * cell_ - p.x);
+        if (z0 > 0) reach = std::min(reach, p.z - (gridMin_.y + static_cast<float>(z0) * cell_));
+        if (z1 < gridZ_ - 1) reach = std::min(reach, gridMin_.y + static_cast<float>(z1 + 1) * cell_ - p.z);
+        if (best <= reach * reach) break;
+    }
+    if (out.edge < 0) return false;
     out.distance = std::sqrt(best);
     return true;
 }

@@ -42,7 +42,8 @@ class NavGraph {
     float EdgeLength(EdgeId e) const { return edges_[static_cast<std::size_t>(e)].length; }
     std::span<const EdgeId> Successors(EdgeId e) const;
 
-    // The nearest point on any edge; false on an empty graph.
+    // The nearest point on any edge; false on an empty graph. A grid over the segments, made again
+    // on the first query after the edges change, keeps this from visiting every segment.
     bool Nearest(glm::vec3 p, Snap& out) const;
 
     // The driving route from a to b, written into `out` (its storage is reused). False when the
@@ -66,11 +67,26 @@ class NavGraph {
         const Edge& ed = edges_[static_cast<std::size_t>(e)];
         return points_[ed.first + ed.count - 1];
     }
+    struct SegmentRef {
+        EdgeId edge;
+        int segment;
+    };
+    void BuildIndex() const;
+    // Offers segment `seg` of `e` to the running nearest search; best is the squared distance so far.
+    void TrySegment(EdgeId e, int seg, glm::vec3 p, float& best, Snap& out) const;
     void WriteRoute(const Snap& from, const Snap& to, EdgeId lastEdge, glm::vec3 a, glm::vec3 b,
                     NavPath& out);
 
     std::vector<Edge> edges_;
     std::vector<glm::vec3> points_;
+
+    // Segments by grid cell over x and z (cells in rows of gridX_), as start offsets and items.
+    mutable bool indexStale_ = true;
+    mutable glm::vec2 gridMin_{0.0f};
+    mutable float cell_ = 1.0f;
+    mutable int gridX_ = 0, gridZ_ = 0;
+    mutable std::vector<std::uint32_t> cellStart_;
+    mutable std::vector<SegmentRef> cellItems_;
 
     // Search state, kept between queries: an edge's cost is valid only when its stamp is the query's.
     std::vector<float> cost_;  // metres from A to the edge's start

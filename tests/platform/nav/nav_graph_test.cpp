@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/nav/nav_graph.h"
@@ -111,6 +114,36 @@ TEST(NavGraph, NoRouteAgainstTheDirectionBetweenUnlinkedPiecesOrOnAnEmptyGraph) 
     // The same graph answers again after a failed search.
     EXPECT_TRUE(g.FindPath({2, 0, 0}, {8, 0, 0}, path));
     EXPECT_NEAR(path.length, 6.0f, 1e-4f);
+}
+
+// The snap looks in a grid of cells around the point; it must find what looking at every segment
+// finds, for points among the lanes, between them and far outside them.
+TEST(NavGraph, NearestMatchesAFullScanInsideAndOutsideTheLanes) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-200.0f, 200.0f), step(-15.0f, 15.0f);
+    NavGraph g;
+    std::vector<std::vector<V>> lines;
+    for (int e = 0; e < 60; ++e) {
+        std::vector<V> pts{{u(rng), 0, u(rng)}};
+        for (int k = 0; k < 6; ++k) pts.push_back(pts.back() + V(step(rng), step(rng) * 0.1f, step(rng)));
+        g.AddEdge(pts);
+        lines.push_back(pts);
+    }
+    std::uniform_real_distribution<float> far(-600.0f, 600.0f);
+    for (int q = 0; q < 400; ++q) {
+        const V p(far(rng), step(rng), far(rng));
+        float best = std::numeric_limits<float>::infinity();
+        for (const auto& pts : lines)
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                const V d = pts[i + 1] - pts[i];
+                const float t = std::clamp(glm::dot(p - pts[i], d) / glm::dot(d, d), 0.0f, 1.0f);
+                best = std::min(best, glm::distance(p, pts[i] + d * t));
+            }
+        NavGraph::Snap snap;
+        ASSERT_TRUE(g.Nearest(p, snap));
+        ASSERT_NEAR(snap.distance, best, 1e-3f) << q;
+        EXPECT_NEAR(glm::distance(snap.point, p), snap.distance, 1e-3f);
+    }
 }
 
 TEST(NavGraph, EdgesNeedTwoDistinctPointsAndLinksOnlyKnownEdges) {
