@@ -52,12 +52,14 @@ float PathFollower_CatmullRom::FindNearestProgress(glm::vec3 position) const {
     const engine::Transform* t = pathWay->transform();
     float best = std::numeric_limits<float>::infinity();
     float result = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        // The two points ahead wrap even on an open path; only the one behind follows the path's rule.
+    // An open path has no segment from its last point back to its first: its pieces end at point
+    // n - 1, which the last segment's u = 1 sample already covers.
+    const int segments = pathWay->loop ? n : std::max(n - 1, 1);
+    for (int i = 0; i < segments; ++i) {
         const glm::vec3 p0 = pts[static_cast<std::size_t>(ClampIndex(i - 1))];
         const glm::vec3 p1 = pts[static_cast<std::size_t>(i)];
-        const glm::vec3 p2 = pts[static_cast<std::size_t>((i + 1) % n)];
-        const glm::vec3 p3 = pts[static_cast<std::size_t>((i + 2) % n)];
+        const glm::vec3 p2 = pts[static_cast<std::size_t>(ClampIndex(i + 1))];
+        const glm::vec3 p3 = pts[static_cast<std::size_t>(ClampIndex(i + 2))];
         for (int k = 0; k <= 10; ++k) {
             const float u = static_cast<float>(k) * 0.1f;
             const glm::vec3 w =

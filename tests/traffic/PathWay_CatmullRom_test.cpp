@@ -79,10 +79,14 @@ TEST_F(PathWayCatmullRomTest, WidthAddsTheSegmentOffsetOnlyWhereTheListReaches) 
         float width;
     };
     const Case cases[] = {
-        {closed, 0.5f, 6}, {closed, 1.5f, 7}, {closed, 2.5f, 5},
-        {closed, 3.5f, 5}, {closed, 7.5f, 5},  // capped at the last segment, not wrapped to segment 3 of a
-                                               // second lap
-        {open, -1.0f, 6},  {open, 9.0f, 5},
+        {closed, 0.5f, 6},
+        {closed, 1.5f, 7},
+        {closed, 2.5f, 5},
+        {closed, 3.5f, 5},
+        {closed, 7.5f, 5},  // capped at the last segment, not wrapped to segment 3 of a
+                            // second lap
+        {open, -1.0f, 6},
+        {open, 9.0f, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.path->loop ? "closed " : "open ") << c.t);
