@@ -14,7 +14,8 @@ void Follower::RemapReferences(const engine::CloneMap& map) {
 
 void Follower::Start() {
     rb = GetComponent<engine::Rigidbody>();
-    pointManager = PointManager::FindInScene();
+    // A list wired in the scene wins; otherwise the scene's own.
+    if (!pointManager) pointManager = PointManager::FindInScene();
     if (!pointManager) {
         engine::Log::Error(kNoPointManagerLog);
         isMoving = false;
@@ -22,7 +23,7 @@ void Follower::Start() {
 }
 
 void Follower::Update() {
-    if (!isMoving || !pointManager || !pointManager->IsAlive()) return;
+    if (!isMoving || !pointManager) return;
     const float dt = engine::Time::deltaTime();
     engine::Transform* self = transform();
     const glm::vec3 pos = self->position();

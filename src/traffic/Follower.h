@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/object/component.h"
+#include "platform/object/object.h"
 #include "platform/physics/physics.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ class Follower : public engine::ClonableComponent<Follower> {
     float rotationSpeed = 5.0f;
     float raycastDistance = 3.0f;
     std::uint32_t obstacleLayer = engine::Physics::kDefaultRaycastLayers;
-    PointManager* pointManager = nullptr;
+    engine::Ref<PointManager> pointManager;  // reads as null once the list is destroyed
 
     // State.
     int currentPointIndex = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "platform/object/templates.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "support/engine_fixture.h"
@@ -313,4 +314,14 @@ TEST_F(PathFollowerTest, NearestProgressIsInWorldSpace) {
     path->transform()->SetPosition({100, 0, 0});
     MakeCar({0, 0, 0});
     EXPECT_NEAR(follower->FindNearestProgress({100, 0, 10}), 1.0f, 1e-4f);
+}
+
+TEST_F(PathFollowerTest, ACopiedCarReadsItsOwnSensorAndTheSameLane) {
+    MakePath({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}, false);
+    MakeCar({0, 0, 2});
+    GameObject* copy = engine::Instantiate(follower->gameObject());
+    auto* copied = copy->GetComponent<PathFollower_CatmullRom>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Sensor, copy->GetComponent<CarSensor>());
+    EXPECT_EQ(copied->pathWay, path);
 }

@@ -270,6 +270,11 @@ TEST_F(SimpleFollowersTest, FollowerWalksItsPointsAndStopsForObstacles) {
     const glm::vec3 at = rb->position();
     Frames(30);
     ExpectVec(rb->position(), at, 1e-4f);
+
+    // The list going away stops the walk rather than reading a dead object.
+    engine::Object::DestroyImmediate(pm->gameObject());
+    EXPECT_NO_FATAL_FAILURE(Frames(5));
+    EXPECT_FALSE(f->pointManager);
 }
 
 TEST_F(SimpleFollowersTest, Car2RunsAlongItsLaneAndStartsOverAtTheEnd) {
