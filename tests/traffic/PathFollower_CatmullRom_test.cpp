@@ -72,8 +72,9 @@ class PathFollowerTest : public testsupport::EngineTest {
         return post;
     }
 
-    // A car on a straight open lane along +z, at z = 2, moving at 3 m/s, with its aim point 1.5 m
-    // ahead on the lane's centre line. The forward ray starts at x = 0.5.
+    // A car on a straight open lane along +z, at z = 2, moving at 3 m/s, with its aim point a little
+    // ahead on the lane's centre line (the first segment eases out of its clamped start, so
+    // progress 0.35 lies near z = 2.8). The forward ray starts at x = 0.5.
     void StraightLaneCar(Block mode) {
         MakePath({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}, false);
         MakeCar({0, 0, 2}, mode);
@@ -324,4 +325,53 @@ TEST_F(PathFollowerTest, ACopiedCarReadsItsOwnSensorAndTheSameLane) {
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->Sensor, copy->GetComponent<CarSensor>());
     EXPECT_EQ(copied->pathWay, path);
+}
+
+TEST_F(PathFollowerTest, LaneAlignmentBendsTheWishTowardsTheSegmentStart) {
+    for (const bool align : {false, true}) {
+        SCOPED_TRACE(align ? "aligned" : "plain");
+        SetUp();
+        StraightLaneCar(Block::Stop);
+        body->transform()->SetPosition({1, kBodyY, 2});  // 1 m right of the centre line
+        follower->progress = 1.5f;                       // aim at (0, 15), segment start (0, 10)
+        follower->prioritizeLaneAlignment = align;
+        follower->laneAlignmentStrength = 25.0f;  // halfway in one step
+        follower->FixedUpdate();
+        // To the aim point is (-1, 13); aligned, halfway to the segment start's (-1, 8).
+        const glm::vec3 d = align ? glm::vec3(-1, 0, 10.5f) : glm::vec3(-1, 0, 13);
+        ExpectVec(follower->dd, glm::normalize(d) * 5.0f, 1e-3f);
+        engine::Object::DestroyImmediate(follower->gameObject());
+        engine::Object::DestroyImmediate(path->gameObject());
+    }
+}
+
+TEST_F(PathFollowerTest, HeadingTurnsAFractionOfTheSteeringLimitPerStep) {
+    struct Case {
+        const char* what;
+        bool limit;
+        float speed;
+        float minYaw, maxYaw;  // degrees after one step
+    };
+    const Case cases[] = {
+        // 45 degrees per second is 0.9 per step, of which the blend takes 12 %.
+        {"limited", true, 3, 0.1f, 0.12f},
+        {"unlimited", false, 3, 5, 15},
+        {"too slow to steer", false, 0.1f, 0, 1e-3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StraightLaneCar(Block::Stop);
+        follower->lateralOffset = 0.0f;
+        body->transform()->SetPosition({-10, kBodyY, 3.5f});  // the aim point lies straight to the right
+        body->SetVelocity({0, 0, c.speed});
+        follower->limitSteering = c.limit;
+        follower->FixedUpdate();
+        const glm::vec3 fwd = body->transform()->forward();
+        const float yaw = std::atan2(fwd.x, fwd.z) * 180.0f / 3.14159265f;
+        EXPECT_GE(yaw, c.minYaw);
+        EXPECT_LE(yaw, c.maxYaw);
+        engine::Object::DestroyImmediate(follower->gameObject());
+        engine::Object::DestroyImmediate(path->gameObject());
+    }
 }
