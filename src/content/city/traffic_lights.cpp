@@ -50,7 +50,8 @@ constexpr float kStopGap = 0.6f;
 constexpr float kLineDepth = 0.5f;
 constexpr float kLineHeight = 0.04f;
 constexpr float kLineY = 0.02f;
-constexpr float kEdgeLine = 0.35f;  // the carriageway's solid edge stripe, inset from the kerb
+constexpr float kEdgeLine = 0.35f;
+constexpr float kPoleFromCorner = 1.3f;  // the carriageway's solid edge stripe, inset from the kerb
 // Scale of the trigger over the line: tall enough for the car bodies and the traffic's probes, and a
 // metre deep.
 constexpr vec3 kTriggerScale{1.0f, 12.0f, 2.0f};
@@ -141,7 +142,11 @@ std::vector<Approach> Approaches(const CityLayout& L, const CityIntersection& x)
         const float outer = st.width * 0.5f - kEdgeLine;
         a.width = outer - inner;
         a.line = base + a.r * (0.5f * (inner + outer)) + vec3(0, kLineY, 0);
-        a.pole = base + a.r * (st.width * 0.5f + 0.8f) + vec3(0, L.kerbHeight, 0);
+        // At the corner itself, between the zebra and the intersection: clear of the kiosks and the
+        // lamp rows, which keep further back along the pavement.
+        const float corner = cross.centre + s.sign * (cross.width * 0.5f + kPoleFromCorner);
+        a.pole = (st.northSouth ? vec3(st.centre, 0, corner) : vec3(corner, 0, st.centre)) +
+                 a.r * (st.width * 0.5f + 0.8f) + vec3(0, L.kerbHeight, 0);
         a.poleFits = !L.OnCarriageway({a.pole.x, a.pole.z}) && !L.InSquareIsland({a.pole.x, a.pole.z});
         out.push_back(a);
     }
