@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/city/city_builder.h"
+#include "content/city/traffic_lights.h"
 #include "content/quality_profiles.h"
 #include "content/scene_kit.h"
 #include "platform/object/game_object.h"
@@ -23,8 +24,8 @@ void AddCamera(glm::vec3 position, glm::vec3 target, float fov) {
 // From above, the haze lies over the far side; at street level it closes in as in a drive at the
 // highest tier, so the streets end in the haze and the haze in the sky.
 template <class PlaceCamera>
-void RegisterView(const char* name, bool street, PlaceCamera placeCamera) {
-    engine::SceneManager::Register(name, [street, placeCamera](engine::SceneBuilder& b) {
+void RegisterView(const char* name, bool street, PlaceCamera placeCamera, bool lights = false) {
+    engine::SceneManager::Register(name, [street, placeCamera, lights](engine::SceneBuilder& b) {
         b.Step("light", [street] {
             float fogStart = 250.0f, fogEnd = 2900.0f;
             if (street) {
@@ -45,6 +46,7 @@ void RegisterView(const char* name, bool street, PlaceCamera placeCamera) {
         });
         auto root = std::make_shared<engine::GameObject*>(nullptr);
         AddCityBuildSteps(b, CityOptions{}, root.get());
+        if (lights) b.Step("lights", [root] { BuildTrafficLights(*root, TrafficLightsTuning::Load()); });
         b.Step("camera", [root, placeCamera] { placeCamera(CityLayoutOf(*root)); });
     });
 }
@@ -78,6 +80,21 @@ void RegisterCityViewScene() {
         const float shops = st.centre + st.width * 0.5f + L->pavementWidth;
         AddCamera({st.centre - 1.5f, 1.7f, z}, {shops, 3.3f, z + 9.0f}, 50.0f);
     });
+    RegisterView(
+        kCityLightsScene, true,
+        [](const CityLayout* L) {
+            if (!L || L->boulevardsEastWest.empty() || L->blocksX < 3) {
+                AddCamera({20.0f, 3.0f, 20.0f}, {200.0f, 3.0f, 200.0f}, 60.0f);
+                return;
+            }
+            // On the boulevard's eastbound carriageway before its crossing with the third street line,
+            // looking at the stop line, the pole on the kerb and the intersection beyond.
+            const CityStreet& st = L->EastWest(L->boulevardsEastWest.front());
+            const float lane = st.centre - st.medianWidth * 0.5f - L->laneWidth;
+            const float x = L->NorthSouth(2).centre - L->NorthSouth(2).width * 0.5f - 22.0f;
+            AddCamera({x, 2.0f, lane}, {x + 30.0f, 2.2f, lane - 3.0f}, 58.0f);
+        },
+        true);
 }
 
 }  // namespace content

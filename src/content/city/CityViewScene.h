@@ -7,6 +7,8 @@ namespace content {
 inline constexpr const char* kCityViewScene = "CityView";
 inline constexpr const char* kCityStreetScene = "CityStreet";
 inline constexpr const char* kCityShopsScene = "CityShops";
+// On the boulevard before a signalled intersection.
+inline constexpr const char* kCityLightsScene = "CityLights";
 
 void RegisterCityViewScene();
 

@@ -5,6 +5,7 @@
 
 #include "content/audio/ui_sounds.h"
 #include "content/city/city_builder.h"
+#include "content/city/traffic_lights.h"
 #include "content/control/control_parts.h"
 #include "content/control/follow_camera.h"
 #include "content/control/player_car.h"
@@ -100,6 +101,7 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     b.Step("menu", [garage] { control::BuildMenuScreens(garage->shower); });
     auto car = std::make_shared<GameObject*>(nullptr);
     b.Step("car", [city, car] { *car = BuildCarAndCamera(*city); });
+    b.Step("lights", [city] { BuildDriveTrafficLights(*city); });
     b.Step("core", [city, garage, car, options] {
         BuildServices();
         control::PlayScreens play = control::BuildPlayScreens();
