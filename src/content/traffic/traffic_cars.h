@@ -37,7 +37,7 @@ struct TrafficTuning {
     float forceMultiplier = 1.5f;
     float torqueMultiplier = 0.3f;
     glm::vec3 sensorSize{1.6f, 1.0f, 3.0f};  // width, height, length of the trigger ahead of the car
-    float probeDistance = 6.0f;
+    float probeDistance = 12.0f;
     float trashTalkFirstTime = 2.0f, trashTalkOtherTime = 5.0f, trashTalkMax = 3.0f;
     float straightWeight = 4.0f, turnWeight = 1.0f;
     float kinematicDistance = 60.0f;
