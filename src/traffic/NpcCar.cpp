@@ -180,7 +180,13 @@ void NpcCar::FixedUpdate() {
     const bool blocked = Sensor && Sensor->IsBlock();
     if (blocked) {
         if (Sensor->IsPlayerBlocking()) TrashTalk();
-        if (adaptiveLaneChange) TryAdjustLateralOffset(A, T);
+        // The blocker the probe found stands in the old lane: forget it, or the car would brake behind
+        // it for good while its heading (and so the probe) never leaves that lane. The next probe looks
+        // again along the new heading; the player in the trigger still holds the car.
+        if (adaptiveLaneChange && TryAdjustLateralOffset(A, T)) {
+            Sensor->_hitsList.clear();
+            Sensor->IsCrossroad = false;
+        }
         const float k = engine::Clamp01(step * brakeSpeed);
         if (kinematic_) {
             kinematicSpeed_ *= 1.0f - k;
