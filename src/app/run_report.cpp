@@ -9,7 +9,6 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/time.h"
-#include "traffic/TrafficSystem.h"
 
 namespace app {
 
@@ -124,11 +123,6 @@ nlohmann::json RunReport::Build(const FrameTimeStats& frameTimes, const FramePha
                              {"per_frame", perFrame(phases.steadyAllocs().calls)},
                              {"bytes_per_frame", perFrame(phases.steadyAllocs().bytes)}};
     for (const auto& [key, value] : game.items()) report[key] = value;
-    // Computer cars: those driving (or lying wrecked) and every car the pool holds.
-    nlohmann::json traffic = nullptr;
-    if (const TrafficSystem* ts = TrafficSystem::Instance())
-        traffic = {{"active", ts->ActiveCount()}, {"pooled", ts->carPool.size()}};
-    report["traffic"] = traffic;
     return report;
 }
 
