@@ -236,27 +236,34 @@ void NpcCar::AdvanceProgress(float dist, float speed) {
     progress = pathWay->loop ? std::fmod(progress, n) : std::min(progress, n - 1.0f);
 }
 
-void NpcCar::MoveOnToNextPiece() {
-    PathWay_CatmullRom* from = pathWay;
-    float total = 0.0f;
-    for (std::size_t i = 0; i < from->next.size(); ++i) {
-        if (!from->next[i]) continue;
+PathWay_CatmullRom* NpcCar::ChooseNextPiece() const {
+    if (!pathWay) return nullptr;
+    const PathWay_CatmullRom& from = *pathWay;
+    const auto weightOf = [&](std::size_t i) {
+        if (!from.next[i]) return 0.0f;
         const bool straight =
-            i >= from->nextTurns.size() || from->nextTurns[i] == PathWay_CatmullRom::Turn::Straight;
-        total += straight ? straightWeight : turnWeight;
-    }
-    if (total <= 0.0f) return;
+            i >= from.nextTurns.size() || from.nextTurns[i] == PathWay_CatmullRom::Turn::Straight;
+        return straight ? straightWeight : turnWeight;
+    };
+    float total = 0.0f;
+    for (std::size_t i = 0; i < from.next.size(); ++i) total += weightOf(i);
+    if (total <= 0.0f) return nullptr;
     const float r = engine::Random::Range(0.0f, total);
     float run = 0.0f;
-    PathWay_CatmullRom* to = nullptr;
-    for (std::size_t i = 0; i < from->next.size(); ++i) {
-        if (!from->next[i]) continue;
-        const bool straight =
-            i >= from->nextTurns.size() || from->nextTurns[i] == PathWay_CatmullRom::Turn::Straight;
-        run += straight ? straightWeight : turnWeight;
-        to = from->next[i];
-        if (run >= r) break;
+    PathWay_CatmullRom* last = nullptr;
+    for (std::size_t i = 0; i < from.next.size(); ++i) {
+        const float w = weightOf(i);
+        if (w <= 0.0f) continue;
+        run += w;
+        last = from.next[i];
+        if (r <= run) return last;
     }
+    return last;
+}
+
+void NpcCar::MoveOnToNextPiece() {
+    PathWay_CatmullRom* from = pathWay;
+    PathWay_CatmullRom* to = ChooseNextPiece();
     if (!to || to->PointCount() < 2) return;
     pathWay = to;
     progress = 0.0f;

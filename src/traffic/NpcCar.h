@@ -82,6 +82,9 @@ class NpcCar : public engine::Component {
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
+    // One of the current piece's successors, straight on weighted above turns; null when none can be taken.
+    PathWay_CatmullRom* ChooseNextPiece() const;
+
     bool isKinematicMode() const { return kinematic_; }
     // The speed a free car settles at: the drive force (step length x Speed newtons) against the body's
     // drag, or Speed itself for a body without drag.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/random.h"
 #include "support/log_lines.h"
 #include "traffic_fixture.h"
 
@@ -120,6 +121,40 @@ TEST_F(NpcCarTest, DrivesOntoTheNextPieceAndTakesItsCountAlong) {
     EXPECT_EQ(traffic->CountOn(b), 1);
     EXPECT_GT(car->transform()->position().z, 40.0f);
     EXPECT_NEAR(car->transform()->position().x, 0.0f, 0.5f);
+}
+
+TEST_F(NpcCarTest, StraightOnIsWeightedAboveTurns) {
+    PathWay_CatmullRom* a = Path({{0, 0, 0}, {0, 0, 20}});
+    PathWay_CatmullRom* straight = Path({{0, 0, 20}, {0, 0, 40}});
+    PathWay_CatmullRom* left = Path({{0, 0, 20}, {-20, 0, 20}});
+    PathWay_CatmullRom* right = Path({{0, 0, 20}, {20, 0, 20}});
+    NpcCar* car = Car(a, {0, 0, 1});
+    engine::Random::InitState(11);
+    struct Case {
+        std::vector<PathWay_CatmullRom*> next;
+        std::vector<PathWay_CatmullRom::Turn> turns;
+        float straightWeight, turnWeight;
+        double straightShare;
+    };
+    using T = PathWay_CatmullRom::Turn;
+    for (const Case& c :
+         {Case{{straight, left, right}, {T::Straight, T::Left, T::Right}, 4, 1, 4.0 / 6.0},
+          Case{{left, straight}, {T::Left}, 4, 1, 0.8},  // a missing turn entry is straight on
+          Case{{nullptr, straight, right}, {T::Straight, T::Straight, T::Right}, 1, 0, 1.0}}) {
+        a->next = c.next;
+        a->nextTurns = c.turns;
+        car->straightWeight = c.straightWeight;
+        car->turnWeight = c.turnWeight;
+        int n = 0;
+        for (int i = 0; i < 3000; ++i) {
+            PathWay_CatmullRom* pick = car->ChooseNextPiece();
+            ASSERT_NE(pick, nullptr);
+            n += pick == straight;
+        }
+        EXPECT_NEAR(n / 3000.0, c.straightShare, 0.03);
+    }
+    a->next.clear();
+    EXPECT_EQ(car->ChooseNextPiece(), nullptr);
 }
 
 TEST_F(NpcCarTest, CrashWithThePlayerKnocksTheCarOutAndReportsEveryHit) {
