@@ -94,10 +94,9 @@ void NpcCar::Active() {
         if (glm::dot(t, t) > 1e-10f) transform()->SetRotation(engine::LookRotation(glm::normalize(t)));
     }
     // A new life starts at rest and simulated; the next step decides whether it is far enough to glide.
-    kinematic_ = false;
     kinematicSpeed_ = 0.0f;
     if (rb) {
-        rb->SetIsKinematic(false);
+        SetKinematicMode(false);
         rb->SetVelocity(glm::vec3(0.0f));
         rb->SetAngularVelocity(glm::vec3(0.0f));
     }
@@ -127,30 +126,32 @@ bool NpcCar::TryAdjustLateralOffset(glm::vec3 centerPos, glm::vec3 forwardDir) {
     return false;
 }
 
+void NpcCar::SetKinematicMode(bool on) {
+    if (on) kinematicSpeed_ = glm::length(Flat(rb->velocity()));
+    rb->SetIsKinematic(on);
+    if (!on) rb->SetVelocity(transform()->forward() * kinematicSpeed_);
+    kinematic_ = on;
+    // The trigger ahead only ever catches the player's car, which is never out where cars glide; an
+    // idle trigger still costs the physics a pair search every step.
+    if (Sensor)
+        if (engine::Collider* trigger = Sensor->GetComponent<engine::Collider>()) trigger->SetEnabled(!on);
+}
+
 void NpcCar::UpdateMode() {
     if (!rb || isDead) return;
     const TrafficSystem* traffic = TrafficSystem::Instance();
     if (!traffic || !traffic->HasReference()) {
-        if (kinematic_) {
-            rb->SetIsKinematic(false);
-            rb->SetVelocity(transform()->forward() * kinematicSpeed_);
-            kinematic_ = false;
-        }
+        if (kinematic_) SetKinematicMode(false);
         return;
     }
     const glm::vec3 d = transform()->position() - traffic->CachedPlayerPosition();
     const float d2 = glm::dot(d, d);
     // A few metres of hysteresis, so a car on the line does not flip every step.
     const float onAt = kinematicDistance, offAt = kinematicDistance - 5.0f;
-    if (!kinematic_ && d2 > onAt * onAt) {
-        kinematicSpeed_ = glm::length(Flat(rb->velocity()));
-        rb->SetIsKinematic(true);
-        kinematic_ = true;
-    } else if (kinematic_ && d2 < offAt * offAt) {
-        rb->SetIsKinematic(false);
-        rb->SetVelocity(transform()->forward() * kinematicSpeed_);
-        kinematic_ = false;
-    }
+    if (!kinematic_ && d2 > onAt * onAt)
+        SetKinematicMode(true);
+    else if (kinematic_ && d2 < offAt * offAt)
+        SetKinematicMode(false);
 }
 
 void NpcCar::FixedUpdate() {
@@ -297,11 +298,7 @@ void NpcCar::OnCollisionEnter(const engine::Collision& collision) {
     if (!player) player = CarController::Instance();
     const glm::vec3 C = collision.contacts.empty() ? transform()->position() : collision.contacts[0].point;
     if (rb) {
-        if (kinematic_) {
-            rb->SetIsKinematic(false);
-            rb->SetVelocity(transform()->forward() * kinematicSpeed_);
-            kinematic_ = false;
-        }
+        if (kinematic_) SetKinematicMode(false);
         const glm::vec3 R = (player ? player->GetVelocity() : glm::vec3(0.0f)) - rb->velocity();
         const glm::vec3 J = glm::length(R) > 0.00001f ? R * forceMultiplier : glm::vec3(0.0f);
         rb->AddForce(J, engine::ForceMode::Impulse);

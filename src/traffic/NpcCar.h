@@ -94,6 +94,7 @@ class NpcCar : public engine::Component {
     static float OffsetOf(LanePosition lane, float width);
     void TrashTalk();
     void UpdateMode();
+    void SetKinematicMode(bool on);
     void AdvanceProgress(float dist, float speed);
     void MoveOnToNextPiece();
 

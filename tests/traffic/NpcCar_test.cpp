@@ -249,6 +249,8 @@ TEST_F(NpcCarTest, FarCarsGlideKinematicallyAndTurnSimulatedWhenNear) {
     Steps(100);
     EXPECT_TRUE(car->isKinematicMode());
     EXPECT_TRUE(car->rb->isKinematic());
+    auto* trigger = car->Sensor->GetComponent<engine::BoxCollider>();
+    EXPECT_FALSE(trigger->enabled());  // nothing out there for it to catch
     const float z1 = car->transform()->position().z;
     EXPECT_GT(z1, 8.0f);  // it drives all the same, at the speed a simulated car would settle at
     Steps(150);
@@ -257,5 +259,6 @@ TEST_F(NpcCarTest, FarCarsGlideKinematicallyAndTurnSimulatedWhenNear) {
     Steps(100);  // now within 55 m of the viewer
     EXPECT_FALSE(car->isKinematicMode());
     EXPECT_FALSE(car->rb->isKinematic());
+    EXPECT_TRUE(trigger->enabled());
     EXPECT_NEAR(Speed(car), car->CruiseSpeed(), 1.5f);
 }
