@@ -27,6 +27,7 @@
 #include "platform/render/camera.h"
 #include "platform/time.h"
 #include "platform/ui/canvas_group.h"
+#include "traffic/TrafficSystem.h"
 #include "vehicle/CarConsumablesSettings.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarModel.h"
@@ -77,6 +78,10 @@ nlohmann::json ReportGameState() {
                     {"heading", heading}, {"speed", car->currentSpeed},
                     {"wear", wear},       {"nitro", CarController::currentNitro()}};
     }
+    // Computer cars: those driving (or lying wrecked) and every car the pool holds.
+    j["traffic"] = nullptr;
+    if (const TrafficSystem* traffic = TrafficSystem::Instance())
+        j["traffic"] = {{"active", traffic->ActiveCount()}, {"pooled", traffic->carPool.size()}};
     return j;
 }
 

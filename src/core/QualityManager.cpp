@@ -76,9 +76,9 @@ void QualityManager::ApplyProfile(std::shared_ptr<const QualityProfile> profile)
 }
 
 void QualityManager::HandTrafficOver(std::shared_ptr<const QualityProfile> profile) {
-    // TODO(traffic): the traffic system takes maxCars = TrafficMaxCar and crowdedness = TrafficCrowdness
-    // here and then deactivates all its cars (DeactiveAll); it does not exist yet. Walkers read
-    // PedestrianMaxCount from AppliedProfile() when their areas wake.
+    // The traffic system (which core may not include) watches AppliedProfile() and OnChange: it takes
+    // maxCars = TrafficMaxCar and crowdedness = TrafficCrowdness and retires its cars (DeactiveAll).
+    // Walkers read PedestrianMaxCount from AppliedProfile() when their areas wake.
     engine::Log::Info("QualityManager: traffic gets ", profile->TrafficMaxCar, " cars at crowdedness ",
                       profile->TrafficCrowdness, "; at most ", profile->PedestrianMaxCount, " walkers");
     applied_ = std::move(profile);

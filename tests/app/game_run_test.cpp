@@ -80,6 +80,10 @@ TEST_F(GameRunTest, SteadyDriveFramesAllocateOnlyWhenSomethingChanges) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::json::parse(Slurp(report));
     ASSERT_EQ(j["is_game_started"], true);
+    // The traffic's block: cars driving, and every car its pool holds.
+    ASSERT_TRUE(j["traffic"].is_object()) << j["traffic"];
+    ASSERT_TRUE(j["traffic"]["active"].is_number_integer()) << j["traffic"];
+    EXPECT_LE(j["traffic"]["active"].get<int>(), j["traffic"]["pooled"].get<int>()) << j["traffic"];
     // The drive really ran through the counted frames: the wear is written at 20 m driven.
     EXPECT_GT(j["car"]["speed"].get<double>(), 10.0) << j["car"];
     EXPECT_LT(j["car"]["wear"]["wire"].get<double>(), 1.0) << j["car"];

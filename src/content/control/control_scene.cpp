@@ -10,6 +10,7 @@
 #include "content/control/follow_camera.h"
 #include "content/control/player_car.h"
 #include "content/quality_profiles.h"
+#include "content/traffic/traffic_cars.h"
 #include "core/AudioCore.h"
 #include "core/GameCore.h"
 #include "core/NecessaryInfo.h"
@@ -102,6 +103,8 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     auto car = std::make_shared<GameObject*>(nullptr);
     b.Step("car", [city, car] { *car = BuildCarAndCamera(*city); });
     b.Step("lights", [city] { BuildDriveTrafficLights(*city); });
+    // Computer cars on every lane path built so far; without paths the traffic stays empty.
+    b.Step("traffic", [] { BuildTrafficSystem(); });
     b.Step("core", [city, garage, car, options] {
         BuildServices();
         control::PlayScreens play = control::BuildPlayScreens();
