@@ -60,6 +60,11 @@ std::string Usage(const std::string& program) {
         << ", default 200)\n"
         << "  --crowd-figures N  with --bench crowd: this many figures (0.." << kMaxCrowd
         << ", default 1000)\n"
+        << "  --bench traffic    the drive of --bench drive among computer cars: waits until they are\n"
+        << "                     all on the streets, then prints frame CPU time, draw calls and\n"
+        << "                     allocations\n"
+        << "  --traffic-cars N   with --bench traffic: this many computer cars (1.." << kMaxTraffic
+        << ", default 30)\n"
         << "  --paced            with --bench: keep real time at the target frame rate, as a phone\n"
         << "                     does, instead of drawing frames as fast as possible\n"
         << "  --help             show this help\n"
@@ -70,7 +75,7 @@ std::string Usage(const std::string& program) {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    bool crowdCarsGiven = false, crowdFiguresGiven = false;
+    bool crowdCarsGiven = false, crowdFiguresGiven = false, trafficCarsGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -123,8 +128,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.quality = q;
         } else if (a == "--bench") {
             if (!value(v)) return r;
-            if (v != "startup" && v != "drive" && v != "crowd") {
-                r.error = "--bench knows 'startup', 'drive' and 'crowd', not '" + v + "'";
+            if (v != "startup" && v != "drive" && v != "crowd" && v != "traffic") {
+                r.error = "--bench knows 'startup', 'drive', 'crowd' and 'traffic', not '" + v + "'";
                 return r;
             }
             o.bench = v;
@@ -139,6 +144,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             (a == "--crowd-cars" ? o.crowdCars : o.crowdFigures) = n;
             (a == "--crowd-cars" ? crowdCarsGiven : crowdFiguresGiven) = true;
+        } else if (a == "--traffic-cars") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!ParseInteger(v, n) || n < 1 || n > kMaxTraffic) {
+                r.error = a + " needs a whole number from 1 to " + std::to_string(kMaxTraffic) + ", not '" +
+                          v + "'";
+                return r;
+            }
+            o.trafficCars = n;
+            trafficCarsGiven = true;
         } else if (a == "--paced") {
             o.paced = true;
         } else if (a == "--size") {
@@ -180,6 +195,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     // Options of a measuring run mean nothing without it; saying so beats ignoring them.
     if ((crowdCarsGiven || crowdFiguresGiven) && o.bench != "crowd")
         r.error = std::string(crowdCarsGiven ? "--crowd-cars" : "--crowd-figures") + " needs --bench crowd";
+    else if (trafficCarsGiven && o.bench != "traffic")
+        r.error = "--traffic-cars needs --bench traffic";
     else if (o.paced && o.bench.empty())
         r.error = "--paced needs --bench";
     return r;

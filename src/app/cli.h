@@ -21,16 +21,19 @@ struct Options {
     std::string inputScript;         // empty: no scripted input
     std::optional<int> quality;      // the engine's quality level; none: its default
     bool autoPlay = false;           // start a drive as soon as the city is up, skipping the menu
-    std::string bench;               // a measuring run: "startup", "drive" or "crowd" (empty: a normal run)
-    bool paced = false;              // a measuring run keeps real time, as a phone's frames do
-    int crowdCars = 200;             // --bench crowd: parked computer cars
-    int crowdFigures = 1000;         // --bench crowd: figures on the pavements
+    std::string bench;    // a measuring run: "startup", "drive", "crowd" or "traffic" (empty: a normal run)
+    bool paced = false;   // a measuring run keeps real time, as a phone's frames do
+    int crowdCars = 200;  // --bench crowd: parked computer cars
+    int crowdFigures = 1000;  // --bench crowd: figures on the pavements
+    int trafficCars = 30;     // --bench traffic: computer cars kept driving
     bool help = false;
     bool version = false;
 };
 
 // The largest crowd --bench crowd places, each kind.
 inline constexpr int kMaxCrowd = 10000;
+// The most computer cars --bench traffic keeps driving.
+inline constexpr int kMaxTraffic = 2000;
 
 struct ParseResult {
     Options options;

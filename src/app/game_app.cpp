@@ -195,7 +195,9 @@ int RunGame(const Options& options) {
 
     // A measuring drive starts from a new player: the wear a player's own car carries would send it
     // elsewhere, and runs would not repeat.
-    const bool freshBench = options.dataDir.empty() && (options.bench == "drive" || options.bench == "crowd");
+    const bool freshBench =
+        options.dataDir.empty() &&
+        (options.bench == "drive" || options.bench == "crowd" || options.bench == "traffic");
     const FreshDataDir fresh(freshBench);
     if (freshBench && fresh.path().empty()) return 1;
     const std::filesystem::path dataDir = freshBench                ? fresh.path()
@@ -227,10 +229,11 @@ int RunGame(const Options& options) {
     Log::Info("[App] taxi ", engine::Application::version(), ", seed ", seed, ", settings in ", storeName);
 
     // The parts of this kind of run, in the order they look at each frame.
-    const bool driving = options.bench == "drive" || options.bench == "crowd";
-    DriveBench driveBench = options.bench == "crowd"
-                                ? DriveBench(DriveBench::Crowd{options.crowdCars, options.crowdFigures})
-                                : DriveBench();
+    const bool driving = options.bench == "drive" || options.bench == "crowd" || options.bench == "traffic";
+    DriveBench driveBench =
+        options.bench == "crowd"     ? DriveBench(DriveBench::Crowd{options.crowdCars, options.crowdFigures})
+        : options.bench == "traffic" ? DriveBench(DriveBench::Traffic{options.trafficCars})
+                                     : DriveBench();
     StartupBench startupBench;
     ScriptHooks::Outputs scriptOutputs(script);
     ScriptHooks::End scriptEnd(script);

@@ -25,6 +25,7 @@
 #include "platform/render/render_system.h"
 #include "platform/time.h"
 #include "platform/window/render_device.h"
+#include "traffic/TrafficSystem.h"
 #include "vehicle/CarController.h"
 
 namespace app {
@@ -39,9 +40,10 @@ constexpr int kBenchFrameLimit = 3600;
 // The drive benchmark measures this many frames (20 s of game time) once the car takes input.
 constexpr long long kDriveBenchFrames = 1200;
 
-bool GiveUp(RunContext& run, const char* what) {
-    if (engine::Time::frameCount() < kBenchFrameLimit) return false;
-    std::fprintf(stderr, "taxi: %s in %d frames\n", what, kBenchFrameLimit);
+bool GiveUp(RunContext& run, const char* what, int extraFrames = 0) {
+    const int limit = kBenchFrameLimit + extraFrames;
+    if (engine::Time::frameCount() < limit) return false;
+    std::fprintf(stderr, "taxi: %s in %d frames\n", what, limit);
     run.status = 1;
     return true;
 }
@@ -172,7 +174,8 @@ void DriveBench::BeforeFrame(RunContext& run) {
         }
         crowdPlaced_ = true;
     }
-    if (frame_ < 0 && content::DriveIsReady() && (!crowd_ || crowdPlaced_) && CarPosition(start_)) {
+    if (frame_ < 0 && content::DriveIsReady() && (!crowd_ || crowdPlaced_) && TrafficReady() &&
+        CarPosition(start_)) {
         frame_ = 0;
         run.frameTimes.Clear();  // the drive is measured, not the loading before it
         last_ = start_;
@@ -182,8 +185,29 @@ void DriveBench::BeforeFrame(RunContext& run) {
     if (frame_ >= 0) content::PilotBenchDrive(frame_);
 }
 
+// The traffic is held at the wanted size every frame (the quality profile would set its own budget),
+// over a ring wide enough to hold it: a hundred cars fill the streets of the default ring, more need
+// most of the city.
+bool DriveBench::TrafficReady() {
+    if (!traffic_) return true;
+    TrafficSystem* ts = TrafficSystem::Instance();
+    if (!ts || !content::DriveIsReady()) return false;
+    ts->maxCars = traffic_->cars;
+    ts->crowdedness = 1.0f;
+    if (traffic_->cars > 100) ts->spawnRadius = 260.0f;
+    return ts->ActiveCount() >= traffic_->cars;
+}
+
 bool DriveBench::AfterFrame(RunContext& run) {
-    if (frame_ < 0) return !GiveUp(run, "the drive did not start");
+    // At most one computer car joins the streets a frame.
+    if (frame_ < 0)
+        return traffic_ ? !GiveUp(run, "the traffic did not fill the streets", traffic_->cars * 4)
+                        : !GiveUp(run, "the drive did not start");
+    if (traffic_) {
+        TrafficReady();
+        const int active = TrafficSystem::Instance() ? TrafficSystem::Instance()->ActiveCount() : 0;
+        trafficLeast_ = frame_ == 0 ? active : std::min(trafficLeast_, active);
+    }
     const engine::RenderStats& stats = run.device.system().stats();
     drawCalls_.push_back(stats.drawCalls);
     triangles_.push_back(stats.triangles);
@@ -221,6 +245,17 @@ void DriveBench::Print(RunContext& run) {
         std::snprintf(allocs, sizeof allocs, "allocations not counted");
     const engine::QualityLevel& quality = engine::QualitySettings::current();
     const int level = engine::QualitySettings::GetQualityLevel();
+    if (traffic_) {
+        std::printf(
+            "traffic: %d cars wanted, at least %d driving; frame CPU median %.2f ms, p99 %.2f ms, max %.2f "
+            "ms; "
+            "draw calls median %d, max %d; triangles median %lld; %s; %llu frames, %.0f m driven; quality %d "
+            "(%s), %s renderer\n",
+            traffic_->cars, trafficLeast_, ft.median, ft.p99, ft.max, drawMedian, drawMax, trianglesMedian,
+            allocs, static_cast<unsigned long long>(run.frameTimes.count()), metres_, level,
+            quality.name.c_str(), run.device.backendName());
+        return;
+    }
     if (!crowd_) {
         std::printf(
             "drive: frame CPU median %.2f ms, p99 %.2f ms, max %.2f ms; draw calls median %d, max %d; "

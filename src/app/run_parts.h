@@ -81,8 +81,12 @@ class DriveBench final : public RunPart {
     struct Crowd {
         int cars = 0, figures = 0;
     };
+    struct Traffic {
+        int cars = 0;
+    };
     DriveBench() = default;
     explicit DriveBench(Crowd crowd) : crowd_(crowd) {}
+    explicit DriveBench(Traffic traffic) : traffic_(traffic) {}
 
     void BeforeFrame(RunContext& run) override;
     bool AfterFrame(RunContext& run) override;
@@ -90,7 +94,12 @@ class DriveBench final : public RunPart {
   private:
     void Print(RunContext& run);
 
+    // Holds the traffic at the wanted size; true once it is all on the streets.
+    bool TrafficReady();
+
     std::optional<Crowd> crowd_;
+    std::optional<Traffic> traffic_;
+    int trafficLeast_ = 0;  // fewest computer cars driving in a measured frame
     bool crowdPlaced_ = false;
     int carsPlaced_ = 0, figuresPlaced_ = 0;
     std::vector<int> drawCalls_;        // per measured frame

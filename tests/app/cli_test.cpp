@@ -44,6 +44,10 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
         {{"--bench", "crowd", "--crowd-figures"}, "option --crowd-figures needs a value"},
         {{"--crowd-cars", "5"}, "--crowd-cars needs --bench crowd"},
         {{"--bench", "drive", "--crowd-figures", "5"}, "--crowd-figures needs --bench crowd"},
+        {{"--bench", "traffic", "--traffic-cars", "0"}, "--traffic-cars needs a whole number from 1 to 2000"},
+        {{"--bench", "traffic", "--traffic-cars", "2001"},
+         "--traffic-cars needs a whole number from 1 to 2000"},
+        {{"--bench", "crowd", "--traffic-cars", "30"}, "--traffic-cars needs --bench traffic"},
         {{"--paced"}, "--paced needs --bench"},
     };
     for (const auto& c : cases) {
@@ -113,6 +117,8 @@ TEST(CommandLineTest, RenderOptions) {
     EXPECT_EQ(ParseCommandLine({"--bench", "crowd"}).options.crowdCars, 200);
     EXPECT_EQ(ParseCommandLine({"--bench", "crowd"}).options.crowdFigures, 1000);
     EXPECT_FALSE(ParseCommandLine({"--bench", "startup"}).options.paced);
+    EXPECT_EQ(ParseCommandLine({"--bench", "traffic"}).options.trafficCars, 30);
+    EXPECT_EQ(ParseCommandLine({"--bench", "traffic", "--traffic-cars", "500"}).options.trafficCars, 500);
     auto phone = ParseCommandLine({"--size", "1560x720"});
     ASSERT_TRUE(phone.ok()) << phone.error;
     EXPECT_EQ(phone.options.width, 1560);
