@@ -25,6 +25,7 @@ struct Options {
     bool paced = false;              // a measuring run keeps real time, as a phone's frames do
     int crowdCars = 200;             // --bench crowd: parked computer cars
     int crowdFigures = 1000;         // --bench crowd: figures on the pavements
+    bool rebuildLanes = false;       // write assets/City/lanes.json from the city's plan and exit
     bool help = false;
     bool version = false;
 };

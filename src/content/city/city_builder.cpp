@@ -50,9 +50,9 @@ using glm::vec2;
 using glm::vec3;
 
 constexpr float kKerbThickness = 0.25f;
-constexpr float kCrossingDepth = 4.0f;    // along the traffic
-constexpr float kCrossingSetback = 3.0f;  // from the intersection's edge
-constexpr float kMarkingGap = 8.5f;       // lane paint stops this far from an intersection
+constexpr float kCrossingDepth = kCityCrossingDepth;      // along the traffic
+constexpr float kCrossingSetback = kCityCrossingSetback;  // from the intersection's edge
+constexpr float kMarkingGap = 8.5f;                       // lane paint stops this far from an intersection
 constexpr float kCrossingHeight = 0.03f;
 constexpr float kPaintHeight = 0.02f;
 
