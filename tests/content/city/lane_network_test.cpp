@@ -12,10 +12,15 @@
 
 #include "content/city/CityLayout.h"
 #include "content/city/LaneNetwork.h"
+#include "content/city/LaneViewScene.h"
+#include "content/city/city_builder.h"
 #include "content/city/lane_paths.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "platform/object/scene_manager.h"
 #include "platform/object/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
 #include "traffic/PathWay_CatmullRom.h"
@@ -237,6 +242,24 @@ TEST_F(LanePathsTest, PathsStandAtTheirFirstPointAndLinkLikeTheNetwork) {
             EXPECT_EQ(static_cast<int>(p.nextTurns[k]), static_cast<int>(piece.next[k].turn));
         }
     }
+}
+
+// The debug view draws every piece and its arrowhead over the city, seen from above.
+TEST_F(LanePathsTest, TheLanesSceneDrawsEveryPieceWithItsArrow) {
+    content::RegisterLaneViewScene();
+    engine::SceneManager::LoadScene(content::kLaneViewScene);
+    Frames(2);
+    engine::GameObject* city = engine::GameObject::Find(content::kCityRootName);
+    ASSERT_NE(city, nullptr);
+    engine::Transform* lines = city->transform()->Find("Lane lines");
+    ASSERT_NE(lines, nullptr);
+    const auto stored = content::LoadLaneNetwork();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(lines->childCount(), 2 * static_cast<int>(stored->pieces.size()));
+    EXPECT_EQ(lines->gameObject()->GetComponentsInChildren<engine::LineRenderer>().size(),
+              2 * stored->pieces.size());
+    ASSERT_NE(engine::Camera::main(), nullptr);
+    EXPECT_LT(engine::Camera::main()->transform()->forward().y, -0.99f);
 }
 
 }  // namespace
