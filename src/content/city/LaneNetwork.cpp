@@ -84,19 +84,19 @@ std::vector<vec2> Curve(vec2 a, vec2 da, vec2 b, vec2 db, float h0, float h1) {
     return out;
 }
 
-int LanesEachWay(const CityLayout& L, const CityStreet& st) {
-    return st.boulevard || st.width >= 4.0f * L.laneWidth - 0.01f ? 2 : 1;
+int LanesEachWay(const CityStreet& st) {
+    return st.narrow ? 1 : 2;
 }
 
 // Distance from the street's centre line to the middle of one direction's lane group.
 float LaneOffset(const CityLayout& L, const CityStreet& st) {
     if (st.boulevard) return st.medianWidth * 0.5f + (st.width - st.medianWidth) * 0.25f;
-    return static_cast<float>(LanesEachWay(L, st)) * L.laneWidth * 0.5f;
+    return static_cast<float>(LanesEachWay(st)) * L.laneWidth * 0.5f;
 }
 
-float CrowdnessOf(const CityLayout& L, const CityStreet& st) {
+float CrowdnessOf(const CityStreet& st) {
     if (st.boulevard) return 0.6f;
-    return LanesEachWay(L, st) == 1 ? 0.3f : 0.5f;
+    return LanesEachWay(st) == 1 ? 0.3f : 0.5f;
 }
 
 LanePiece::Turn TurnBetween(vec2 din, vec2 dout) {
@@ -146,7 +146,7 @@ LaneNetwork BuildLaneNetwork(const CityLayout& L) {
         const int n = st.northSouth ? L.blocksZ : L.blocksX;
         const vec2 along = st.northSouth ? vec2(0, 1) : vec2(1, 0);
         const vec2 acrossAxis = st.northSouth ? vec2(1, 0) : vec2(0, 1);
-        const int lanes = LanesEachWay(L, st);
+        const int lanes = LanesEachWay(st);
         const float off = LaneOffset(L, st);
         for (int k = 0; k < n; ++k) {
             const CityStreet& a = st.northSouth ? L.EastWest(k) : L.NorthSouth(k);
@@ -178,7 +178,7 @@ LaneNetwork BuildLaneNetwork(const CityLayout& L) {
                             std::sqrt(std::max(0.0f, (R + rho) * (R + rho) - (D - rho) * (D - rho)));
                         const float j0 = alongC - static_cast<float>(dir) * join;
                         const float j1 = alongC + static_cast<float>(dir) * join;
-                        const float cr = CrowdnessOf(L, st);
+                        const float cr = CrowdnessOf(st);
                         Opening o;
                         o.first = b.Add(LanePiece::Kind::Street, Line(point(s0), point(j0)), lanes, cr);
                         o.mid = b.Add(LanePiece::Kind::Street, Line(point(j0), point(j1)), lanes, cr);
@@ -196,7 +196,7 @@ LaneNetwork BuildLaneNetwork(const CityLayout& L) {
                     }
                 }
                 const int id =
-                    b.Add(LanePiece::Kind::Street, Line(point(s0), point(s1)), lanes, CrowdnessOf(L, st));
+                    b.Add(LanePiece::Kind::Street, Line(point(s0), point(s1)), lanes, CrowdnessOf(st));
                 stretch[{static_cast<int>(si), k, dir}] = {id, id};
             }
         }

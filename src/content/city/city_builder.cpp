@@ -379,7 +379,11 @@ void StepMarkings(CityWork& w) {
                 return st.northSouth ? vec3(across, kPaintHeight, along) : vec3(along, kPaintHeight, across);
             };
             using Mode = StreetLineBuilder::LineMode;
-            if (!st.boulevard) {
+            if (st.narrow) {
+                // One lane each way: a dashed centre line, solid edges.
+                run(Mode::CrossSection, at(st.centre, lo), at(st.centre, hi), 0.15f, 1, 1.0f);
+                run(Mode::Straight, at(st.centre, lo), at(st.centre, hi), 0.15f, 2, st.width - 0.7f);
+            } else if (!st.boulevard) {
                 // Two lanes each way: dashed lane lines and centre, solid edges.
                 run(Mode::CrossSection, at(st.centre, lo), at(st.centre, hi), 0.15f, 3, L.laneWidth);
                 run(Mode::Straight, at(st.centre, lo), at(st.centre, hi), 0.15f, 2, st.width - 0.7f);

@@ -89,16 +89,21 @@ TEST(LaneNetworkTest, RealPlanIsSoundWithRingAndTurnsThatGoWhereTheySay) {
                                                                         : 0.0f;
             EXPECT_NEAR(glm::dot(dout, right), expectRight, 0.1f) << "piece " << p.id;
         }
-        // Right-hand traffic: a street piece runs right of its street's centre line.
+        // Right-hand traffic: a street piece runs right of its street's centre line, one lane wide on a
+        // narrow street and two on the others.
         if (p.kind == LanePiece::Kind::Street) {
             const glm::vec2 a(p.points.front().x, p.points.front().z), d = DirAt(p, false);
             const bool ns = std::abs(d.y) > 0.5f;
-            float nearest = 1e9f, centre = 0.0f;
+            const content::CityStreet* street = nullptr;
             for (const auto& st : L.streets)
-                if (st.northSouth == ns && std::abs((ns ? a.x : a.y) - st.centre) < nearest)
-                    nearest = std::abs((ns ? a.x : a.y) - st.centre), centre = st.centre;
-            const glm::vec2 toLane = ns ? glm::vec2(a.x - centre, 0) : glm::vec2(0, a.y - centre);
+                if (st.northSouth == ns && (!street || std::abs((ns ? a.x : a.y) - st.centre) <
+                                                           std::abs((ns ? a.x : a.y) - street->centre)))
+                    street = &st;
+            ASSERT_NE(street, nullptr);
+            const glm::vec2 toLane =
+                ns ? glm::vec2(a.x - street->centre, 0) : glm::vec2(0, a.y - street->centre);
             EXPECT_GT(glm::dot(toLane, glm::vec2(d.y, -d.x)), 0.0f) << "piece " << p.id;
+            EXPECT_EQ(p.lanes, street->narrow ? 1 : 2) << "piece " << p.id;
         }
     }
 }
@@ -107,6 +112,7 @@ TEST(LaneNetworkTest, SmallPlansAreSound) {
     const char* plans[] = {
         R"({"blocks": [2, 2], "boulevards": [], "square": null, "mosque": null, "garage": null})",
         R"({"blocks": [2, 2], "boulevards": [{"axis": "northSouth", "line": 1}], "square": [0, 0],
+            "narrowStreets": [{"axis": "eastWest", "line": 2}],
             "mosque": null, "garage": null})",
     };
     for (const char* json : plans) {
