@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "app/run_report.h"
 #include "content/city/CityLayout.h"
 #include "content/city/LaneNetwork.h"
+#include "platform/assets/resources.h"
 #include "support/temp_dir.h"
 
 using app::ParseCommandLine;
@@ -182,4 +184,17 @@ TEST(CommandLineTest, RebuildLanesWritesTheNetworkThePlanMakes) {
     const auto written = content::LaneNetworkFromJson(nlohmann::json::parse(in));
     ASSERT_TRUE(written.has_value());
     EXPECT_TRUE(written->SameAs(content::BuildLaneNetwork(content::CityLayout::Load())));
+}
+
+// A plan whose lanes fall apart (one block, no U-turns: two loops that never meet) writes nothing.
+TEST(CommandLineTest, RebuildLanesRefusesANetworkThatFailsItsCheck) {
+    testsupport::TempDir assets("rebuild-lanes-assets");
+    std::filesystem::create_directories(assets / "City");
+    std::ofstream(assets / "City" / "city.json")
+        << R"({"blocks": [1, 1], "boulevards": [], "square": null, "mosque": null, "garage": null})";
+    engine::Resources::SetRoot(assets.path());
+    const int rc = app::RebuildLanes();
+    engine::Resources::SetRoot({});
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(std::filesystem::exists(assets / "City" / "lanes.json"));
 }
