@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/object/game_object.h"  // Component::transform() is defined there
 #include "platform/object/transform.h"
 #include "traffic/CatmullRomUtility.h"
 
