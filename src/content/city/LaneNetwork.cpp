@@ -560,7 +560,15 @@ std::optional<LaneNetwork> LoadLaneNetwork(std::string_view path) {
 }
 
 LaneNetwork LoadOrBuildLaneNetwork(const CityLayout& layout, std::string_view path) {
-    if (auto net = LoadLaneNetwork(path)) return std::move(*net);
+    if (auto net = LoadLaneNetwork(path)) {
+        // A file left behind by an older plan would put the traffic on the pavements.
+        const auto faults = CheckLaneNetwork(*net, layout);
+        if (faults.empty()) return std::move(*net);
+        engine::Log::Warning("[LaneNetwork] '", std::string(path), "' does not fit the city's plan (",
+                             faults.size(), " faults, the first: ", faults.front(),
+                             "); the lanes are generated from the plan (taxi --rebuild-lanes stores them)");
+        return BuildLaneNetwork(layout);
+    }
     engine::Log::Warning("[LaneNetwork] '", std::string(path),
                          "' could not be read; the lanes are generated from the plan (taxi --rebuild-lanes "
                          "stores them)");

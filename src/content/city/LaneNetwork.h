@@ -66,7 +66,8 @@ nlohmann::json LaneNetworkToJson(const LaneNetwork& network);
 std::optional<LaneNetwork> LaneNetworkFromJson(const nlohmann::json& json);
 // The asset by path under assets/; nothing (logged) when it is missing or unreadable.
 std::optional<LaneNetwork> LoadLaneNetwork(std::string_view path = kLaneNetworkAsset);
-// The stored network, or one generated from layout (with a warning) when there is none usable.
+// The stored network, or one generated from layout (with a warning) when there is none usable or
+// the stored one fails its check against layout.
 LaneNetwork LoadOrBuildLaneNetwork(const CityLayout& layout, std::string_view path = kLaneNetworkAsset);
 // Writes the JSON to file (folders made as needed); false (logged) when it cannot.
 bool WriteLaneNetwork(const LaneNetwork& network, const std::filesystem::path& file);

@@ -180,6 +180,21 @@ TEST(LaneNetworkTest, StoredFileMatchesThePlan) {
         << "City/lanes.json is older than City/city.json: run taxi --rebuild-lanes";
 }
 
+// The game loads the stored file only while it fits the plan; otherwise it generates the lanes.
+TEST(LaneNetworkTest, AStoredFileThatDoesNotFitThePlanIsSetAsideForTheGeneratedLanes) {
+    const CityLayout real = CityLayout::Load("City/city.json");
+    {
+        engine::LogCapture log;
+        EXPECT_TRUE(content::LoadOrBuildLaneNetwork(real).SameAs(*content::LoadLaneNetwork()));
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+    }
+    const CityLayout other =
+        Plan(R"({"blocks": [3, 2], "boulevards": [], "square": null, "mosque": null, "garage": null})");
+    engine::LogCapture log;
+    EXPECT_TRUE(content::LoadOrBuildLaneNetwork(other).SameAs(content::BuildLaneNetwork(other)));
+    EXPECT_TRUE(log.ContainsSubstring("does not fit the city's plan"));
+}
+
 TEST(LaneNetworkTest, JsonRoundTripsAndBrokenFilesReadNothing) {
     const CityLayout L =
         Plan(R"({"blocks": [2, 2], "boulevards": [], "square": [1, 1], "mosque": null, "garage": null})");
