@@ -67,6 +67,8 @@ std::string Usage(const std::string& program) {
         << ", default 30)\n"
         << "  --paced            with --bench: keep real time at the target frame rate, as a phone\n"
         << "                     does, instead of drawing frames as fast as possible\n"
+        << "  --rebuild-lanes    generate the city's lane network from City/city.json, check it and\n"
+        << "                     write it to City/lanes.json under the assets folder, then exit\n"
         << "  --help             show this help\n"
         << "  --version          show the version\n";
     return out.str();
@@ -93,6 +95,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--rebuild-lanes") {
+            o.rebuildLanes = true;
         } else if (a == "--frames") {
             if (!value(v)) return r;
             std::int64_t n = 0;

@@ -24,8 +24,9 @@ struct Options {
     std::string bench;    // a measuring run: "startup", "drive", "crowd" or "traffic" (empty: a normal run)
     bool paced = false;   // a measuring run keeps real time, as a phone's frames do
     int crowdCars = 200;  // --bench crowd: parked computer cars
-    int crowdFigures = 1000;  // --bench crowd: figures on the pavements
-    int trafficCars = 30;     // --bench traffic: computer cars kept driving
+    int crowdFigures = 1000;    // --bench crowd: figures on the pavements
+    int trafficCars = 30;       // --bench traffic: computer cars kept driving
+    bool rebuildLanes = false;  // write assets/City/lanes.json from the city's plan and exit
     bool help = false;
     bool version = false;
 };

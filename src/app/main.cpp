@@ -8,6 +8,7 @@
 #include "app/alloc_count.h"
 #include "app/cli.h"
 #include "app/game_app.h"
+#include "app/rebuild_lanes.h"
 #include "platform/application.h"
 
 // The game's operator new counts every heap allocation (calls and bytes, relaxed atomics) for the
@@ -133,5 +134,6 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", program.c_str(), engine::Application::version());
         return 0;
     }
+    if (parsed.options.rebuildLanes) return app::RebuildLanes();
     return app::RunGame(parsed.options);
 }

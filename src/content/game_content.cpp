@@ -11,6 +11,7 @@
 #include "content/cars/car_lineup_scene.h"
 #include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
+#include "content/city/LaneViewScene.h"
 #include "content/city/city_builder.h"
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
@@ -41,6 +42,7 @@ void RegisterGameContent(const ContentOptions& options) {
                                    [control](engine::SceneBuilder& b) { BuildControlScene(b, control); });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
     RegisterCityViewScene();
+    RegisterLaneViewScene();
     RegisterCarTemplates();
     RegisterCarLineupScene();
 }

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "app/cli.h"
+#include "app/rebuild_lanes.h"
 #include "app/run_report.h"
+#include "content/city/CityLayout.h"
+#include "content/city/LaneNetwork.h"
+#include "platform/assets/resources.h"
+#include "support/temp_dir.h"
 
 using app::ParseCommandLine;
 
@@ -163,4 +173,34 @@ TEST(RunReportTest, FramePhasesSplitLoadingFromSteadyPlay) {
     phases.Add(5.0, {1, 10}, false);
     EXPECT_EQ(phases.steadyFrames(), 3u);
     EXPECT_EQ(phases.steadyAllocs().calls, 17u);
+}
+
+// --rebuild-lanes is its own run: it writes the network the plan makes, checked, and exits 0.
+TEST(CommandLineTest, RebuildLanesWritesTheNetworkThePlanMakes) {
+    auto r = ParseCommandLine({"--rebuild-lanes"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.options.rebuildLanes);
+    EXPECT_FALSE(ParseCommandLine({}).options.rebuildLanes);
+    EXPECT_NE(app::Usage("taxi").find("--rebuild-lanes"), std::string::npos);
+
+    testsupport::TempDir dir("rebuild-lanes");
+    const auto file = dir / "City" / "lanes.json";
+    ASSERT_EQ(app::RebuildLanes(file), 0);
+    std::ifstream in(file);
+    const auto written = content::LaneNetworkFromJson(nlohmann::json::parse(in));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(written->SameAs(content::BuildLaneNetwork(content::CityLayout::Load())));
+}
+
+// A plan whose lanes fall apart (one block, no U-turns: two loops that never meet) writes nothing.
+TEST(CommandLineTest, RebuildLanesRefusesANetworkThatFailsItsCheck) {
+    testsupport::TempDir assets("rebuild-lanes-assets");
+    std::filesystem::create_directories(assets / "City");
+    std::ofstream(assets / "City" / "city.json")
+        << R"({"blocks": [1, 1], "boulevards": [], "square": null, "mosque": null, "garage": null})";
+    engine::Resources::SetRoot(assets.path());
+    const int rc = app::RebuildLanes();
+    engine::Resources::SetRoot({});
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(std::filesystem::exists(assets / "City" / "lanes.json"));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/city/LaneNetwork.h"
 #include "content/control/control_scene.h"
 #include "content/game_content.h"
 #include "core/Base.h"
@@ -125,6 +126,14 @@ TEST_F(ControlSceneTest, TheLoaderBringsUpTheCityWithTheMenuOnItsSplash) {
     ASSERT_NE(shower->currentCar(), nullptr);
     EXPECT_EQ(shower->currentCarId(), PlayerCars::GetCurrentCar());
     EXPECT_EQ(PlayerCars::GetAllCars().size(), 1u);
+
+    // The city's lane paths, one per stored piece, under the city.
+    const auto stored = content::LoadLaneNetwork();
+    ASSERT_TRUE(stored.has_value());
+    GameObject* lanes = Any("City/Lanes");
+    ASSERT_NE(lanes, nullptr);
+    EXPECT_EQ(lanes->transform()->childCount(), static_cast<int>(stored->pieces.size()));
+    EXPECT_EQ(lanes->GetComponentsInChildren<PathWay_CatmullRom>(true).size(), stored->pieces.size());
 }
 
 TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {

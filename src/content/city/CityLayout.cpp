@@ -108,6 +108,7 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
     f.Float("buildingDepth", c.buildingDepth, 4.0f, 40.0f);
     f.Int("buildingTemplates", c.buildingTemplates, 1, 64);
     f.Float("squareIslandRadius", c.squareIslandRadius, 2.0f, 60.0f);
+    f.Float("narrowStreetWidth", c.narrowStreetWidth, 6.0f, 40.0f);
 
     // A boulevard's carriageways need room for two lanes each way beside its median.
     if (c.boulevardWidth < c.medianWidth + 4.0f * c.laneWidth) {
@@ -119,6 +120,13 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
         engine::Log::Warning("[CityLayout] streetWidth ", c.streetWidth,
                              " holds no two lanes each way; widened");
         c.streetWidth = 4.0f * c.laneWidth;
+    }
+    // A narrow street holds one lane each way and their gutters, and is narrower than two each way.
+    if (c.narrowStreetWidth < 2.0f * c.laneWidth + 1.0f || c.narrowStreetWidth >= 4.0f * c.laneWidth) {
+        const float fixed = 2.0f * c.laneWidth + 2.0f;
+        engine::Log::Warning("[CityLayout] narrowStreetWidth ", c.narrowStreetWidth,
+                             " does not hold one lane each way (and less than two); ", fixed, " used");
+        c.narrowStreetWidth = fixed;
     }
     if (c.blockSize < 2.0f * (c.pavementWidth + c.buildingDepth) + 2.0f) {
         engine::Log::Warning("[CityLayout] blockSize ", c.blockSize,
@@ -145,6 +153,31 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
                     engine::Log::Warning(
                         "[CityLayout] boulevard ", b.dump(),
                         " needs axis \"northSouth\" or \"eastWest\" and a line in the grid; skipped");
+            }
+        }
+    }
+    if (auto it = json.find("narrowStreets"); it != json.end()) {
+        if (!it->is_array()) {
+            engine::Log::Warning("[CityLayout] narrowStreets must be a list; no narrow streets");
+        } else {
+            auto has = [](const std::vector<int>& list, int i) {
+                return std::find(list.begin(), list.end(), i) != list.end();
+            };
+            for (const auto& n : *it) {
+                const bool ok = n.is_object() && n.contains("axis") && n["axis"].is_string() &&
+                                n.contains("line") && n["line"].is_number_integer();
+                const std::string axis = ok ? n["axis"].get<std::string>() : "";
+                const int line = ok ? n["line"].get<int>() : -1;
+                if (axis == "northSouth" && line >= 0 && line <= c.blocksX &&
+                    !has(c.boulevardsNorthSouth, line))
+                    c.narrowNorthSouth.push_back(line);
+                else if (axis == "eastWest" && line >= 0 && line <= c.blocksZ &&
+                         !has(c.boulevardsEastWest, line))
+                    c.narrowEastWest.push_back(line);
+                else
+                    engine::Log::Warning("[CityLayout] narrow street ", n.dump(),
+                                         " needs axis \"northSouth\" or \"eastWest\" and a line in the grid "
+                                         "that is not a boulevard; skipped");
             }
         }
     }
@@ -210,6 +243,8 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
                                          "buildingTemplates",
                                          "squareIslandRadius",
                                          "boulevards",
+                                         "narrowStreetWidth",
+                                         "narrowStreets",
                                          "square",
                                          "mosque",
                                          "garage",
@@ -239,15 +274,17 @@ void CityLayout::Compute() {
     streets.clear();
     blocks.clear();
     intersections.clear();
-    auto isBoulevard = [](const std::vector<int>& list, int i) {
+    auto listed = [](const std::vector<int>& list, int i) {
         return std::find(list.begin(), list.end(), i) != list.end();
     };
     // Street line centres along one axis, and the block spans between them.
-    auto lay = [&](int count, const std::vector<int>& boulevards, std::vector<float>& centres,
-                   std::vector<float>& widths, std::vector<glm::vec2>& spans) {
+    auto lay = [&](int count, const std::vector<int>& boulevards, const std::vector<int>& narrow,
+                   std::vector<float>& centres, std::vector<float>& widths, std::vector<glm::vec2>& spans) {
         float cursor = kWallThickness + edgeMargin;
         for (int i = 0; i <= count; ++i) {
-            const float w = isBoulevard(boulevards, i) ? boulevardWidth : streetWidth;
+            const float w = listed(boulevards, i) ? boulevardWidth
+                            : listed(narrow, i)   ? narrowStreetWidth
+                                                  : streetWidth;
             centres.push_back(cursor + w * 0.5f);
             widths.push_back(w);
             cursor += w;
@@ -260,8 +297,8 @@ void CityLayout::Compute() {
     };
     std::vector<float> xc, xw, zc, zw;
     std::vector<glm::vec2> xs, zs;
-    size.x = lay(blocksX, boulevardsNorthSouth, xc, xw, xs);
-    size.y = lay(blocksZ, boulevardsEastWest, zc, zw, zs);
+    size.x = lay(blocksX, boulevardsNorthSouth, narrowNorthSouth, xc, xw, xs);
+    size.y = lay(blocksZ, boulevardsEastWest, narrowEastWest, zc, zw, zs);
     const float z0 = zc.front() - zw.front() * 0.5f, z1 = zc.back() + zw.back() * 0.5f;
     const float x0 = xc.front() - xw.front() * 0.5f, x1 = xc.back() + xw.back() * 0.5f;
     for (int i = 0; i <= blocksX; ++i) {
@@ -270,7 +307,8 @@ void CityLayout::Compute() {
         s.index = i;
         s.centre = xc[static_cast<std::size_t>(i)];
         s.width = xw[static_cast<std::size_t>(i)];
-        s.boulevard = isBoulevard(boulevardsNorthSouth, i);
+        s.boulevard = listed(boulevardsNorthSouth, i);
+        s.narrow = !s.boulevard && listed(narrowNorthSouth, i);
         s.medianWidth = s.boulevard ? medianWidth : 0.0f;
         s.from = {s.centre, z0};
         s.to = {s.centre, z1};
@@ -282,7 +320,8 @@ void CityLayout::Compute() {
         s.index = j;
         s.centre = zc[static_cast<std::size_t>(j)];
         s.width = zw[static_cast<std::size_t>(j)];
-        s.boulevard = isBoulevard(boulevardsEastWest, j);
+        s.boulevard = listed(boulevardsEastWest, j);
+        s.narrow = !s.boulevard && listed(narrowEastWest, j);
         s.medianWidth = s.boulevard ? medianWidth : 0.0f;
         s.from = {x0, s.centre};
         s.to = {x1, s.centre};

@@ -38,6 +38,7 @@ struct CityStreet {
     float centre = 0.0f;
     float width = 0.0f;
     bool boulevard = false;
+    bool narrow = false;             // one lane each way
     float medianWidth = 0.0f;        // planted strip down the middle of a boulevard
     glm::vec2 from{0.0f}, to{0.0f};  // centre line end points (x, z)
 };
@@ -78,6 +79,10 @@ class CityLayout {
     float buildingDepth = 10.0f;
     std::vector<int> boulevardsNorthSouth;  // street line indices
     std::vector<int> boulevardsEastWest{3};
+    // Side streets with one lane each way: two lanes and their gutters.
+    float narrowStreetWidth = 9.0f;
+    std::vector<int> narrowNorthSouth;  // street line indices
+    std::vector<int> narrowEastWest;
     std::optional<glm::ivec2> square{glm::ivec2(3, 3)};
     float squareIslandRadius = 9.0f;
     std::optional<glm::ivec2> mosque{glm::ivec2(5, 5)};

@@ -50,9 +50,9 @@ using glm::vec2;
 using glm::vec3;
 
 constexpr float kKerbThickness = 0.25f;
-constexpr float kCrossingDepth = 4.0f;    // along the traffic
-constexpr float kCrossingSetback = 3.0f;  // from the intersection's edge
-constexpr float kMarkingGap = 8.5f;       // lane paint stops this far from an intersection
+constexpr float kCrossingDepth = kCityCrossingDepth;      // along the traffic
+constexpr float kCrossingSetback = kCityCrossingSetback;  // from the intersection's edge
+constexpr float kMarkingGap = 8.5f;                       // lane paint stops this far from an intersection
 constexpr float kCrossingHeight = 0.03f;
 constexpr float kPaintHeight = 0.02f;
 
@@ -379,7 +379,11 @@ void StepMarkings(CityWork& w) {
                 return st.northSouth ? vec3(across, kPaintHeight, along) : vec3(along, kPaintHeight, across);
             };
             using Mode = StreetLineBuilder::LineMode;
-            if (!st.boulevard) {
+            if (st.narrow) {
+                // One lane each way: a dashed centre line, solid edges.
+                run(Mode::CrossSection, at(st.centre, lo), at(st.centre, hi), 0.15f, 1, 1.0f);
+                run(Mode::Straight, at(st.centre, lo), at(st.centre, hi), 0.15f, 2, st.width - 0.7f);
+            } else if (!st.boulevard) {
                 // Two lanes each way: dashed lane lines and centre, solid edges.
                 run(Mode::CrossSection, at(st.centre, lo), at(st.centre, hi), 0.15f, 3, L.laneWidth);
                 run(Mode::Straight, at(st.centre, lo), at(st.centre, hi), 0.15f, 2, st.width - 0.7f);

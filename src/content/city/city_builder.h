@@ -41,6 +41,9 @@ inline constexpr const char* kCityStreetsName = "Streets";
 inline constexpr const char* kCityCrossingsName = "Crossings";
 inline constexpr const char* kCityGroundName = "Ground";
 inline constexpr const char* kCityWallName = "City wall";
+// Every approach to an intersection has a zebra this far from the cross street's edge, this deep.
+inline constexpr float kCityCrossingSetback = 3.0f;
+inline constexpr float kCityCrossingDepth = 4.0f;
 // An empty marker in the garage block's forecourt: where the garage stage stands, facing the street.
 inline constexpr const char* kGarageStageName = "GarageStagePoint";
 

@@ -5,6 +5,7 @@
 
 #include "content/audio/ui_sounds.h"
 #include "content/city/city_builder.h"
+#include "content/city/lane_paths.h"
 #include "content/city/traffic_lights.h"
 #include "content/control/control_parts.h"
 #include "content/control/follow_camera.h"
@@ -97,6 +98,10 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     CityOptions cityOptions;
     cityOptions.detail = std::clamp(QualityManager::Saved(), 0, 2);
     AddCityBuildSteps(b, cityOptions, city.get());
+    b.Step("lanes", [city] {
+        if (const CityLayout* plan = *city ? CityLayoutOf(*city) : nullptr)
+            BuildLanePaths(LoadOrBuildLaneNetwork(*plan), (*city)->transform());
+    });
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", [garage] { control::BuildWalletScreens(garage->stage); });
     b.Step("menu", [garage] { control::BuildMenuScreens(garage->shower); });

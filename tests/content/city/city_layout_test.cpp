@@ -26,6 +26,12 @@ TEST(CityLayoutTest, ShippedPlanHasTheGridTheSquareAndTheBoulevard) {
     EXPECT_FLOAT_EQ(L.EastWest(3).width, 26.0f);
     EXPECT_FALSE(L.EastWest(2).boulevard);
     EXPECT_EQ(L.palette.plaster.size(), 5u);
+    // Narrow side streets away from the square, the garage and the boulevard.
+    for (const auto& st : L.streets) {
+        const bool narrow = st.northSouth ? st.index == 6 : st.index == 1 || st.index == 6;
+        EXPECT_EQ(st.narrow, narrow) << st.index;
+        EXPECT_FLOAT_EQ(st.width, st.boulevard ? 26.0f : narrow ? 9.0f : 14.0f) << st.index;
+    }
     // Blocks and streets tile the city without gaps: each block starts where its street ends.
     const CityBlock& b = *L.BlockAt(0, 0);
     EXPECT_FLOAT_EQ(b.rect.min.x, L.NorthSouth(0).centre + L.NorthSouth(0).width / 2);
@@ -73,6 +79,18 @@ TEST(CityLayoutTest, BadValuesAreLoggedAndKeepTheirDefaults) {
          [&](const CityLayout& c) { return c.palette.brick.size() == d.palette.brick.size(); }},
         {R"({"seeds": {"buildings": "x", "trees": 11}})",
          [&](const CityLayout& c) { return c.buildingSeed == d.buildingSeed && c.treeSeed == 11; }},
+        {R"({"narrowStreetWidth": 14})",
+         [&](const CityLayout& c) { return c.narrowStreetWidth < 4 * c.laneWidth; }},
+        {R"({"narrowStreetWidth": 5})",
+         [&](const CityLayout& c) { return c.narrowStreetWidth >= 2 * c.laneWidth + 1; }},
+        {R"({"narrowStreets": [{"axis": "eastWest", "line": 3}, {"axis": "northSouth", "line": 9},
+                               {"axis": "northSouth", "line": 2}]})",
+         [&](const CityLayout& c) {
+             return c.narrowEastWest.empty() && c.narrowNorthSouth == std::vector<int>{2} &&
+                    c.NorthSouth(2).narrow && !c.EastWest(3).narrow && c.EastWest(3).boulevard;
+         }},
+        {R"({"narrowStreets": "all"})",
+         [&](const CityLayout& c) { return c.narrowEastWest.empty() && c.narrowNorthSouth.empty(); }},
         {R"({"buildingDepth": 30, "blockSize": 40})",
          [&](const CityLayout& c) { return 2 * (c.buildingDepth + c.pavementWidth) < c.blockSize; }},
     };
