@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cameras/CamDirector.h"
 #include "cameras/CamUnit.h"
@@ -176,6 +177,15 @@ void TrafficSystem::Update() {
     if (active < TargetCount()) TrySpawnCar();
 }
 
+float TrafficSystem::PathScore(const PathWay_CatmullRom& path, glm::vec3 P, glm::vec3 F) const {
+    const glm::vec3 toOrigin = path.transform()->position() - P;
+    const float d = glm::length(toOrigin);
+    if (d >= spawnRadius) return std::numeric_limits<float>::infinity();
+    const glm::vec3 dir = d > 1e-6f ? toOrigin / d : glm::vec3(0.0f);
+    const float a = engine::Clamp01((glm::dot(dir, F) + 1.0f) * 0.5f);
+    return d - 10.0f * forwardBiasWeight * a + 5.0f * static_cast<float>(CountOn(&path));
+}
+
 PathWay_CatmullRom* TrafficSystem::FindSmartPredictedPath() const {
     const glm::vec3 P = GetPlayerPosition();
     const engine::GameObject* ref = player.get();
@@ -183,12 +193,8 @@ PathWay_CatmullRom* TrafficSystem::FindSmartPredictedPath() const {
     PathWay_CatmullRom* best = nullptr;
     float bestScore = 0.0f;
     for (PathWay_CatmullRom* path : allPaths) {
-        const glm::vec3 toOrigin = path->transform()->position() - P;
-        const float d = glm::length(toOrigin);
-        if (d >= spawnRadius) continue;
-        const glm::vec3 dir = d > 1e-6f ? toOrigin / d : glm::vec3(0.0f);
-        const float a = engine::Clamp01((glm::dot(dir, F) + 1.0f) * 0.5f);
-        const float score = d - 10.0f * forwardBiasWeight * a + 5.0f * static_cast<float>(CountOn(path));
+        const float score = PathScore(*path, P, F);
+        if (score == std::numeric_limits<float>::infinity()) continue;
         if (!best || score < bestScore) best = path, bestScore = score;
     }
     return best;
@@ -201,17 +207,48 @@ bool TrafficSystem::IsInFrontOfPlayer(glm::vec3 spot) const {
     return engine::Angle(v, F) < noSpawnAngle * 0.5f && glm::length(v) < noSpawnViewDistance;
 }
 
+// The best-scoring piece is the one nearest ahead of the player, and on a city of short pieces all
+// of it often lies inside the no-spawn ring or the view: taking only that piece would spawn nothing
+// for as long as the player stays there. So a failed piece hands the attempt to the next best, a few
+// pieces per frame at most.
 void TrafficSystem::TrySpawnCar() {
-    PathWay_CatmullRom* path = FindSmartPredictedPath();
-    if (!path || path->PointCount() < 2) return;
-    const float ratio = static_cast<float>(CountOn(path)) / static_cast<float>(std::max(path->maxCars, 1));
-    if (path->maxCars <= 0 || ratio >= path->crowdness) return;
-    if (engine::Random::Value() > (ratio + crowdedness) * 0.5f) return;
-
     const glm::vec3 P = GetPlayerPosition();
     const glm::vec3 V = GetPlayerViewPosition();
     const engine::GameObject* ref = player.get();
     const glm::vec3 F = ref ? ref->transform()->forward() : glm::vec3(0, 0, 1);
+    ranked_.clear();
+    const float inner2 = noSpawnRadius * noSpawnRadius;
+    for (PathWay_CatmullRom* path : allPaths) {
+        const float score = PathScore(*path, P, F);
+        if (score == std::numeric_limits<float>::infinity()) continue;
+        // A piece that starts and ends inside the no-spawn ring has no spot to offer (the city's
+        // turns are short arcs): it is not worth one of the attempt's pieces.
+        const int n = path->PointCount();
+        if (n >= 2) {
+            const glm::vec3 a = path->GetWorldPosition(0.0f) - P;
+            const glm::vec3 b = path->GetWorldPosition(static_cast<float>(n - 1)) - P;
+            if (glm::dot(a, a) < inner2 && glm::dot(b, b) < inner2) continue;
+        }
+        ranked_.push_back({score, ranked_.size(), path});
+    }
+    const std::size_t tries = std::min<std::size_t>(ranked_.size(), kSpawnPathsPerAttempt);
+    // Equal scores keep the earlier path first.
+    std::partial_sort(ranked_.begin(), ranked_.begin() + static_cast<std::ptrdiff_t>(tries), ranked_.end(),
+                      [](const RankedPath& a, const RankedPath& b) {
+                          return a.score < b.score || (a.score == b.score && a.order < b.order);
+                      });
+    for (std::size_t k = 0; k < tries; ++k) {
+        PathWay_CatmullRom* path = ranked_[k].path;
+        if (path->PointCount() < 2) continue;
+        const float ratio =
+            static_cast<float>(CountOn(path)) / static_cast<float>(std::max(path->maxCars, 1));
+        if (path->maxCars <= 0 || ratio >= path->crowdness) continue;
+        if (k == 0 && engine::Random::Value() > (ratio + crowdedness) * 0.5f) return;
+        if (TrySpawnOn(path, P, V, F)) return;
+    }
+}
+
+bool TrafficSystem::TrySpawnOn(PathWay_CatmullRom* path, glm::vec3 P, glm::vec3 V, glm::vec3 F) {
     const float last = static_cast<float>(path->PointCount() - 1);
     for (int attempt = 0; attempt < 10; ++attempt) {
         const float t = engine::Random::Range(0.0f, last);
@@ -240,7 +277,7 @@ void TrafficSystem::TrySpawnCar() {
             }
         if (!car) {
             car = CreateCar();
-            if (!car) return;
+            if (!car) return false;
             car->gameObject()->SetActive(false);
             carPool.push_back(car);
         }
@@ -252,6 +289,7 @@ void TrafficSystem::TrySpawnCar() {
         car->Active();
         car->gameObject()->SetActive(true);
         ++pathCarCounts[path];
-        return;
+        return true;
     }
+    return false;
 }

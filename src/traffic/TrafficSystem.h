@@ -75,7 +75,18 @@ class TrafficSystem : public engine::Component {
     glm::vec3 CachedPlayerPosition() const { return cachedPlayerPosition_; }
     bool HasReference() const { return hasReference_; }
 
+    // Pieces one spawn attempt may try, best score first, when the better ones have no free spot.
+    static constexpr std::size_t kSpawnPathsPerAttempt = 12;
+
   private:
+    struct RankedPath {
+        float score;
+        std::size_t order;  // in allPaths
+        PathWay_CatmullRom* path;
+    };
+    // Lower is better; infinite outside the spawn radius.
+    float PathScore(const PathWay_CatmullRom& path, glm::vec3 P, glm::vec3 F) const;
+    bool TrySpawnOn(PathWay_CatmullRom* path, glm::vec3 P, glm::vec3 V, glm::vec3 F);
     NpcCar* CreateCar();
     void Retire(NpcCar* car);
     void TakeReference();
@@ -83,6 +94,7 @@ class TrafficSystem : public engine::Component {
     void FollowQuality();
 
     static inline TrafficSystem* _refrence = nullptr;
+    std::vector<RankedPath> ranked_;  // kept between attempts: no allocation per frame
     engine::ScopedSubscription camSub_;
     engine::ScopedSubscription qualitySub_;
     const void* qualitySeen_ = nullptr;

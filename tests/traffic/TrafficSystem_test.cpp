@@ -98,12 +98,15 @@ TEST_F(TrafficSystemTest, PathChoiceLeansForwardAndNeverFillsACrowdedPath) {
     EXPECT_EQ(traffic->FindSmartPredictedPath(), behind);
     traffic->forwardBiasWeight = 2.5f;
 
-    // One car makes the ahead piece full (1 / 2 >= 0.5), yet with 5 per car it still wins the choice.
+    // One car makes the ahead piece full (1 / 2 >= 0.5), yet with 5 per car it still wins the choice;
+    // a full piece takes no more cars and hands the attempt to the next best, so spawns go on.
     traffic->pathCarCounts[ahead] = 1;
     EXPECT_EQ(traffic->FindSmartPredictedPath(), ahead);
     traffic->crowdedness = 1.0f;
     for (int i = 0; i < 100; ++i) traffic->TrySpawnCar();
-    EXPECT_EQ(traffic->ActiveCount(), 0);
+    EXPECT_EQ(traffic->CountOn(ahead), 1);
+    EXPECT_GT(traffic->CountOn(behind), 0);
+    EXPECT_EQ(traffic->ActiveCount(), traffic->CountOn(behind));
     // Far away, a path is no candidate at all.
     viewer->transform()->SetPosition({0, 0, 1000});
     EXPECT_EQ(traffic->FindSmartPredictedPath(), nullptr);

@@ -18,6 +18,8 @@
 #include "core/QualityManager.h"
 #include "core/QualityProfile.h"
 #include "core/TutorialManager.h"
+#include "navigation/LaneGraph.h"
+#include "navigation/Neshan.h"
 #include "platform/assets/resources.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
@@ -98,9 +100,12 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     CityOptions cityOptions;
     cityOptions.detail = std::clamp(QualityManager::Saved(), 0, 2);
     AddCityBuildSteps(b, cityOptions, city.get());
+    // The lanes the traffic drives, and the route search over the same lanes.
     b.Step("lanes", [city] {
         if (const CityLayout* plan = *city ? CityLayoutOf(*city) : nullptr)
             BuildLanePaths(LoadOrBuildLaneNetwork(*plan), (*city)->transform());
+        GameObject::Create("Neshan")->AddComponent<Neshan>();
+        LaneGraph::Rebuild();
     });
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", [garage] { control::BuildWalletScreens(garage->stage); });
