@@ -11,6 +11,7 @@
 #include "content/cars/car_lineup_scene.h"
 #include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
+#include "content/city/traffic_lights.h"
 #include "content/city/LaneViewScene.h"
 #include "content/city/city_builder.h"
 #include "content/control/control_scene.h"
@@ -28,6 +29,7 @@
 #include "platform/render/camera.h"
 #include "platform/time.h"
 #include "platform/ui/canvas_group.h"
+#include "traffic/RedLightRecord.h"
 #include "traffic/TrafficSystem.h"
 #include "vehicle/CarConsumablesSettings.h"
 #include "vehicle/CarController.h"
@@ -83,7 +85,10 @@ nlohmann::json ReportGameState() {
     // Computer cars: those driving (or lying wrecked) and every car the pool holds.
     j["traffic"] = nullptr;
     if (const TrafficSystem* traffic = TrafficSystem::Instance())
-        j["traffic"] = {{"active", traffic->ActiveCount()}, {"pooled", traffic->carPool.size()}};
+        j["traffic"] = {{"active", traffic->ActiveCount()},
+                        {"pooled", traffic->carPool.size()},
+                        {"red_runs", RedLightRecord::Count()},
+                        {"lights", LitIntersectionCount()}};
     return j;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cameras/CamDirector.h"
 #include "cameras/CamUnit.h"
+#include "platform/object/game_object.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"

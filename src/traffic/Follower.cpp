@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/clone_map.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/time.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 
 glm::vec3 PathWay::GetNearestPointBasedOnDirection(glm::vec3 position) const {

@@ -1,4 +1,5 @@
 #include "traffic/TrafficLight.h"
+#include "platform/object/game_object.h"
 
 void TrafficLight::Awake() {
     if (!_animator) _animator = GetComponent<engine::Animator>();

@@ -10,6 +10,7 @@
 #include "platform/assets/resources.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
+#include "platform/object/game_object.h"
 #include "platform/object/templates.h"
 #include "platform/object/transform.h"
 #include "platform/physics/box_collider.h"
