@@ -11,12 +11,13 @@
 #include "content/cars/car_lineup_scene.h"
 #include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
-#include "content/city/traffic_lights.h"
 #include "content/city/LaneViewScene.h"
 #include "content/city/city_builder.h"
+#include "content/city/traffic_lights.h"
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
+#include "content/traffic/traffic_view_scene.h"
 #include "core/Base.h"
 #include "core/GameCore.h"
 #include "core/MenuState.h"
@@ -45,6 +46,7 @@ void RegisterGameContent(const ContentOptions& options) {
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
     RegisterCityViewScene();
     RegisterLaneViewScene();
+    RegisterTrafficViewScenes();
     RegisterCarTemplates();
     RegisterCarLineupScene();
 }

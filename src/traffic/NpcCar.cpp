@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -79,6 +80,10 @@ void NpcCar::Active() {
     engine::GameObject* go = gameObject();
     go->SetName(go->name() + std::to_string(engine::Random::Range(1000, 9999)));
     isSaid = false;
+    laneTryFrame_ = -kLaneTryEvery;
+    far_ = false;
+    // Far cars moving every few steps take turns, not all in the same step.
+    farPhase_ = engine::Random::Range(0, kFarStride);
     npcIndex = -1;
     trashTalkCounter = 0;
     lastPos = transform()->position();
@@ -141,11 +146,13 @@ void NpcCar::UpdateMode() {
     if (!rb || isDead) return;
     const TrafficSystem* traffic = TrafficSystem::Instance();
     if (!traffic || !traffic->HasReference()) {
+        far_ = false;
         if (kinematic_) SetKinematicMode(false);
         return;
     }
     const glm::vec3 d = transform()->position() - traffic->CachedPlayerPosition();
     const float d2 = glm::dot(d, d);
+    far_ = d2 > kFarFactor * kFarFactor * kinematicDistance * kinematicDistance;
     // A few metres of hysteresis, so a car on the line does not flip every step.
     const float onAt = kinematicDistance, offAt = kinematicDistance - 5.0f;
     if (!kinematic_ && d2 > onAt * onAt)
@@ -157,7 +164,11 @@ void NpcCar::UpdateMode() {
 void NpcCar::FixedUpdate() {
     if (isDead || !initialized || !pathWay || pathWay->PointCount() < 2 || !rb) return;
     UpdateMode();
-    const float step = engine::Time::fixedDeltaTime();
+    // Far beyond the gliding distance a car moves every few steps by as many steps' way: nobody
+    // sees it that far, and moving it is most of what it costs.
+    const int stride = kinematic_ && far_ ? kFarStride : 1;
+    if (stride > 1 && ++farPhase_ % stride != 0) return;
+    const float step = engine::Time::fixedDeltaTime() * static_cast<float>(stride);
 
     // Driving off the end of an open piece onto a successor.
     const int n = pathWay->PointCount();
@@ -184,7 +195,13 @@ void NpcCar::FixedUpdate() {
         // The blocker the probe found stands in the old lane: forget it, or the car would brake behind
         // it for good while its heading (and so the probe) never leaves that lane. The next probe looks
         // again along the new heading; the player in the trigger still holds the car.
-        if (adaptiveLaneChange && TryAdjustLateralOffset(A, T)) {
+        // Another lane is looked for a few times a second, not every step: its rays are most of what
+        // a queue of cars costs. A crossing's barrier spans every incoming lane, so none is free there.
+        const std::int64_t frame = engine::Time::frameCount();
+        const bool look =
+            adaptiveLaneChange && !Sensor->IsCrossroad && frame - laneTryFrame_ >= kLaneTryEvery;
+        if (look) laneTryFrame_ = frame;
+        if (look && TryAdjustLateralOffset(A, T)) {
             Sensor->_hitsList.clear();
             Sensor->IsCrossroad = false;
         }
@@ -220,12 +237,11 @@ void NpcCar::FixedUpdate() {
             transform()->SetRotation(
                 engine::Nlerp(transform()->rotation(), engine::LookRotation(glm::normalize(G)), turn));
     }
-    AdvanceProgress(dist, speed);
+    AdvanceProgress(dist, speed, step);
 }
 
-void NpcCar::AdvanceProgress(float dist, float speed) {
+void NpcCar::AdvanceProgress(float dist, float speed, float step) {
     if (dist > reachOffset) return;
-    const float step = engine::Time::fixedDeltaTime();
     const glm::vec3 pos = transform()->position();
     float advance = step * (speed + 0.1f);
     const glm::vec3 moved = pos - lastPos;

@@ -6,6 +6,7 @@
 //
 // Far from the viewer a car drives kinematically on the same path maths (no contacts, no forces to
 // resolve), and turns into a simulated body again when it comes near.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -95,9 +96,17 @@ class NpcCar : public engine::Component {
     void TrashTalk();
     void UpdateMode();
     void SetKinematicMode(bool on);
-    void AdvanceProgress(float dist, float speed);
+    void AdvanceProgress(float dist, float speed, float step);
     void MoveOnToNextPiece();
 
+    // Frames between two looks for a free lane while blocked.
+    static constexpr std::int64_t kLaneTryEvery = 12;
+    std::int64_t laneTryFrame_ = -kLaneTryEvery;
+    // Beyond this many times the gliding distance a car moves only every kFarStride-th step.
+    static constexpr float kFarFactor = 2.0f;
+    static constexpr int kFarStride = 4;
+    bool far_ = false;
+    int farPhase_ = 0;
     bool kinematic_ = false;
     float kinematicSpeed_ = 0;
 };

@@ -217,18 +217,23 @@ void TrafficSystem::TrySpawnCar() {
     const engine::GameObject* ref = player.get();
     const glm::vec3 F = ref ? ref->transform()->forward() : glm::vec3(0, 0, 1);
     ranked_.clear();
-    const float inner2 = noSpawnRadius * noSpawnRadius;
     for (PathWay_CatmullRom* path : allPaths) {
         const float score = PathScore(*path, P, F);
         if (score == std::numeric_limits<float>::infinity()) continue;
-        // A piece that starts and ends inside the no-spawn ring has no spot to offer (the city's
-        // turns are short arcs): it is not worth one of the attempt's pieces.
+        // Pieces that cannot take a car are not worth one of the attempt's tries: full ones (in dense
+        // traffic every piece near the player is), ...
+        if (path->maxCars <= 0 ||
+            static_cast<float>(CountOn(path)) / static_cast<float>(path->maxCars) >= path->crowdness)
+            continue;
+        // ... and those with no allowed spot at their ends or middle (the city's turns are short arcs,
+        // and near the player the view cone and the no-spawn ring cover whole pieces).
         const int n = path->PointCount();
-        if (n >= 2) {
-            const glm::vec3 a = path->GetWorldPosition(0.0f) - P;
-            const glm::vec3 b = path->GetWorldPosition(static_cast<float>(n - 1)) - P;
-            if (glm::dot(a, a) < inner2 && glm::dot(b, b) < inner2) continue;
-        }
+        if (n < 2) continue;
+        const float last = static_cast<float>(n - 1);
+        if (!SpotAllowed(path->GetWorldPosition(0.0f), P, V, F) &&
+            !SpotAllowed(path->GetWorldPosition(last * 0.5f), P, V, F) &&
+            !SpotAllowed(path->GetWorldPosition(last), P, V, F))
+            continue;
         ranked_.push_back({score, ranked_.size(), path});
     }
     const std::size_t tries = std::min<std::size_t>(ranked_.size(), kSpawnPathsPerAttempt);
@@ -248,16 +253,20 @@ void TrafficSystem::TrySpawnCar() {
     }
 }
 
+bool TrafficSystem::SpotAllowed(glm::vec3 S, glm::vec3 P, glm::vec3 V, glm::vec3 F) const {
+    const float d = glm::length(S - P);
+    if (d < noSpawnRadius || d > spawnRadius || IsInFrontOfPlayer(S)) return false;
+    const glm::vec3 toSpot = S - V;
+    const float alpha = glm::length(toSpot) * glm::length(F) < 1e-15f ? 0.0f : engine::Angle(toSpot, F);
+    return !(alpha > noSpawnAngle * 0.5f && alpha < noSpawnAngle);
+}
+
 bool TrafficSystem::TrySpawnOn(PathWay_CatmullRom* path, glm::vec3 P, glm::vec3 V, glm::vec3 F) {
     const float last = static_cast<float>(path->PointCount() - 1);
     for (int attempt = 0; attempt < 10; ++attempt) {
         const float t = engine::Random::Range(0.0f, last);
         const glm::vec3 S = path->GetWorldPosition(t);
-        const float d = glm::length(S - P);
-        if (d < noSpawnRadius || d > spawnRadius || IsInFrontOfPlayer(S)) continue;
-        const glm::vec3 toSpot = S - V;
-        const float alpha = glm::length(toSpot) * glm::length(F) < 1e-15f ? 0.0f : engine::Angle(toSpot, F);
-        if (alpha > noSpawnAngle * 0.5f && alpha < noSpawnAngle) continue;
+        if (!SpotAllowed(S, P, V, F)) continue;
         bool crowded = false;
         for (const NpcCar* other : carPool) {
             if (!other->gameObject()->activeSelf()) continue;

@@ -86,6 +86,8 @@ class TrafficSystem : public engine::Component {
     };
     // Lower is better; infinite outside the spawn radius.
     float PathScore(const PathWay_CatmullRom& path, glm::vec3 P, glm::vec3 F) const;
+    // The spot rules of a spawn, all but the distance to other cars.
+    bool SpotAllowed(glm::vec3 S, glm::vec3 P, glm::vec3 V, glm::vec3 F) const;
     bool TrySpawnOn(PathWay_CatmullRom* path, glm::vec3 P, glm::vec3 V, glm::vec3 F);
     NpcCar* CreateCar();
     void Retire(NpcCar* car);
