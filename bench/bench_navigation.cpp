@@ -4,13 +4,17 @@
 // the A* search), how many heap allocations a warm search makes, and building the graph.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <random>
 #include <vector>
 
+#include "content/city/CityLayout.h"
+#include "content/city/LaneNetwork.h"
 #include "platform/nav/nav_graph.h"
+#include "traffic/CatmullRomUtility.h"
 
 namespace {
 
@@ -158,6 +162,55 @@ void BM_BuildCityGraph(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildCityGraph)->Unit(benchmark::kMicrosecond);
+
+// The shipped city: its stored lane pieces, each sampled along its spline as the game's lane graph
+// samples them (8 points a span), and routes between random spots on its streets.
+void BM_RouteAcrossTheShippedCity(benchmark::State& state) {
+    const content::CityLayout layout = content::CityLayout::Load();
+    const content::LaneNetwork net = content::LoadOrBuildLaneNetwork(layout);
+    NavGraph graph;
+    std::vector<V> pts;
+    for (const content::LanePiece& piece : net.pieces) {
+        const int n = static_cast<int>(piece.points.size());
+        pts.clear();
+        auto at = [&](int i) { return piece.points[static_cast<std::size_t>(std::clamp(i, 0, n - 1))]; };
+        for (int i = 0; i + 1 < n; ++i)
+            for (int k = 0; k < 8; ++k)
+                pts.push_back(CatmullRomUtility::GetCatmullRomPosition(
+                    static_cast<float>(k) / 8.0f, at(i - 1), at(i), at(i + 1), at(i + 2)));
+        if (n > 0) pts.push_back(piece.points.back());
+        graph.AddEdge(pts);
+    }
+    for (const content::LanePiece& piece : net.pieces)
+        for (const content::LanePiece::Link& l : piece.next) graph.Link(piece.id, l.id);
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> ux(0.0f, layout.size.x), uz(0.0f, layout.size.y);
+    std::vector<V> spots;
+    while (spots.size() < 256) {
+        const glm::vec2 p{ux(rng), uz(rng)};
+        if (layout.OnCarriageway(p)) spots.push_back({p.x, 0.0f, p.y});
+    }
+    engine::NavPath path;
+    for (std::size_t i = 0; i + 1 < spots.size(); i += 2) graph.FindPath(spots[i], spots[i + 1], path);
+    std::size_t k = 0, found = 0;
+    double metres = 0.0;
+    for (auto _ : state) {
+        if (graph.FindPath(spots[k % spots.size()], spots[(k * 7 + 3) % spots.size()], path)) {
+            found++;
+            metres += path.length;
+        }
+        benchmark::DoNotOptimize(path.length);
+        k++;
+    }
+    const double iters = static_cast<double>(state.iterations());
+    state.counters["edges"] = graph.EdgeCount();
+    state.counters["found"] = static_cast<double>(found) / iters;
+    state.counters["route_m"] = found ? metres / static_cast<double>(found) : 0.0;
+}
+BENCHMARK(BM_RouteAcrossTheShippedCity)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

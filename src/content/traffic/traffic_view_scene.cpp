@@ -73,7 +73,7 @@ void RegisterTrafficViewScenes() {
         const CityStreet& ns = L.NorthSouth(std::min(2, L.blocksX));
         const float lane = ew.centre + ew.medianWidth * 0.5f + 2.5f;
         const float stop = ns.centre + ns.width * 0.5f + 6.0f;
-        return View{{stop + 26.0f, 7.0f, lane - 7.0f}, {stop + 2.0f, 0.0f, lane + 0.5f}};
+        return View{{stop + 24.0f, 8.0f, lane + 3.0f}, {stop - 2.0f, 0.0f, lane - 1.0f}};
     });
     // Down on a crossing of two ordinary streets, where cars turn.
     RegisterView(kTrafficTurnScene, [](const CityLayout& L) {
