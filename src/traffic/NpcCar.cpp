@@ -184,7 +184,11 @@ void NpcCar::FixedUpdate() {
         // The blocker the probe found stands in the old lane: forget it, or the car would brake behind
         // it for good while its heading (and so the probe) never leaves that lane. The next probe looks
         // again along the new heading; the player in the trigger still holds the car.
-        if (adaptiveLaneChange && TryAdjustLateralOffset(A, T)) {
+        // Look for the free lane a probe's length down the road: the aim point is only a couple of
+        // metres ahead, and probes towards it go out sideways, past whatever stands in that lane.
+        const glm::vec3 ahead =
+            glm::dot(Flat(T), Flat(T)) > 1e-10f ? glm::normalize(Flat(T)) : glm::vec3(0.0f);
+        if (adaptiveLaneChange && TryAdjustLateralOffset(A + ahead * Sensor->probeDistance, T)) {
             Sensor->_hitsList.clear();
             Sensor->IsCrossroad = false;
         }
