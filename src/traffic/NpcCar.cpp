@@ -113,11 +113,18 @@ bool NpcCar::TryAdjustLateralOffset(glm::vec3 centerPos, glm::vec3 forwardDir) {
     if (!pathWay || !Sensor) return false;
     const float w = pathWay->GetWidthAt(progress);
     const glm::vec3 right = engine::RightOf(forwardDir);
+    const glm::vec3 flat = Flat(forwardDir);
+    const glm::vec3 along = glm::dot(flat, flat) > 1e-10f ? glm::normalize(flat) : glm::vec3(0.0f);
     for (LanePosition lane : {LanePosition::Left, LanePosition::Center, LanePosition::Right}) {
         const float offset = OffsetOf(lane, w);
         if (NearlyEqual(offset, lateralOffset)) continue;
+        // The lane must be clear beside the car and a probe's length down the road: the centre is
+        // often the aim point just ahead, and a probe towards it alone goes out sideways, past
+        // whatever stands further along that lane.
         const glm::vec3 target = centerPos + right * offset;
-        if (!Sensor->IsBlock(target - transform()->position())) {
+        const glm::vec3 far = target + along * Sensor->probeDistance;
+        if (!Sensor->IsBlock(target - transform()->position()) &&
+            !Sensor->IsBlock(far - transform()->position())) {
             lanePosition = lane;
             lateralOffset = offset;
             return true;
@@ -184,11 +191,7 @@ void NpcCar::FixedUpdate() {
         // The blocker the probe found stands in the old lane: forget it, or the car would brake behind
         // it for good while its heading (and so the probe) never leaves that lane. The next probe looks
         // again along the new heading; the player in the trigger still holds the car.
-        // Look for the free lane a probe's length down the road: the aim point is only a couple of
-        // metres ahead, and probes towards it go out sideways, past whatever stands in that lane.
-        const glm::vec3 ahead =
-            glm::dot(Flat(T), Flat(T)) > 1e-10f ? glm::normalize(Flat(T)) : glm::vec3(0.0f);
-        if (adaptiveLaneChange && TryAdjustLateralOffset(A + ahead * Sensor->probeDistance, T)) {
+        if (adaptiveLaneChange && TryAdjustLateralOffset(A, T)) {
             Sensor->_hitsList.clear();
             Sensor->IsCrossroad = false;
         }
