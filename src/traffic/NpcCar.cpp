@@ -118,11 +118,11 @@ bool NpcCar::TryAdjustLateralOffset(glm::vec3 centerPos, glm::vec3 forwardDir) {
     for (LanePosition lane : {LanePosition::Left, LanePosition::Center, LanePosition::Right}) {
         const float offset = OffsetOf(lane, w);
         if (NearlyEqual(offset, lateralOffset)) continue;
-        // The lane must be clear beside the car and a probe's length down the road: the centre is
-        // often the aim point just ahead, and a probe towards it alone goes out sideways, past
-        // whatever stands further along that lane.
+        // The lane must be clear beside the car and half a probe's length down the road: the centre is
+        // often the aim point just ahead, and a probe towards it alone goes out sideways, past whatever
+        // stands further along that lane (any further, the ray grazes a car ahead in the car's own lane).
         const glm::vec3 target = centerPos + right * offset;
-        const glm::vec3 far = target + along * Sensor->probeDistance;
+        const glm::vec3 far = target + along * (0.5f * Sensor->probeDistance);
         if (!Sensor->IsBlock(target - transform()->position()) &&
             !Sensor->IsBlock(far - transform()->position())) {
             lanePosition = lane;
