@@ -11,9 +11,9 @@
 #include "content/cars/car_lineup_scene.h"
 #include "content/cars/car_models.h"
 #include "content/city/CityViewScene.h"
-#include "content/city/traffic_lights.h"
 #include "content/city/LaneViewScene.h"
 #include "content/city/city_builder.h"
+#include "content/city/traffic_lights.h"
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
@@ -86,6 +86,7 @@ nlohmann::json ReportGameState() {
     j["traffic"] = nullptr;
     if (const TrafficSystem* traffic = TrafficSystem::Instance())
         j["traffic"] = {{"active", traffic->ActiveCount()},
+                        {"target", traffic->TargetCount()},
                         {"pooled", traffic->carPool.size()},
                         {"red_runs", RedLightRecord::Count()},
                         {"lights", LitIntersectionCount()}};
