@@ -333,6 +333,9 @@ TEST_F(TrafficCityTest, ACarStopsBeforeARedBarrierAndGoesAtGreen) {
 TEST_F(TrafficCityTest, RammingAComputerCarKnocksItOutAndCostsTheTaxiBodyCondition) {
     StartDrive();
     ASSERT_TRUE(FillTraffic(20.0f));
+    // Traffic may have bumped the waiting taxi: a crash within the cooldown of another counts for less.
+    const float wait = player->lastCrashTime + player->crashCooldown - static_cast<float>(Time::time());
+    if (wait > 0.0f) Seconds(wait + 0.1f);
     NpcCar* car = nullptr;
     for (int i = 0; i < 20 && !car; ++i) {
         car = StraightCar(10.0f);
