@@ -206,8 +206,9 @@ TEST_F(TrafficCityTest, AComputerCarStopsBehindAStoppedCarInItsLaneAndDrivesOnWh
     // Stopped cars across the whole piece a little ahead, so a lane change cannot get round them.
     const PathWay_CatmullRom& path = *car->pathWay;
     const glm::vec3 start = car->transform()->position();
-    const glm::vec3 ahead = glm::normalize(Flat(car->transform()->forward()));
-    const glm::vec3 at = start + ahead * 14.0f;
+    // Across the piece itself, square to it: the car may be mid-swerve and not facing down the lane.
+    const glm::vec3 ahead = glm::normalize(Flat(path.GetTangent(Nearest(path, start).t)));
+    const glm::vec3 at = path.GetWorldPosition(Nearest(path, start + ahead * 14.0f).t);
     GameObject* obstacle = GameObject::Create("StoppedCar");
     obstacle->SetTag(CarSensor::kNpcCarTag);
     obstacle->SetLayer(Layers::NpcCar);
