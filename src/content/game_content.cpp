@@ -88,6 +88,7 @@ nlohmann::json ReportGameState() {
     j["traffic"] = nullptr;
     if (const TrafficSystem* traffic = TrafficSystem::Instance())
         j["traffic"] = {{"active", traffic->ActiveCount()},
+                        {"target", traffic->TargetCount()},
                         {"pooled", traffic->carPool.size()},
                         {"red_runs", RedLightRecord::Count()},
                         {"lights", LitIntersectionCount()}};

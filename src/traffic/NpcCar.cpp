@@ -118,11 +118,18 @@ bool NpcCar::TryAdjustLateralOffset(glm::vec3 centerPos, glm::vec3 forwardDir) {
     if (!pathWay || !Sensor) return false;
     const float w = pathWay->GetWidthAt(progress);
     const glm::vec3 right = engine::RightOf(forwardDir);
+    const glm::vec3 flat = Flat(forwardDir);
+    const glm::vec3 along = glm::dot(flat, flat) > 1e-10f ? glm::normalize(flat) : glm::vec3(0.0f);
     for (LanePosition lane : {LanePosition::Left, LanePosition::Center, LanePosition::Right}) {
         const float offset = OffsetOf(lane, w);
         if (NearlyEqual(offset, lateralOffset)) continue;
+        // The lane must be clear beside the car and half a probe's length down the road: the centre is
+        // often the aim point just ahead, and a probe towards it alone goes out sideways, past whatever
+        // stands further along that lane (any further, the ray grazes a car ahead in the car's own lane).
         const glm::vec3 target = centerPos + right * offset;
-        if (!Sensor->IsBlock(target - transform()->position())) {
+        const glm::vec3 far = target + along * (0.5f * Sensor->probeDistance);
+        if (!Sensor->IsBlock(target - transform()->position()) &&
+            !Sensor->IsBlock(far - transform()->position())) {
             lanePosition = lane;
             lateralOffset = offset;
             return true;

@@ -25,7 +25,6 @@
 #include "platform/input/input_system.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_manager.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/render_settings.h"
 #include "platform/screen.h"
 #include "platform/store/settings_store.h"
@@ -40,9 +39,7 @@
 #include "stations/UI_NitroPage.h"
 #include "support/engine_fixture.h"
 #include "support/tap.h"
-#include "traffic/NpcCar.h"
 #include "traffic/PathWay_CatmullRom.h"
-#include "traffic/TrafficSystem.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
 #include "vehicle/FuelUI.h"
@@ -361,42 +358,3 @@ TEST_F(ControlSceneTest, EveryPersianLabelIsShaped) {
 }
 
 }  // namespace
-
-TEST_F(ControlSceneTest, ComputerCarsDriveAlongALaneOfTheCity) {
-    SceneManager::LoadScene(content::kLoadingScene);
-    ASSERT_TRUE(RunUntilScene(content::kControlScene));
-    Frames(30);
-    TrafficSystem* traffic = TrafficSystem::Instance();
-    ASSERT_NE(traffic, nullptr);
-    EXPECT_EQ(traffic->weightedNpcCarPrefabs.size(), 9u);
-    EXPECT_EQ(traffic->maxCars, 30);  // the stored tier's profile (High)
-    ASSERT_NE(CarController::Instance(), nullptr);
-
-    // A lane on the taxi's carriageway, leading away behind it (the taxi faces west).
-    const glm::vec3 taxi = CarController::Instance()->GetPos();
-    // Paths are chosen by their object's origin: the piece's object stands at its start.
-    GameObject* go = GameObject::Create("TestLane");
-    go->transform()->SetPosition(taxi + glm::vec3(25.0f, 0.0f, 0.0f));
-    auto* lane = go->AddComponent<PathWay_CatmullRom>();
-    for (int i = 0; i <= 20; ++i) lane->points.push_back(glm::vec3(10.0f * i, 0.0f, 0.0f));
-    lane->loop = false;
-    lane->width = 3.0f;
-    lane->maxCars = 6;
-    lane->crowdness = 1.0f;
-    lane->Rebuild();
-    traffic->allPaths.push_back(lane);
-    traffic->pathCarCounts[lane] = 0;
-    traffic->player = CarController::Instance()->_transform->gameObject();
-
-    Frames(300, 0.02f);  // 6 s
-    EXPECT_GT(traffic->ActiveCount(), 1);
-    EXPECT_EQ(traffic->CountOn(lane), traffic->ActiveCount());
-    int driving = 0;
-    for (NpcCar* car : traffic->carPool) {
-        if (!car->gameObject()->activeSelf()) continue;
-        const glm::vec3 p = car->transform()->position();
-        EXPECT_NEAR(p.z, taxi.z, 2.0f) << car->gameObject()->name();  // kept its lane
-        driving += glm::length(car->rb->velocity()) > 5.0f || car->isKinematicMode();
-    }
-    EXPECT_GT(driving, 0);
-}

@@ -84,20 +84,24 @@ TEST_F(NpcCarTest, LaneChangeTakesTheFirstFreeLaneOrNone) {
         LanePosition from;
         bool changed;
         LanePosition to;
+        float centreZ = 12.0f, blockerZ = 11.0f;
     };
     // A blocker 6 m ahead of the sensor; lanes are 2 m apart on a 6 m piece.
     for (const Case& c : {Case{1.0f, 0.0f, LanePosition::Center, true, LanePosition::Left},
                           Case{1.0f, -2.0f, LanePosition::Center, true, LanePosition::Right},
                           Case{1.0f, 0.0f, LanePosition::Left, true, LanePosition::Right},
-                          Case{30.0f, 0.0f, LanePosition::Center, false, LanePosition::Center}}) {
-        SCOPED_TRACE(testing::Message() << "blocker " << c.blockerWidth << " m at x " << c.blockerX);
+                          Case{30.0f, 0.0f, LanePosition::Center, false, LanePosition::Center},
+                          // Aiming just ahead, the lane beside is clear but a car stands further down it.
+                          Case{2.0f, -2.0f, LanePosition::Center, true, LanePosition::Right, 4.0f, 15.0f}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "blocker " << c.blockerWidth << " m at x " << c.blockerX << ", z " << c.blockerZ);
         PathWay_CatmullRom* lane = Straight(6.0f);
         NpcCar* car = Car(lane, {0, 0, 1});
         car->lanePosition = c.from;
         car->recalculatedLateralOffset();
-        GameObject* blocker = Blocker({c.blockerX, 0, 11}, {c.blockerWidth, 1.2f, 4.0f});
+        GameObject* blocker = Blocker({c.blockerX, 0, c.blockerZ}, {c.blockerWidth, 1.2f, 4.0f});
         Steps(1);
-        EXPECT_EQ(car->TryAdjustLateralOffset({0, 0, 12}, {0, 0, 1}), c.changed);
+        EXPECT_EQ(car->TryAdjustLateralOffset({0, 0, c.centreZ}, {0, 0, 1}), c.changed);
         EXPECT_EQ(car->lanePosition, c.to);
         engine::Object::DestroyImmediate(blocker);
         engine::Object::DestroyImmediate(car->gameObject());
