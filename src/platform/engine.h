@@ -159,6 +159,8 @@ class Engine {
     int resumeDepth_ = 0;
 
     int deferWake_ = 0;
+    std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> activationScratch_;
+    std::size_t activationDepth_ = 0;
     std::vector<Ref<Component>> deferred_;
 
     std::vector<DestroyRequest> destroyQueue_;
