@@ -7,6 +7,7 @@
 // Far from the viewer a car drives kinematically on the same path maths (no contacts, no forces to
 // resolve), and turns into a simulated body again when it comes near.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -100,4 +101,7 @@ class NpcCar : public engine::Component {
 
     bool kinematic_ = false;
     float kinematicSpeed_ = 0;
+    std::string baseName_;  // the name before any life's number
+    std::string nameScratch_;
+    bool baseNamed_ = false;
 };
