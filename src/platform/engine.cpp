@@ -212,9 +212,14 @@ void Engine::QueueStart(Component* c) {
 }
 
 void Engine::RunPendingStarts() {
+    // The batch being run and the queue swap buffers, so both keep their storage between frames.
+    // A Start that (somehow) runs the queue itself gets a batch of its own.
+    const bool nested = runningStarts_;
+    std::vector<Ref<Component>> own;
+    std::vector<Ref<Component>>& queue = nested ? own : startBatch_;
+    runningStarts_ = true;
     while (!startQueue_.empty()) {
-        auto queue = std::move(startQueue_);
-        startQueue_.clear();
+        queue.swap(startQueue_);
         for (auto& ref : queue) {
             Component* c = ref.get();
             if (!c) continue;
@@ -223,7 +228,9 @@ void Engine::RunPendingStarts() {
             c->state_.started = true;
             c->Start();
         }
+        queue.clear();
     }
+    runningStarts_ = nested;
 }
 
 template <typename Fn>

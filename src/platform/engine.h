@@ -153,6 +153,8 @@ class Engine {
     std::size_t updateHoles_ = 0;
     int iterating_ = 0;
     std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> startBatch_;
+    bool runningStarts_ = false;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::uint64_t nextRoutineId_ = 1;
