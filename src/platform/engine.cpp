@@ -20,6 +20,13 @@ void VisitTree(GameObject* obj, Fn&& fn) {
     auto children = obj->transform()->children();
     for (Transform* c : children) VisitTree(c->gameObject(), fn);
 }
+
+// For passes that run no hooks: the hierarchy cannot change underneath, so no copy is needed.
+template <typename Fn>
+void VisitTreeNoHooks(GameObject* obj, Fn&& fn) {
+    fn(obj);
+    for (Transform* c : obj->transform()->children()) VisitTreeNoHooks(c->gameObject(), fn);
+}
 }  // namespace
 
 Engine::Engine() : previous_(g_current) {
@@ -133,15 +140,27 @@ void Engine::ComponentEnabledChanged(Component* c, bool nowEnabled) {
 
 void Engine::ObjectActivationChanged(GameObject* obj, bool nowActive) {
     // Settle the flags of the whole subtree first, so hooks see a consistent hierarchy.
-    std::vector<Ref<GameObject>> changed;
-    VisitTree(obj, [&](GameObject* o) {
+    // Pooled objects toggle all the time: the list of changed nodes lives in a scratch buffer kept
+    // per nesting depth, since hooks may switch other objects on or off while we walk this one.
+    if (activationDepth_ == activationScratch_.size())
+        activationScratch_.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+    std::vector<Ref<GameObject>>& changed = *activationScratch_[activationDepth_];
+    struct DepthGuard {
+        std::size_t& depth;
+        std::vector<Ref<GameObject>>& list;
+        ~DepthGuard() {
+            list.clear();
+            depth--;
+        }
+    } guard{++activationDepth_, changed};
+    VisitTreeNoHooks(obj, [&](GameObject* o) {
         const bool before = o->activeInHierarchy_;
         o->RefreshActiveInHierarchy();
         if (before != o->activeInHierarchy_) changed.emplace_back(o);
     });
     if (building_ && obj->scene() == building_) return;
-    for (auto& ref : changed) {
-        GameObject* o = ref.get();
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        GameObject* o = changed[k].get();
         if (!o || o->activeInHierarchy_ != nowActive) continue;  // a hook changed it again
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
@@ -193,9 +212,14 @@ void Engine::QueueStart(Component* c) {
 }
 
 void Engine::RunPendingStarts() {
+    // The batch being run and the queue swap buffers, so both keep their storage between frames.
+    // A Start that (somehow) runs the queue itself gets a batch of its own.
+    const bool nested = runningStarts_;
+    std::vector<Ref<Component>> own;
+    std::vector<Ref<Component>>& queue = nested ? own : startBatch_;
+    runningStarts_ = true;
     while (!startQueue_.empty()) {
-        auto queue = std::move(startQueue_);
-        startQueue_.clear();
+        queue.swap(startQueue_);
         for (auto& ref : queue) {
             Component* c = ref.get();
             if (!c) continue;
@@ -204,7 +228,9 @@ void Engine::RunPendingStarts() {
             c->state_.started = true;
             c->Start();
         }
+        queue.clear();
     }
+    runningStarts_ = nested;
 }
 
 template <typename Fn>

@@ -153,12 +153,16 @@ class Engine {
     std::size_t updateHoles_ = 0;
     int iterating_ = 0;
     std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> startBatch_;
+    bool runningStarts_ = false;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::uint64_t nextRoutineId_ = 1;
     int resumeDepth_ = 0;
 
     int deferWake_ = 0;
+    std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> activationScratch_;
+    std::size_t activationDepth_ = 0;
     std::vector<Ref<Component>> deferred_;
 
     std::vector<DestroyRequest> destroyQueue_;

@@ -1,6 +1,7 @@
 #include "traffic/NpcCar.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -78,7 +79,16 @@ void NpcCar::Start() {
 
 void NpcCar::Active() {
     engine::GameObject* go = gameObject();
-    go->SetName(go->name() + std::to_string(engine::Random::Range(1000, 9999)));
+    // A fresh number each life replaces the last one: the name keeps its length and its storage.
+    if (!baseNamed_) {
+        baseName_ = go->name();
+        baseNamed_ = true;
+    }
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, engine::Random::Range(1000, 9999)).ptr;
+    nameScratch_.assign(baseName_);
+    nameScratch_.append(digits, end);
+    go->SetName(nameScratch_);
     isSaid = false;
     laneTryFrame_ = -kLaneTryEvery;
     far_ = false;

@@ -8,6 +8,7 @@
 // resolve), and turns into a simulated body again when it comes near.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -109,4 +110,7 @@ class NpcCar : public engine::Component {
     int farPhase_ = 0;
     bool kinematic_ = false;
     float kinematicSpeed_ = 0;
+    std::string baseName_;  // the name before any life's number
+    std::string nameScratch_;
+    bool baseNamed_ = false;
 };

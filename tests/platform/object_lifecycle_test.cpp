@@ -27,6 +27,22 @@ class NeedsPeer : public engine::Component {
     Journal* journal;
 };
 
+// Switches another object on or off from its own hook.
+class Switcher : public engine::Component {
+  public:
+    Switcher(Journal* j, GameObject* t) : journal(j), target(t) {}
+    void OnEnable() override {
+        journal->push_back("S.OnEnable");
+        if (GameObject* t = target.get()) t->SetActive(true);
+    }
+    void OnDisable() override {
+        journal->push_back("S.OnDisable");
+        if (GameObject* t = target.get()) t->SetActive(false);
+    }
+    Journal* journal;
+    engine::Ref<GameObject> target;  // the scene's teardown may free it first
+};
+
 TEST_F(LifecycleTest, SceneComponentsAllWakeBeforeAnyStarts) {
     SceneManager::Register("Town", [&](engine::SceneBuilder& b) {
         b.Step("objects", [&] {
@@ -228,3 +244,25 @@ TEST_F(LifecycleTest, OnlyComponentsWithFrameHooksAreWalkedEachFrame) {
 }
 
 }  // namespace
+
+TEST_F(LifecycleTest, HooksThatSwitchOtherTreesLeaveTheOuterSwitchWhole) {
+    // root -> {first (switches `other`), second}; other -> inner. Both trees hold several nodes, so a
+    // nested switch that shared the outer one's list of changed objects would lose `second`.
+    auto* other = GameObject::Create("Other");
+    other->AddComponent<Recorder>(&j, "O");
+    GameObject::Create("Inner", other->transform())->AddComponent<Recorder>(&j, "I");
+    auto* root = GameObject::Create("Root");
+    root->AddComponent<Recorder>(&j, "R");
+    GameObject::Create("First", root->transform())->AddComponent<Switcher>(&j, other);
+    GameObject::Create("Second", root->transform())->AddComponent<Recorder>(&j, "B");
+    Frames(1);
+    for (bool on : {false, true, false, true}) {
+        j.clear();
+        root->SetActive(on);
+        const char* hook = on ? ".OnEnable" : ".OnDisable";
+        const Journal expected{std::string("R") + hook, std::string("S") + hook, std::string("O") + hook,
+                               std::string("I") + hook, std::string("B") + hook};
+        EXPECT_EQ(j, expected) << (on ? "on" : "off");
+        EXPECT_EQ(other->activeInHierarchy(), on);
+    }
+}

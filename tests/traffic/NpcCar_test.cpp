@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/log.h"
@@ -265,4 +266,22 @@ TEST_F(NpcCarTest, FarCarsGlideKinematicallyAndTurnSimulatedWhenNear) {
     EXPECT_FALSE(car->rb->isKinematic());
     EXPECT_TRUE(trigger->enabled());
     EXPECT_NEAR(Speed(car), car->CruiseSpeed(), 1.5f);
+}
+
+TEST_F(NpcCarTest, EachLifeReplacesTheNameNumberInsteadOfAddingOne) {
+    NpcCar* car = Car(Straight(), {0, 0, 1});
+    const std::string first = car->gameObject()->name();
+    ASSERT_GE(first.size(), 4u);
+    const std::string base = first.substr(0, first.size() - 4);
+    for (int life = 0; life < 5; ++life) {
+        car->gameObject()->SetActive(false);
+        car->Active();
+        car->gameObject()->SetActive(true);
+        const std::string& name = car->gameObject()->name();
+        ASSERT_EQ(name.size(), first.size()) << name;
+        EXPECT_EQ(name.substr(0, base.size()), base);
+        const int number = std::stoi(name.substr(base.size()));
+        EXPECT_GE(number, 1000);
+        EXPECT_LE(number, 9999);
+    }
 }

@@ -92,7 +92,8 @@ class TrafficLampDisplay : public engine::Component {
             {{0.24f, 0.07f, 0.06f, 1}, {0.26f, 0.19f, 0.06f, 1}, {0.06f, 0.20f, 0.11f, 1}}};
         for (int i = 0; i < 3; ++i) {
             if (!lamps[static_cast<std::size_t>(i)]) continue;
-            engine::MaterialPropertyBlock block;
+            // One block per lamp, kept: a change of light then allocates nothing.
+            engine::MaterialPropertyBlock& block = blocks_[static_cast<std::size_t>(i)];
             block.SetColor("_Color",
                            i == lit ? on[static_cast<std::size_t>(i)] : off[static_cast<std::size_t>(i)]);
             lamps[static_cast<std::size_t>(i)]->SetPropertyBlock(block);
@@ -102,6 +103,7 @@ class TrafficLampDisplay : public engine::Component {
 
   private:
     int shown_ = -1;
+    std::array<engine::MaterialPropertyBlock, 3> blocks_{};
 };
 
 struct Approach {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -23,7 +24,8 @@ class Object {
     Object& operator=(const Object&) = delete;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    // Assigned in place: a renamed pooled object reuses its name's storage.
+    void SetName(std::string_view n) { name_.assign(n); }
     std::int64_t GetInstanceID() const { return id_; }
 
     // False from the end of the frame in which it was destroyed (or at once for DestroyImmediate).
