@@ -29,6 +29,7 @@
 #include "platform/store/settings_store.h"
 #include "platform/time.h"
 #include "platform/window/render_device.h"
+#include "traffic/TrafficSystem.h"
 
 namespace app {
 
@@ -123,12 +124,14 @@ void RunFrames(RunContext& run, engine::InputSystem& input, FramePacer& pacer,
         const float dt = pacer.NextDt(engine::Time::frameCount() == 0);
         for (RunPart* p : parts) p->BeforeFrame(run);
         const AllocTally allocs0 = AllocationsSoFar();
+        const std::uint64_t switches0 = TrafficSystem::PoolSwitches();
         const double cpu0 = ThreadCpuMs();
         run.engine.Frame(dt);
         const double ms = ThreadCpuMs() - cpu0;
         run.frameAllocs = AllocationsSoFar() - allocs0;
         run.frameTimes.Add(ms);
-        run.phases.Add(ms, run.frameAllocs, IsLoadingFrame(run.engine, interactive));
+        run.phases.Add(ms, run.frameAllocs, IsLoadingFrame(run.engine, interactive),
+                       TrafficSystem::PoolSwitches() - switches0);
         bool going = true;
         for (RunPart* p : parts) {
             going = p->AfterFrame(run);

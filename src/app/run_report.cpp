@@ -63,7 +63,7 @@ FrameTimeSummary FrameTimeStats::Summary() const {
     return s;
 }
 
-void FramePhases::Add(double ms, AllocTally allocs, bool loading) {
+void FramePhases::Add(double ms, AllocTally allocs, bool loading, std::uint64_t switches) {
     if (loading) {
         loading_.Add(ms);
         playRun_ = 0;
@@ -74,6 +74,7 @@ void FramePhases::Add(double ms, AllocTally allocs, bool loading) {
     ++steadyFrames_;
     steadyAllocs_.calls += allocs.calls;
     steadyAllocs_.bytes += allocs.bytes;
+    steadySwitches_ += switches;
 }
 
 namespace {
@@ -121,7 +122,9 @@ nlohmann::json RunReport::Build(const FrameTimeStats& frameTimes, const FramePha
     };
     report["allocations"] = {{"frames", steady},
                              {"per_frame", perFrame(phases.steadyAllocs().calls)},
-                             {"bytes_per_frame", perFrame(phases.steadyAllocs().bytes)}};
+                             {"bytes_per_frame", perFrame(phases.steadyAllocs().bytes)},
+                             // Computer cars switched on or off in those frames: each costs allocations.
+                             {"pool_switches", phases.steadySwitches()}};
     for (const auto& [key, value] : game.items()) report[key] = value;
     return report;
 }

@@ -51,17 +51,20 @@ class FramePhases {
   public:
     static constexpr std::uint64_t kSettleFrames = 120;
 
-    void Add(double ms, AllocTally allocs, bool loading);
+    // `switches`: pooled objects switched on or off during the frame.
+    void Add(double ms, AllocTally allocs, bool loading, std::uint64_t switches = 0);
     const FrameTimeStats& loading() const { return loading_; }
     const FrameTimeStats& play() const { return play_; }
     std::uint64_t steadyFrames() const { return steadyFrames_; }
     const AllocTally& steadyAllocs() const { return steadyAllocs_; }
+    std::uint64_t steadySwitches() const { return steadySwitches_; }
 
   private:
     FrameTimeStats loading_, play_;
     std::uint64_t playRun_ = 0;  // play frames since the last loading frame
     std::uint64_t steadyFrames_ = 0;
     AllocTally steadyAllocs_;
+    std::uint64_t steadySwitches_ = 0;
 };
 
 // The run's own figures (version, seed, frames, frame times, store, renderer, log counts) and the

@@ -148,6 +148,7 @@ void TrafficSystem::MoveCarPath(const PathWay_CatmullRom* from, const PathWay_Ca
 
 void TrafficSystem::Retire(NpcCar* car) {
     car->gameObject()->SetActive(false);
+    ++poolSwitches_;
     if (const auto it = pathCarCounts.find(car->pathWay); car->pathWay && it != pathCarCounts.end())
         --it->second;
 }
@@ -297,6 +298,7 @@ bool TrafficSystem::TrySpawnOn(PathWay_CatmullRom* path, glm::vec3 P, glm::vec3 
         car->pathWay = path;
         car->Active();
         car->gameObject()->SetActive(true);
+        ++poolSwitches_;
         ++pathCarCounts[path];
         return true;
     }

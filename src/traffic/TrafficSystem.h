@@ -3,6 +3,7 @@
 // a target number of them active inside a ring around the reference point (the current camera, else
 // the player's car), new cars placed out of sight on lane paths ahead of the player, far ones retired.
 // The budget follows the applied quality profile.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,10 @@ class TrafficSystem : public engine::Component {
     glm::vec3 CachedPlayerPosition() const { return cachedPlayerPosition_; }
     bool HasReference() const { return hasReference_; }
 
+    // Cars switched on or off by the traffic since the program started: each such switch builds or
+    // drops the car's physics records, which measuring runs count apart from steady frames.
+    static std::uint64_t PoolSwitches() { return poolSwitches_; }
+
     // Pieces one spawn attempt may try, best score first, when the better ones have no free spot.
     static constexpr std::size_t kSpawnPathsPerAttempt = 12;
 
@@ -96,6 +101,7 @@ class TrafficSystem : public engine::Component {
     void FollowQuality();
 
     static inline TrafficSystem* _refrence = nullptr;
+    static inline std::uint64_t poolSwitches_ = 0;
     std::vector<RankedPath> ranked_;  // kept between attempts: no allocation per frame
     engine::ScopedSubscription camSub_;
     engine::ScopedSubscription qualitySub_;

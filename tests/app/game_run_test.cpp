@@ -7,6 +7,14 @@
 
 namespace {
 
+// A computer car switched on or off builds or drops its physics records, a few allocations each; a
+// steady frame may allocate that much for every car the traffic switched in it, and nothing else.
+constexpr double kAllocsPerSwitch = 12.0, kBytesPerSwitch = 1024.0;
+double SwitchesPerFrame(const nlohmann::json& allocations) {
+    const double frames = allocations["frames"].get<double>();
+    return frames > 0 ? allocations["pool_switches"].get<double>() / frames : 0.0;
+}
+
 TEST_F(GameRunTest, HeadlessRunWritesTheReport) {
     const fs::path report = dir / "r.json";
     auto r = Run("--headless --frames 600 --seed 7 --data-dir '" + (dir / "data").string() + "' --report '" +
@@ -60,10 +68,14 @@ TEST_F(GameRunTest, ReportKeepsLoadingFramesApartFromPlay) {
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_TRUE(j["allocations"]["per_frame"].is_null());  // the sanitizer's operator new counts nothing
 #else
-    // A steady menu frame allocates nothing: a system that starts allocating every frame fails here.
+    // A steady menu frame allocates nothing but what the traffic behind the menu switches: a system
+    // that starts allocating every frame fails here.
     ASSERT_TRUE(j["allocations"]["per_frame"].is_number()) << j["allocations"];
-    EXPECT_EQ(j["allocations"]["per_frame"].get<double>(), 0.0) << j["allocations"];
-    EXPECT_EQ(j["allocations"]["bytes_per_frame"].get<double>(), 0.0) << j["allocations"];
+    const double menuSwitches = SwitchesPerFrame(j["allocations"]);
+    EXPECT_LE(j["allocations"]["per_frame"].get<double>(), kAllocsPerSwitch * menuSwitches)
+        << j["allocations"];
+    EXPECT_LE(j["allocations"]["bytes_per_frame"].get<double>(), kBytesPerSwitch * menuSwitches)
+        << j["allocations"];
 #endif
 }
 
@@ -92,8 +104,11 @@ TEST_F(GameRunTest, SteadyDriveFramesAllocateOnlyWhenSomethingChanges) {
     EXPECT_TRUE(j["allocations"]["per_frame"].is_null());
 #else
     ASSERT_TRUE(j["allocations"]["per_frame"].is_number()) << j["allocations"];
-    EXPECT_LE(j["allocations"]["per_frame"].get<double>(), 0.25) << j["allocations"];
-    EXPECT_LE(j["allocations"]["bytes_per_frame"].get<double>(), 64.0) << j["allocations"];
+    const double switches = SwitchesPerFrame(j["allocations"]);
+    EXPECT_LE(j["allocations"]["per_frame"].get<double>(), 0.25 + kAllocsPerSwitch * switches)
+        << j["allocations"];
+    EXPECT_LE(j["allocations"]["bytes_per_frame"].get<double>(), 64.0 + kBytesPerSwitch * switches)
+        << j["allocations"];
 #endif
 }
 

@@ -118,19 +118,25 @@ TEST_F(DriveTest, ThrottleSteerAndCrashIntoABuilding) {
     EXPECT_FLOAT_EQ(Wear(after, "brake"), 1.0f);  // no braking yet
 
     // Steering right turns the heading clockwise (west is 270, north 360).
+    // The boulevard carries traffic, which the taxi may bump into on its way: the crash looked for is
+    // the first one after the turn has begun, and its cost is measured from the body just before it.
     int crash = -1;
-    float lastBody = 1.0f;
+    float lastBody = Wear(r[1500], "body"), bodyBefore = lastBody;
     for (const auto& [cs, j] : r) {
-        if (cs < 1500) continue;
+        if (cs <= 1500) continue;
         const float body = Wear(j, "body");
-        if (body < lastBody && crash < 0) crash = cs;
+        const float turnedHere = std::fmod(Heading(j) - Heading(before) + 360.0f, 360.0f);
+        if (body < lastBody && crash < 0 && turnedHere > 30.0f && turnedHere < 180.0f) {
+            crash = cs;
+            bodyBefore = lastBody;
+        }
         lastBody = body;
     }
     ASSERT_GT(crash, 0) << "the car hit nothing";
     const float turned = std::fmod(Heading(r[crash]) - Heading(before) + 360.0f, 360.0f);
     EXPECT_GT(turned, 30.0f);
     EXPECT_LT(turned, 180.0f);
-    EXPECT_NEAR(Wear(r[crash], "body"), 1.0f - 1.0f / 50.0f, 1e-4);
+    EXPECT_NEAR(Wear(r[crash], "body"), bodyBefore - 1.0f / 50.0f, 1e-4);
     // A hard crash shakes for up to a third of a second at this speed; a knock in the same step may
     // already have shortened it to a light one's.
     const float hardShake = r[crash]["camera"]["shake"].get<float>();
@@ -148,7 +154,7 @@ TEST_F(DriveTest, ThrottleSteerAndCrashIntoABuilding) {
             EXPECT_LE(shake, 0.5f * 0.5f + 1e-3f);  // half of a full-speed hard shake at most
         }
         lastShake = shake;
-        EXPECT_NEAR(Wear(j, "body"), 0.98f, 1e-4) << "at " << cs;
+        EXPECT_NEAR(Wear(j, "body"), bodyBefore - 1.0f / 50.0f, 1e-4) << "at " << cs;
     }
     EXPECT_TRUE(lightKnock);
 }

@@ -64,7 +64,7 @@ TEST_F(TrafficCarsTest, BadTuningIsRefusedAndUnknownCarsAreDropped) {
         {"reachOffset", 2},
         {"forceMultiplier", 1.5},
         {"torqueMultiplier", 0.3},
-        {"sensorSize", {1.6, 1, 3}},
+        {"sensorSize", {1.6, 1, 5}},
         {"probeDistance", 12},
         {"trashTalkFirstTime", 2},
         {"trashTalkOtherTime", 5},
