@@ -91,6 +91,7 @@ void NpcCar::Active() {
     go->SetName(nameScratch_);
     isSaid = false;
     laneTryFrame_ = -kLaneTryEvery;
+    blockedSince_ = -1.0;
     far_ = false;
     // Far cars moving every few steps take turns, not all in the same step.
     farPhase_ = engine::Random::Range(0, kFarStride);
@@ -207,6 +208,11 @@ void NpcCar::FixedUpdate() {
     const glm::vec3 velocity = kinematic_ ? transform()->forward() * kinematicSpeed_ : rb->velocity();
     const glm::vec3 G = isBlocked ? velocity * blockBrakeFactor : D * Speed;
     const bool blocked = Sensor && Sensor->IsBlock();
+    const double now = engine::Time::time();
+    if (!blocked)
+        blockedSince_ = -1.0;
+    else if (blockedSince_ < 0.0)
+        blockedSince_ = now;
     if (blocked) {
         if (Sensor->IsPlayerBlocking()) TrashTalk();
         // The blocker the probe found stands in the old lane: forget it, or the car would brake behind
@@ -255,6 +261,10 @@ void NpcCar::FixedUpdate() {
                 engine::Nlerp(transform()->rotation(), engine::LookRotation(glm::normalize(G)), turn));
     }
     AdvanceProgress(dist, speed, step);
+}
+
+float NpcCar::BlockedFor() const {
+    return blockedSince_ < 0.0 ? 0.0f : static_cast<float>(engine::Time::time() - blockedSince_);
 }
 
 void NpcCar::AdvanceProgress(float dist, float speed, float step) {

@@ -88,6 +88,8 @@ class NpcCar : public engine::Component {
     PathWay_CatmullRom* ChooseNextPiece() const;
 
     bool isKinematicMode() const { return kinematic_; }
+    // Seconds of game time this car has been held by its sensor without a break (0 when free).
+    float BlockedFor() const;
     // The speed a free car settles at: the drive force (step length x Speed newtons) against the body's
     // drag, or Speed itself for a body without drag.
     float CruiseSpeed() const;
@@ -107,6 +109,7 @@ class NpcCar : public engine::Component {
     static constexpr float kFarFactor = 2.0f;
     static constexpr int kFarStride = 4;
     bool far_ = false;
+    double blockedSince_ = -1.0;
     int farPhase_ = 0;
     bool kinematic_ = false;
     float kinematicSpeed_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/object/templates.h"
 #include "platform/object/transform.h"
 #include "platform/random.h"
+#include "traffic/CarVisibility.h"
 #include "traffic/NpcCar.h"
 #include "traffic/PathWay_CatmullRom.h"
 #include "vehicle/CarController.h"
@@ -170,7 +171,11 @@ void TrafficSystem::Update() {
     for (NpcCar* car : carPool) {
         if (!car->gameObject()->activeSelf()) continue;
         const glm::vec3 d = car->transform()->position() - cachedPlayerPosition_;
-        if (glm::dot(d, d) > retireAt * retireAt)
+        // Cars can lock each other up where lanes meet (the ring's entries, a turn across a queue):
+        // one held that long out of sight goes back to the pool, and a fresh car comes elsewhere.
+        const bool lockedUp = car->BlockedFor() > stuckRetireSeconds &&
+                              !(car->carVisibility && car->carVisibility->IsVisible());
+        if (glm::dot(d, d) > retireAt * retireAt || lockedUp)
             Retire(car);
         else
             ++active;

@@ -44,6 +44,9 @@ class TrafficSystem : public engine::Component {
     float forwardBiasWeight = 2.5f;
     std::vector<WeightedNpcCar> weightedNpcCarPrefabs;
     int poolSize = 50;
+    // A car held this long by what is in front of it, and out of sight, is retired (red phases are
+    // far shorter).
+    float stuckRetireSeconds = 30.0f;
     // Pool cars made per frame until poolSize exist, so the start-up is not one long frame.
     int poolCreatePerFrame = 10;
     std::vector<NpcCar*> carPool;

@@ -10,7 +10,7 @@ namespace {
 // A computer car switched on or off builds or drops its physics records, a few allocations each; a
 // steady frame may allocate that much for every car the traffic switched in it, and nothing else.
 constexpr double kAllocsPerSwitch = 12.0, kBytesPerSwitch = 1024.0;
-double SwitchesPerFrame(const nlohmann::json& allocations) {
+[[maybe_unused]] double SwitchesPerFrame(const nlohmann::json& allocations) {
     const double frames = allocations["frames"].get<double>();
     return frames > 0 ? allocations["pool_switches"].get<double>() / frames : 0.0;
 }

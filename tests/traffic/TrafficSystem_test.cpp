@@ -205,3 +205,27 @@ TEST_F(TrafficSystemTest, QualityProfileSetsTheBudgetAndRetiresEveryCar) {
     EXPECT_EQ(traffic->maxCars, 8);
     EXPECT_FLOAT_EQ(traffic->crowdedness, 0.5f);
 }
+
+// Cars that lock each other up out of sight are recycled; a red phase's wait is far shorter.
+TEST_F(TrafficSystemTest, ACarHeldUpForHalfAMinuteOutOfSightGoesBackToThePool) {
+    PathWay_CatmullRom* p = Path({{-60, 0, -40}, {60, 0, -40}});
+    p->maxCars = 100;
+    p->crowdness = 1.0f;
+    Make(1);
+    traffic->maxCars = 1;
+    traffic->crowdedness = 1.0f;
+    Frames(60);
+    ASSERT_EQ(traffic->ActiveCount(), 1);
+    NpcCar* car = traffic->carPool.front();
+    traffic->maxCars = 0;  // no fresh car to take its place, so the count shows the retirement
+    // Something the sensor keeps reporting: a live collider in its trigger list.
+    GameObject* blocker = GameObject::Create("Blocker");
+    auto* box = blocker->AddComponent<engine::BoxCollider>();
+    car->Sensor->_hits.emplace_back(box);
+    Frames(60 * 20);  // 20 s: a long red, still waiting
+    EXPECT_GT(car->BlockedFor(), 15.0f);
+    EXPECT_EQ(traffic->ActiveCount(), 1);
+    Frames(60 * 12);
+    EXPECT_EQ(traffic->ActiveCount(), 0);
+    EXPECT_EQ(traffic->CountOn(p), 0);
+}
