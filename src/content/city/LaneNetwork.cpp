@@ -221,6 +221,8 @@ LaneNetwork BuildLaneNetwork(const CityLayout& L) {
             const LanePiece& fp = b.net.pieces[static_cast<std::size_t>(from)];
             const vec2 p = b.Last(from);
             const vec2 din = glm::normalize(p - Flat(fp.points[fp.points.size() - 2]));
+            // Copied: adding the turns below moves the pieces, and `fp` with them.
+            const int fromLanes = fp.lanes;
             for (const Arm& out : arms) {
                 if (!out.exists || &out == &in) continue;
                 const int to = stretch.at({out.street, out.k, -out.inDir}).first;
@@ -238,7 +240,7 @@ LaneNetwork BuildLaneNetwork(const CityLayout& L) {
                     h0 = 0.5523f * std::abs(glm::dot(gap, din));
                     h1 = 0.5523f * std::abs(glm::dot(gap, dout));
                 }
-                const int lanes = std::min(fp.lanes, tp.lanes);
+                const int lanes = std::min(fromLanes, tp.lanes);
                 const int id = b.Add(LanePiece::Kind::Turn, Curve(p, din, q, dout, h0, h1), lanes, 0.2f);
                 b.Link(from, id, turn);
                 b.Link(id, to, LanePiece::Turn::Straight);
