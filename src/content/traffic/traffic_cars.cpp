@@ -134,8 +134,8 @@ std::optional<TrafficTuning> TrafficTuning::FromJson(const nlohmann::json& json)
 }
 
 engine::GameObject* BuildTrafficCar(const std::string& model, const TrafficTuning& tuning) {
-    const CarSpec* spec = FindCarSpec(model);
-    if (!spec) {
+    const CarSpec* params = FindCarSpec(model);
+    if (!params) {
         engine::Log::Error("[TrafficCars] unknown car model ", model);
         return nullptr;
     }
@@ -154,7 +154,7 @@ engine::GameObject* BuildTrafficCar(const std::string& model, const TrafficTunin
                        engine::RigidbodyConstraints::FreezeRotationZ);
 
     // Templates face -z; the car drives along +z.
-    GameObject* shell = CarBuilder::BuildIntact(*spec, root->transform());
+    GameObject* shell = CarBuilder::BuildIntact(*params, root->transform());
     shell->transform()->SetLocalRotation(engine::Euler(0.0f, 180.0f, 0.0f));
     SetLayerTree(shell, engine::Layers::NpcCar);
     engine::Transform* body = shell->transform()->Find(CarPartNames::kBody);
@@ -163,7 +163,7 @@ engine::GameObject* BuildTrafficCar(const std::string& model, const TrafficTunin
     GameObject* sensorGo = GameObject::Create("Sensor", root->transform());
     sensorGo->SetLayer(engine::Layers::Sensor);
     sensorGo->transform()->SetLocalPosition(
-        {0.0f, 0.5f * tuning.sensorSize.y + 0.2f, 0.5f * spec->length + 0.3f});
+        {0.0f, 0.5f * tuning.sensorSize.y + 0.2f, 0.5f * params->length + 0.3f});
     auto* trigger = sensorGo->AddComponent<engine::BoxCollider>();
     trigger->SetIsTrigger(true);
     trigger->SetSize(tuning.sensorSize);
@@ -196,7 +196,7 @@ engine::GameObject* BuildTrafficCar(const std::string& model, const TrafficTunin
     car->kinematicDistance = tuning.kinematicDistance;
     // Wheels spin on every 4th frame by one frame's time, so the rate per metre is four turns' worth;
     // the shell is turned round, so rolling forward is a negative turn about the tyre's axis.
-    const float perMetre = -4.0f * 360.0f / (2.0f * 3.14159265f * std::max(spec->wheelRadius, 0.05f));
+    const float perMetre = -4.0f * 360.0f / (2.0f * 3.14159265f * std::max(params->wheelRadius, 0.05f));
     for (const char* side : CarPartNames::kWheelSides) {
         engine::Transform* outer = shell->transform()->Find(std::string("Tire_") + side + "_Pivot");
         engine::Transform* pivot = outer ? outer->Find(CarPartNames::kPivotChild) : nullptr;
