@@ -51,6 +51,7 @@ constexpr Verb kVerbs[] = {
     {"touch_up", InputAction::Kind::TouchUp},
     {"screenshot", InputAction::Kind::Screenshot},
     {"report", InputAction::Kind::Report},
+    {"place", InputAction::Kind::Place},
     {"quit", InputAction::Kind::Quit},
 };
 
@@ -137,6 +138,12 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
                 if (!ParseNumber(xs, x) || !ParseNumber(ys, y) || !fits(x) || !fits(y) || !line.empty())
                     return Fail(error, lineNo, std::string(verb) + " needs two numbers: x y");
                 a.point = {static_cast<float>(x), static_cast<float>(y)};
+                break;
+            }
+            case K::Place: {
+                const std::string_view where = NextWord(line);
+                if (where.empty() || !line.empty()) return Fail(error, lineNo, "place needs one word: where");
+                a.argument = std::string(where);
                 break;
             }
             case K::Quit:

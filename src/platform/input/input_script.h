@@ -6,6 +6,8 @@
 //   <seconds> touch_down|touch_move|touch_up <x> <y>   screen pixels from the bottom-left
 //   <seconds> screenshot <path>
 //   <seconds> report <path>             the run report as it stands, written after that frame
+//   <seconds> place <where>             hands <where> (one word, e.g. "passenger") to the app, which
+//                                       puts the player's car there: tests and staged screenshots
 //   <seconds> quit
 // An object path is the names from a scene root joined by "/". Blank lines and lines starting with
 // "#" are skipped. Times may not go backwards nor pass an hour (a headless run lasts until its
@@ -32,11 +34,12 @@ struct InputAction {
         TouchUp,
         Screenshot,
         Report,
+        Place,
         Quit
     };
     double time = 0.0;
     Kind kind = Kind::Quit;
-    std::string argument;  // object path, canonical key name, screenshot or report path
+    std::string argument;  // object path, canonical key name, screenshot or report path, place word
     glm::vec2 point{0.0f};
     int line = 0;
 };

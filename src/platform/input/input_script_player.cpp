@@ -138,6 +138,12 @@ bool InputScriptPlayer::Perform(const InputAction& a, InputSystem& input) {
             else
                 Log::Warning("[InputScript] line ", a.line, ": no report hook; ", a.argument, " not written");
             return true;
+        case K::Place:
+            if (onPlace)
+                onPlace(a.argument);
+            else
+                Log::Warning("[InputScript] line ", a.line, ": no place hook; ", a.argument, " ignored");
+            return true;
         case K::Quit:
             Application::Quit();
             next_ = script_.actions.size();

@@ -44,6 +44,7 @@ class InputScriptPlayer final : public InputSource {
 
     std::function<void(const std::string&)> onScreenshot;
     std::function<void(const std::string&)> onReport;
+    std::function<void(const std::string&)> onPlace;
 
     void Pump(InputSystem& input) override;
 

@@ -33,10 +33,11 @@ TEST(InputScriptParse, AcceptsEveryActionAndSkipsCommentsAndBlankLines) {
                            "2.1 touch_move -3 +4\n"
                            "2.2 touch_up 0 0\n"
                            "3 screenshot out/shot 1.png\n"
+                           "3.5 place passenger\n"
                            "4 quit",
                            s, &error))
         << error;
-    ASSERT_EQ(s.actions.size(), 10u);
+    ASSERT_EQ(s.actions.size(), 11u);
     EXPECT_EQ(s.actions[0].kind, K::Click);
     EXPECT_EQ(s.actions[0].argument, "Canvas/Menu/Play Button");
     EXPECT_EQ(s.actions[0].line, 2);
@@ -45,8 +46,10 @@ TEST(InputScriptParse, AcceptsEveryActionAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(s.actions[3].argument, "Left Shift");  // SDL's spelling
     EXPECT_EQ(s.actions[6].point, glm::vec2(-3, 4));
     EXPECT_EQ(s.actions[8].argument, "out/shot 1.png");
-    EXPECT_EQ(s.actions[9].kind, K::Quit);
-    EXPECT_EQ(s.actions[9].line, 12);
+    EXPECT_EQ(s.actions[9].kind, K::Place);
+    EXPECT_EQ(s.actions[9].argument, "passenger");
+    EXPECT_EQ(s.actions[10].kind, K::Quit);
+    EXPECT_EQ(s.actions[10].line, 13);
 }
 
 TEST(InputScriptParse, RefusesBadLinesWithLineNumberAndReasonAndKeepsTheOldScript) {
@@ -69,6 +72,8 @@ TEST(InputScriptParse, RefusesBadLinesWithLineNumberAndReasonAndKeepsTheOldScrip
         {"1 touch_up 1e999 0", "line 1: touch_up needs two numbers: x y"},
         {"1 touch_down 0 -1e300", "line 1: touch_down needs two numbers: x y"},
         {"1 quit now", "line 1: quit takes nothing after it"},
+        {"1 place", "line 1: place needs one word: where"},
+        {"1 place the kerb", "line 1: place needs one word: where"},
         {"5", "line 1: unknown action \"\""},
     };
     InputScript s;
