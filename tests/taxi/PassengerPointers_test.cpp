@@ -13,8 +13,10 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
 #include "support/tap.h"
+#include "taxi/Passenger_Bag.h"
 #include "taxi/UI_PassengerAd.h"
 #include "taxi_fixture.h"
+#include "worldtools/Billboard.h"
 
 namespace taxitest {
 namespace {
@@ -156,6 +158,74 @@ TEST_F(AdPanelTest, WithoutAnAdvertisementTheButtonTakesNoTap) {
     EXPECT_FALSE(panel->adAvailbleObj->activeSelf());
     testsupport::Tap(button);
     EXPECT_EQ(adsShown, 0);
+}
+
+}  // namespace
+}  // namespace taxitest
+
+namespace taxitest {
+namespace {
+
+TEST_F(PointersTest, ATimedProfileWithoutASpeedKeepsItsEstimate) {
+    Passenger::RouteLength = [](glm::vec3, glm::vec3, std::function<void(float)> done, const void*) {
+        done(300);
+    };
+    auto timed = Profile("Timed");
+    timed->isTiming = timed->exitIfTimeOver = true;
+    timed->normalCarSpeed = 0;
+    Passenger* p = Spawn(timed, {-3, 0, 0}, {0, 0, 100});
+    Frames(1);
+    EXPECT_FLOAT_EQ(p->estimatedTimeToReach, 100.0f);
+    Board();
+    Wait(2);
+    EXPECT_TRUE(p->IsInCar());
+}
+
+TEST_F(PointersTest, LuggageIsPickedUpByTheDriverOnFootOnly) {
+    GameObject* bagRoot = GameObject::Create("Bag");
+    auto* bag = bagRoot->AddComponent<Passenger_Bag>();
+    bag->obj = GameObject::Create("Luggage", bagRoot->transform());
+    Frames(1);
+    EXPECT_FALSE(bag->obj->activeSelf()) << "hidden from the start";
+    auto luggage = Profile("Luggage");
+    luggage->isHaveBag = true;
+    Passenger* p = Spawn(luggage, {20, 0, 0}, {0, 0, 100});
+    p->BagPos = Place({21, 0, 1}, "BagPoint");
+    bag->Active(p);
+    EXPECT_TRUE(bag->obj->activeSelf());
+    EXPECT_EQ(bagRoot->transform()->position(), glm::vec3(21, 0, 1));
+
+    std::vector<Passenger*> picked;
+    auto sub = bag->OnPickUp.Subscribe([&](Passenger* q) { picked.push_back(q); });
+    GameObject* walker = GameObject::Create("Walker");
+    auto* walkerCollider = walker->AddComponent<engine::BoxCollider>();
+    bag->OnTriggerEnter(*walkerCollider);
+    EXPECT_TRUE(picked.empty());
+    walker->SetTag(Passenger_Bag::kPlayerCharacterTag);
+    bag->OnTriggerEnter(*walkerCollider);
+    EXPECT_EQ(picked, std::vector<Passenger*>{p});
+    EXPECT_FALSE(bag->obj->activeSelf());
+    EXPECT_EQ(bag->CurrentPassenger, nullptr);
+}
+
+TEST_F(PointersTest, TheDropOffMarkerShowsTheFaceAndTurnsItEverySixthFrame) {
+    Spawn(Profile("Plain"), {-3, 0, 0}, {0, 0, 100});
+    Frames(1);
+    ASSERT_NE(meter->currentDestination, nullptr);
+    Destination* d = meter->currentDestination;
+    EXPECT_TRUE(d->isActive);
+    EXPECT_EQ(meter->currentDropVisual->transform()->position(), glm::vec3(0, 0, 100));
+
+    d->Avatar = GameObject::Create("Face", meter->currentDropVisual->transform())->transform();
+    static Transform* camera = nullptr;
+    camera = Place({10, 3, 100}, "Camera");
+    CurrentBillboardCamera = [] { return BillboardCamera{nullptr, camera}; };
+    d->counter = 0;
+    Frames(5);
+    EXPECT_EQ(d->Avatar->forward(), glm::vec3(0, 0, 1)) << "not yet";
+    Frames(1);
+    EXPECT_NEAR(d->Avatar->forward().x, 1.0f, 1e-4f);
+    CurrentBillboardCamera = nullptr;
 }
 
 }  // namespace
