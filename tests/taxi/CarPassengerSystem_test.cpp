@@ -251,7 +251,8 @@ TEST_F(MeterTest, AFullCarSaysSoOncePerStopUnlessTheExtraSeatIsThere) {
     Frames(3);
     EXPECT_EQ(Said(driverSaid, "CapacityFull"), 2u) << "a new stop";
 
-    meter->isExtra = true;
+    meter->RefreshCapacity();  // the shipped catalogue has the extra seat
+    ASSERT_TRUE(meter->isExtra);
     car->currentSpeed = 2;
     Frames(1);
     car->currentSpeed = 0;
