@@ -12,8 +12,11 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
+#include "support/log_lines.h"
 #include "support/tap.h"
+#include "taxi/NavArrow.h"
 #include "taxi/Passenger_Bag.h"
+#include "taxi/TargetDestination.h"
 #include "taxi/UI_PassengerAd.h"
 #include "taxi_fixture.h"
 #include "worldtools/Billboard.h"
@@ -226,6 +229,42 @@ TEST_F(PointersTest, TheDropOffMarkerShowsTheFaceAndTurnsItEverySixthFrame) {
     Frames(1);
     EXPECT_NEAR(d->Avatar->forward().x, 1.0f, 1e-4f);
     CurrentBillboardCamera = nullptr;
+}
+
+}  // namespace
+}  // namespace taxitest
+
+namespace taxitest {
+namespace {
+
+TEST_F(PointersTest, TheWorldArrowTurnsSmoothlyAndTheWanderingTargetMovesOnWhenReached) {
+    GameObject* a = GameObject::Create("NavArrow");
+    auto* nav = a->AddComponent<NavArrow>();
+    nav->player = car->transform();
+    nav->targetPosition = Place({10, 0, 0}, "Target");
+    Frames(1);
+    const float firstTurn = glm::degrees(glm::angle(a->transform()->rotation()));
+    EXPECT_GT(firstTurn, 0.5f);
+    EXPECT_LT(firstTurn, 89.0f) << "eased, not snapped";
+    Frames(120);
+    EXPECT_NEAR(a->transform()->forward().x, 1.0f, 1e-3f);
+
+    GameObject* t = GameObject::Create("Wander");
+    auto* wander = t->AddComponent<TargetDestination>();
+    wander->player = car->transform();
+    wander->possibleDestinations = {Place({30, 0, 0}), Place({-30, 0, 0})};
+    Frames(1);
+    ASSERT_NE(wander->currentTarget, nullptr);
+    Transform* first = wander->currentTarget;
+    EXPECT_EQ(t->transform()->position(), first->position());
+    DriveTo(first->position() + glm::vec3(0.5f, 0, 0));
+    Frames(1);
+    EXPECT_NE(wander->currentTarget, first);
+    EXPECT_EQ(t->transform()->position(), wander->currentTarget->position());
+
+    GameObject::Create("Empty")->AddComponent<TargetDestination>();
+    Frames(1);
+    EXPECT_EQ(testsupport::CountLines(log, "No destinations assigned."), 1u);
 }
 
 }  // namespace
