@@ -97,7 +97,7 @@ void Register(const char* name, bool near) {
             engine::Camera* cam = AddMainCamera({x0, 4.2f, laneZ + 0.5f}, {x0 + 20.0f, 0.6f, laneZ - 1.5f},
                                                 60.0f, 600.0f, {0.62f, 0.78f, 0.92f, 1.0f});
             engine::GameObject* marker = BuildDropMarkerTemplate();
-            marker->transform()->SetPosition({x0 + 32.0f, plan->kerbHeight, kerbZ - 1.0f});
+            marker->transform()->SetPosition({x0 + 26.0f, plan->kerbHeight, kerbZ - 1.0f});
             // Face the camera, as the marker's own component does every few frames.
             engine::Transform* avatar = marker->transform()->Find("Avatar");
             const vec3 toCam = cam->transform()->position() - avatar->position();

@@ -8,13 +8,17 @@
 #include <memory>
 #include <set>
 
+#include "content/city/city_builder.h"
+#include "content/taxi/PassengerPointsScene.h"
 #include "content/taxi/passenger_callout.h"
+#include "content/taxi/passenger_points.h"
 #include "content/taxi/passenger_visuals.h"
 #include "content/ui/ui_kit.h"
 #include "core/DialogueData.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/object/game_object.h"
+#include "platform/object/scene_manager.h"
 #include "platform/object/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -229,6 +233,26 @@ TEST_F(PassengerVisualsTest, TheCallOutFollowsAFigureThatCallsForATaxiForTwoSeco
     Frames(130);  // past two seconds since the call
     EXPECT_FALSE(callOut->bubble->activeSelf());
     EXPECT_EQ(callOut->caller(), nullptr);
+}
+
+// The near view runs the pieces as the game will: the fare's call reaches the bubble through the
+// figure's event once the scene is running, and the bursts play.
+TEST_F(PassengerVisualsTest, TheNearViewShowsTheFaresCallOutAndItsPieces) {
+    content::RegisterPassengerPointsScenes();
+    engine::SceneManager::LoadScene(content::kPassengerPointsNearScene);
+    Frames(3);
+    GameObject* city = GameObject::Find(content::kCityRootName);
+    ASSERT_NE(city, nullptr);
+    EXPECT_NE(city->transform()->Find(content::kPassengerPointsName), nullptr);
+    EXPECT_NE(GameObject::Find(content::kDropMarkerName), nullptr);
+    ASSERT_NE(engine::Camera::main(), nullptr);
+    EXPECT_NE(engine::Camera::main()->transform()->Find(content::kTargetArrowName), nullptr);
+    GameObject* bubble = GameObject::Find("Call-out bubble");
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->activeInHierarchy());
+    GameObject* coins = GameObject::Find("Coin burst");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_GT(coins->GetComponent<engine::ParticleSystem>()->particleCount(), 0);
 }
 
 }  // namespace
