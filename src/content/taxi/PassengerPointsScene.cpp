@@ -1,5 +1,6 @@
 #include "content/taxi/PassengerPointsScene.h"
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -108,17 +109,10 @@ void Register(const char* name, bool near) {
             const ProfileIcons& icons = PassengerProfileIcons();
             const engine::UiSprite* shown[] = {&icons.vip, &icons.timed, &icons.luggage, &icons.gem,
                                                &icons.charter};
-            for (int i = 0; i < 5; ++i) {
-                engine::GameObject* ic = engine::GameObject::Create("Icon", nullptr);
-                auto* sr = ic->AddComponent<engine::SpriteRenderer>();
-                sr->sprite = shown[i]->texture;
-                sr->rect = SpriteRectOf(*shown[i]);
-                sr->size = {0.7f, 0.7f};
-                sr->SetSharedMaterial(engine::Material::Create("Sprite", "Icon"));
-                ic->transform()->SetPosition(
-                    fare + vec3(-0.2f, 2.3f + 0.0f * i, -1.6f + 0.8f * static_cast<float>(i)));
-                ic->transform()->SetRotation(glm::quatLookAt(-glm::normalize(toCam), {0, 1, 0}));
-            }
+            engine::GameObject* iconRow = engine::GameObject::Create("Icons", nullptr);
+            iconRow->transform()->SetPosition(fare);
+            iconRow->transform()->SetRotation(glm::quatLookAt(-glm::normalize(toCam), {0, 1, 0}));
+            for (int i = 0; i < 5; ++i) BuildProfileIcon(iconRow->transform(), *shown[i], i);
             // The arrow points a little right of ahead, where the drop-off is.
             TargetArrow arrow = BuildTargetArrow(cam->transform());
             arrow.arrow->SetLocalEulerAngles({0.0f, 35.0f, 0.0f});

@@ -24,7 +24,7 @@ class PassengerCallOut : public engine::Component {
     engine::GameObject* bubble = nullptr;  // shown while a call lasts; anchored at the caller's head
     engine::Text* label = nullptr;
     float showSeconds = 2.0f;
-    float headHeight = 2.1f;  // metres above the figure's feet
+    float headHeight = 2.8f;  // metres above the figure's feet: over his icons
 
     void OnEnable() override;
     void OnDisable() override;

@@ -573,6 +573,23 @@ glm::vec4 SpriteRectOf(const engine::UiSprite& s) {
             static_cast<float>(s.rect.z) / size.x, static_cast<float>(s.rect.w) / size.y};
 }
 
+engine::GameObject* BuildProfileIcon(engine::Transform* parent, const engine::UiSprite& icon, int slot) {
+    engine::GameObject* go = engine::GameObject::Create("Profile icon", parent);
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = icon.texture;
+    sr->rect = SpriteRectOf(icon);
+    sr->size = {0.7f, 0.7f};
+    static const auto material = [] {
+        auto m = engine::Material::Create("Sprite", "Profile icon");
+        m->renderQueue = 3010;
+        return m;
+    }();
+    sr->SetSharedMaterial(material);
+    const float step = 0.8f * static_cast<float>((slot + 1) / 2) * (slot % 2 == 1 ? 1.0f : -1.0f);
+    go->transform()->SetLocalPosition({step, kProfileIconHeight, 0.0f});
+    return go;
+}
+
 std::shared_ptr<engine::Texture> DefaultAvatarTexture() {
     static const auto tex = [] {
         Painter p(96, 1);

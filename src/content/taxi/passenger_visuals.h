@@ -38,7 +38,7 @@ struct PassengerEffects {
 };
 PassengerEffects BuildPassengerEffects(engine::Transform* parent);
 
-// The drop-off marker, made hidden-free and unparented; its origin stands on the kerb:
+// The drop-off marker, active and without a parent; its origin stands on the kerb:
 //   "Pin"               the orange beam with its ground ring and the pin head on top;
 //   "Avatar"            the transform to turn about the vertical towards the camera (its -z side
 //                       is the picture's front, as a sprite's is); holds the round frame;
@@ -71,6 +71,11 @@ struct ProfileIcons {
 const ProfileIcons& PassengerProfileIcons();
 // A sprite's rectangle in its texture's coordinates, as SpriteRenderer::rect wants it.
 glm::vec4 SpriteRectOf(const engine::UiSprite& sprite);
+// One icon over a waiting fare: a SpriteRenderer on a new child of parent (the fare's transform),
+// `slot` places it in a row above his head (0 in the middle, then right, left, ...). Turning it
+// towards the camera is its holder's work.
+inline constexpr float kProfileIconHeight = 2.35f;
+engine::GameObject* BuildProfileIcon(engine::Transform* parent, const engine::UiSprite& icon, int slot = 0);
 
 // A plain face for the marker until a passenger's own is shown.
 std::shared_ptr<engine::Texture> DefaultAvatarTexture();

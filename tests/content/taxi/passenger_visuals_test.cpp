@@ -179,6 +179,19 @@ TEST_F(PassengerVisualsTest, TheFiveIconsAreDistinctBadgesInOneAtlas) {
         EXPECT_LE(uv.x + uv.z, 1.0f + 1e-6f);
     }
     EXPECT_EQ(looks.size(), 5u);
+    // Floating over a fare in a row that does not stack them on one spot.
+    GameObject* fare = GameObject::Create("Fare");
+    std::set<float> xs;
+    for (int slot = 0; slot < 3; ++slot) {
+        GameObject* icon = content::BuildProfileIcon(fare->transform(), *all[slot], slot);
+        auto* sr = icon->GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(sr, nullptr);
+        EXPECT_EQ(sr->sprite, icons.atlas);
+        EXPECT_EQ(sr->rect, content::SpriteRectOf(*all[slot]));
+        EXPECT_GT(icon->transform()->localPosition().y, 2.0f);
+        xs.insert(icon->transform()->localPosition().x);
+    }
+    EXPECT_EQ(xs.size(), 3u);
 }
 
 TEST_F(PassengerVisualsTest, TheCallOutFollowsAFigureThatCallsForATaxiForTwoSeconds) {
