@@ -17,6 +17,7 @@
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
+#include "content/taxi/PassengerPointsScene.h"
 #include "content/traffic/traffic_view_scene.h"
 #include "core/Base.h"
 #include "core/GameCore.h"
@@ -46,6 +47,7 @@ void RegisterGameContent(const ContentOptions& options) {
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
     RegisterCityViewScene();
     RegisterLaneViewScene();
+    RegisterPassengerPointsScenes();
     RegisterTrafficViewScenes();
     RegisterCarTemplates();
     RegisterCarLineupScene();

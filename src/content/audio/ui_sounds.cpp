@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <numbers>
 #include <vector>
@@ -59,6 +60,51 @@ std::shared_ptr<const engine::AudioClip> CoinClip() {
 
 std::shared_ptr<const engine::AudioClip> ClickClip() {
     static const auto clip = Chime("ui/click", 0.08f, {{1200.0f, 0.35f, 60.0f}, {600.0f, 0.2f, 45.0f}});
+    return clip;
+}
+
+std::shared_ptr<const engine::AudioClip> GemClip() {
+    // Three bell partials struck one after another, high and clear.
+    static const auto clip = [] {
+        const int n = static_cast<int>(0.7f * kRate);
+        std::vector<float> s(static_cast<std::size_t>(n), 0.0f);
+        const std::array<std::array<float, 2>, 3> notes{
+            {{2093.0f, 0.0f}, {2637.0f, 0.06f}, {3136.0f, 0.12f}}};
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            float v = 0.0f;
+            for (const auto& [f, start] : notes) {
+                const float tt = t - start;
+                if (tt < 0.0f) continue;
+                const float env = std::min(1.0f, tt * 300.0f) * std::exp(-7.0f * tt);
+                const float w = 2.0f * std::numbers::pi_v<float> * f * tt;
+                v += 0.16f * env * (std::sin(w) + 0.35f * std::sin(2.76f * w));
+            }
+            s[static_cast<std::size_t>(i)] = std::clamp(v, -1.0f, 1.0f);
+        }
+        return engine::AudioClip::Create("ui/gem", std::move(s), 1, kRate);
+    }();
+    return clip;
+}
+
+std::shared_ptr<const engine::AudioClip> PuffClip() {
+    // Noise through a gentle low-pass, swelling fast and dying away: air, not a bang.
+    static const auto clip = [] {
+        const int n = static_cast<int>(0.4f * kRate);
+        std::vector<float> s(static_cast<std::size_t>(n), 0.0f);
+        std::uint32_t seed = 0x9e3779b9u;
+        float low = 0.0f, lower = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            seed = seed * 1664525u + 1013904223u;
+            const float white = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+            low += 0.12f * (white - low);
+            lower += 0.12f * (low - lower);
+            const float env = std::min(1.0f, t * 40.0f) * std::exp(-9.0f * t);
+            s[static_cast<std::size_t>(i)] = std::clamp(lower * env * 2.2f, -1.0f, 1.0f);
+        }
+        return engine::AudioClip::Create("ui/puff", std::move(s), 1, kRate);
+    }();
     return clip;
 }
 

@@ -14,5 +14,8 @@ std::shared_ptr<engine::AudioMixerGroup> MusicGroup();
 
 std::shared_ptr<const engine::AudioClip> CoinClip();
 std::shared_ptr<const engine::AudioClip> ClickClip();
+// A glassy rising chime for gems, and the soft breathy puff of a fare vanishing into smoke.
+std::shared_ptr<const engine::AudioClip> GemClip();
+std::shared_ptr<const engine::AudioClip> PuffClip();
 
 }  // namespace content::audio
