@@ -63,7 +63,12 @@ void PedestrianPawn::Active() {
 }
 
 void PedestrianPawn::Deactive() {
-    if (avatar) avatar->Deactive();
+    if (avatar) {
+        // The figure is lent on to others: it must not go back still walking or running.
+        avatar->SetRun(false);
+        avatar->SetWalk(false);
+        avatar->Deactive();
+    }
     avatar = nullptr;
     // A walker lent again starts calm: the car it fled may be long gone.
     isAvoiding = false;
