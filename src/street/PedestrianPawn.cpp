@@ -68,6 +68,10 @@ void PedestrianPawn::Deactive() {
         avatar->SetRun(false);
         avatar->SetWalk(false);
         avatar->Deactive();
+        // The walker outlives the scene and took the figure into its own while it wore it: hand it back
+        // under the figure pool, so that it stays in the pool's scene and goes with it.
+        if (NpcPawnPool* figures = NpcPawnPool::Instance; figures && figures->IsAlive())
+            avatar->transform()->SetParent(figures->transform(), true);
     }
     avatar = nullptr;
     // A walker lent again starts calm: the car it fled may be long gone.

@@ -197,7 +197,9 @@ TEST_F(PedestrianTest, AreasComeAliveNearTheViewerOnlyDuringADrive) {
     EXPECT_EQ(walkers->IdleCount(), 50);
     for (NpcPawn* f : borrowed) {
         EXPECT_FALSE(f->IsActive()) << "the figure went back to its pool";
-        EXPECT_EQ(f->transform()->parent(), nullptr);
+        // Back with its pool: the walkers outlive the scene, the figures must not ride along out of it.
+        EXPECT_EQ(f->transform()->parent(), figures->transform());
+        EXPECT_EQ(f->gameObject()->scene(), figures->gameObject()->scene());
     }
     cam->transform()->SetPosition(a->Centre() + glm::vec3(0, 0, -29.9f));
     Frames(1);
