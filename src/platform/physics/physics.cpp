@@ -112,7 +112,9 @@ int Physics::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*
     results.clear();
     physics::World* w = QueryWorld();
     if (!w || !Finite(center) || !std::isfinite(radius) || radius < 0.0f) return 0;
-    std::vector<physics::ColliderRec*> recs;
+    // Scratch kept between calls, so that a caller reusing its results vector allocates nothing.
+    static thread_local std::vector<physics::ColliderRec*> recs;
+    recs.clear();
     w->Overlap(true, center, glm::vec3(0.0f), radius, glm::quat(1, 0, 0, 0), layerMask,
                HitsTriggers(triggers), recs);
     for (auto* r : recs) results.push_back(r->collider);
@@ -132,7 +134,8 @@ int Physics::OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat orien
     results.clear();
     physics::World* w = QueryWorld();
     if (!w || !Finite(center) || !Finite(halfExtents)) return 0;
-    std::vector<physics::ColliderRec*> recs;
+    static thread_local std::vector<physics::ColliderRec*> recs;
+    recs.clear();
     w->Overlap(false, center, halfExtents, 0.0f, glm::normalize(orientation), layerMask,
                HitsTriggers(triggers), recs);
     for (auto* r : recs) results.push_back(r->collider);
