@@ -17,6 +17,7 @@
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
+#include "content/people/figures.h"
 #include "content/traffic/traffic_view_scene.h"
 #include "core/Base.h"
 #include "core/GameCore.h"
@@ -47,6 +48,7 @@ void RegisterGameContent(const ContentOptions& options) {
     RegisterCityViewScene();
     RegisterLaneViewScene();
     RegisterTrafficViewScenes();
+    RegisterFiguresScene();
     RegisterCarTemplates();
     RegisterCarLineupScene();
 }
