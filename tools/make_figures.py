@@ -322,10 +322,11 @@ def add(p, v, k=1.0):
 
 class Pose:
     def __init__(self, near_leg=(0.0, 0.05), far_leg=(0.0, 0.05), near_arm=(-0.05, 0.15),
-                 far_arm=(-0.05, 0.15), lean=0.0, lift=0.0, head=0.0, ground=True):
+                 far_arm=(-0.05, 0.15), lean=0.0, lift=0.0, head=0.0, ground=True, shift=0.0):
         self.near_leg, self.far_leg = near_leg, far_leg
         self.near_arm, self.far_arm = near_arm, far_arm
         self.lean, self.lift, self.head, self.ground = lean, lift, head, ground
+        self.shift = shift  # the hips sit this far behind the feet's spot (bending into a car)
 
 
 class Skeleton:
@@ -333,7 +334,7 @@ class Skeleton:
 
     def __init__(self, pose):
         self.pose = pose
-        hip = (0.0, HIP_Y)
+        hip = (-pose.shift, HIP_Y)
         legs = []
         for thigh, knee in (pose.near_leg, pose.far_leg):
             k = add(hip, down(thigh), THIGH)
@@ -665,7 +666,7 @@ def run_pose(p, books=False):
     for ph in (p, p + 0.5):
         s = math.sin(TAU * ph)
         c = math.cos(TAU * ph)
-        legs.append((0.06 + 0.6 * s, 0.35 + 1.1 * max(0.0, c) ** 1.2))
+        legs.append((0.1 + 0.58 * s, 0.35 + 0.95 * max(0.0, c) ** 1.2))
     s = math.sin(TAU * p)
     near_arm = (-0.85 * s, 1.5)
     far_arm = (0.85 * s, 1.5)
@@ -687,9 +688,9 @@ def poses(f):
                    for e in (-0.55, 0.0, 0.5)]
     out["carry"] = [walk_pose(i / 6.0, stride=0.32, carry=True) for i in range(6)]
     out["hold"] = [Pose((0.03, 0.04), (-0.05, 0.04), (1.05, 0.55), (1.05, 0.55))]
-    out["enter"] = [Pose((0.95, 1.3), (-0.1, 0.1), (0.8, 0.4), (0.5, 0.3), lean=0.18),
-                    Pose((0.9, 1.7), (0.55, 1.3), (1.2, 0.3), (0.9, 0.3), lean=0.75, head=-0.2)]
-    out["exit"] = [Pose((0.85, 1.6), (0.5, 1.2), (1.1, 0.3), (0.8, 0.3), lean=0.65, head=-0.15),
+    out["enter"] = [Pose((0.95, 1.3), (-0.1, 0.1), (0.6, 0.4), (0.4, 0.3), lean=0.18),
+                    Pose((0.9, 1.7), (0.55, 1.3), (-0.4, 0.1), (-0.3, 0.1), lean=0.75, head=-0.2, shift=0.14)]
+    out["exit"] = [Pose((0.85, 1.6), (0.5, 1.2), (-0.4, 0.1), (-0.3, 0.1), lean=0.65, head=-0.15, shift=0.12),
                    Pose((0.35, 0.1), (-0.25, 0.12), (0.3, 0.2), (-0.3, 0.2), lean=0.08)]
     return out
 
@@ -779,7 +780,7 @@ def avatar_rows(f):
     if f.get("scarf"):
         hood = cut(ellipse((0.0, 0.07), 0.23, 0.25, f["scarf"]), ellipse((0.0, 0.03), 0.165, 0.2, f["scarf"]))
         canvas.draw(hood)
-        canvas.draw(polygon([(-0.07, -0.12), (0.07, -0.12), (0.0, -0.2)], shade(f["scarf"], 0.85), rounding=0.015))
+        canvas.draw(polygon([(-0.06, -0.19), (0.06, -0.19), (0.0, -0.26)], shade(f["scarf"], 0.85), rounding=0.015))
         if style == "bob":
             canvas.draw(clip_above(ellipse((0.0, 0.1), 0.15, 0.12, hair), (0.0, 0.14), (0.0, 1.0)))
     elif style == "curly":
@@ -842,7 +843,7 @@ def box_centre():
     """Where the held box sits, from the feet, in metres (facing right)."""
     sk = Skeleton(Pose((0.03, 0.04), (-0.05, 0.04), (1.05, 0.55), (1.05, 0.55)))
     wr = sk.arms[0][2]
-    return [round(wr[0] - 0.02, 3), round(wr[1] + 0.05, 3)]
+    return [round(wr[0] - 0.08, 3), round(wr[1] + 0.03, 3)]
 
 
 def main():

@@ -352,8 +352,9 @@ FigureTemplates BuildFigureTemplates(const FigureIndex& index, engine::Transform
 
         if (boxFits) {
             engine::GameObject* box = engine::GameObject::Create("Box", body->transform());
-            // Just in front of the figure (the side the camera sees), between its hands.
-            box->transform()->SetLocalPosition({index.boxCentre.x, index.boxCentre.y - centreY, -0.02f});
+            // Between its hands, on the side the camera sees: the billboard points the root's +z at the
+            // camera, so the camera looks at the sprite's back (+z) face.
+            box->transform()->SetLocalPosition({index.boxCentre.x, index.boxCentre.y - centreY, 0.03f});
             auto* boxSprite = box->AddComponent<engine::SpriteRenderer>();
             boxSprite->sprite = sheet;
             boxSprite->SetSharedMaterial(material);

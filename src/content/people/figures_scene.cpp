@@ -154,7 +154,7 @@ void RegisterFiguresScene() {
             }
         });
         b.Step("camera", [] {
-            engine::Camera* cam = AddMainCamera({0.0f, 1.9f, -6.2f}, {0.3f, 1.0f, 1.2f}, 55.0f, 300.0f,
+            engine::Camera* cam = AddMainCamera({0.3f, 1.7f, -4.6f}, {0.3f, 1.0f, 1.2f}, 60.0f, 300.0f,
                                                 {0.72f, 0.80f, 0.88f, 1.0f});
             // The billboards face the director's current unit.
             engine::GameObject* go = cam->gameObject();
