@@ -365,6 +365,9 @@ FigureTemplates BuildFigureTemplates(const FigureIndex& index, engine::Transform
         }
         auto* billboard = root->AddComponent<Billboard>();
         billboard->UseChild = true;
+        // A figure not yet turned stands edge-on to a camera that sees it walk across: turn every one
+        // a walker area can show (they fill from 30 m out), not only the nearest.
+        billboard->maxDistance = 40.0f;
 
         if (f.vip) {
             out.vip.push_back(root);

@@ -124,7 +124,6 @@ void RegisterFiguresScene() {
                 walker->transform()->SetEulerAngles({0.0f, (i % 2 == 0) ? 90.0f : -90.0f, 0.0f});
                 NpcPawn* pawn = engine::Instantiate(all[i])->GetComponent<NpcPawn>();
                 pawn->Active(walker->transform());
-                if (pawn->_billboard) pawn->_billboard->maxDistance = 40.0f;
                 switch (acts[i % std::size(acts)]) {
                     case Act::Idle:
                         break;
