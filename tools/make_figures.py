@@ -263,8 +263,8 @@ class Canvas:
                 if a <= 1.0 / 255.0:
                     row.append(OUTLINE + (0,))
                     continue
-                # Coarse steps (8 in colour, 17 in alpha) cost nothing the eye sees and halve the file.
-                row.append((quant(r / n / a, 8), quant(g / n / a, 8), quant(b / n / a, 8), quant(a, 17)))
+                # Coarse steps (12 in colour, 51 in alpha) cost nothing the eye sees and halve the file.
+                row.append((quant(r / n / a, 12), quant(g / n / a, 12), quant(b / n / a, 12), quant(a, 51)))
             out.append(row)
         return out
 
