@@ -17,6 +17,7 @@
 #include "content/control/control_scene.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
+#include "content/people/figures.h"
 #include "content/taxi/PassengerPointsScene.h"
 #include "content/traffic/traffic_view_scene.h"
 #include "core/Base.h"
@@ -49,6 +50,7 @@ void RegisterGameContent(const ContentOptions& options) {
     RegisterLaneViewScene();
     RegisterPassengerPointsScenes();
     RegisterTrafficViewScenes();
+    RegisterFiguresScene();
     RegisterCarTemplates();
     RegisterCarLineupScene();
 }

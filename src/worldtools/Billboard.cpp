@@ -1,6 +1,7 @@
 #include "worldtools/Billboard.h"
 
 #include "platform/math/math.h"
+#include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 
@@ -21,6 +22,11 @@ void Billboard::Awake() {
         childTransform = transform()->GetChild(0);
         scaleRef = childTransform->localScale();
     }
+}
+
+void Billboard::RemapReferences(const engine::CloneMap& map) {
+    // A copied figure mirrors its own child and follows its own owner; the camera is outside the copy.
+    map(parentTransform, childTransform);
 }
 
 void Billboard::OnEnable() {

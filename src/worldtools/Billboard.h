@@ -1,7 +1,6 @@
 #pragma once
 // Keeps a flat figure turned towards the current camera and mirrors it so that it looks the way its
 // owner walks. Works every 10th frame, and only near the camera: far figures keep their last pose.
-// No content uses it yet: the walking figures that carry it are still to come.
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
@@ -25,7 +24,7 @@ BillboardCamera FindBillboardCamera();
 // Turns t about the vertical axis only, so that it faces cameraPosition; nothing when straight above.
 void YawTowards(engine::Transform* t, glm::vec3 cameraPosition);
 
-class Billboard : public engine::Component {
+class Billboard : public engine::ClonableComponent<Billboard> {
   public:
     static constexpr int kFramesPerUpdate = 10;
 
@@ -39,6 +38,7 @@ class Billboard : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
+    void RemapReferences(const engine::CloneMap& map) override;
     void Update() override;
     // Re-reads the parent and, with UseChild, restores the child's scale (the figure was reused).
     void Refresh();

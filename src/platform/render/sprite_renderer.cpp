@@ -3,8 +3,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object/game_object.h"
+#include "platform/render/render_animated_properties.h"
 
 namespace engine {
+
+namespace {
+// Linking the sprite links what clips can drive on it.
+[[maybe_unused]] const bool kAnimatedPropertiesRegistered = (RegisterRenderAnimatedProperties(), true);
+}  // namespace
 
 glm::vec2 SpriteRenderer::localSize() const {
     if (size.x != 0.0f && size.y != 0.0f) return size;
