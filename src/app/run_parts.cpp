@@ -14,6 +14,7 @@
 #include "content/city/city_builder.h"
 #include "content/control/control_scene.h"
 #include "content/game_content.h"
+#include "content/taxi/fares.h"
 #include "core/GameCore.h"
 #include "platform/application.h"
 #include "platform/engine.h"
@@ -284,6 +285,7 @@ bool ScriptHooks::Load(const std::string& path, std::string* error) {
     player_.emplace(std::move(script));
     player_->onScreenshot = [this](const std::string& file) { shots_.push_back(file); };
     player_->onReport = [this](const std::string& file) { reports_.push_back(file); };
+    player_->onPlace = [](const std::string& where) { content::PlaceCarAt(where); };
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "content/game_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,10 @@
 #include "platform/render/camera.h"
 #include "platform/time.h"
 #include "platform/ui/canvas_group.h"
+#include "street/PedestrianPool.h"
+#include "taxi/CarPassengerSystem.h"
+#include "taxi/Passenger.h"
+#include "taxi/PassengerManager.h"
 #include "traffic/RedLightRecord.h"
 #include "traffic/TrafficSystem.h"
 #include "vehicle/CarConsumablesSettings.h"
@@ -96,6 +101,27 @@ nlohmann::json ReportGameState() {
                         {"pooled", traffic->carPool.size()},
                         {"red_runs", RedLightRecord::Count()},
                         {"lights", LitIntersectionCount()}};
+    j["passengers"] = nullptr;
+    if (const CarPassengerSystem* meter = CarPassengerSystem::Instance) {
+        const auto& aboard = meter->GetPassengers();
+        int waiting = 0;
+        if (const PassengerManager* manager = PassengerManager::Instance)
+            for (const Passenger* p : manager->activePassengers)
+                waiting += p && p->IsIdle() && std::find(aboard.begin(), aboard.end(), p) == aboard.end();
+        nlohmann::json destination = nullptr;
+        if (const Passenger* active = meter->GetActivePassenger(); active && active->destination) {
+            const glm::vec3 d = active->destination->position();
+            destination = {d.x, d.y, d.z};
+        }
+        j["passengers"] = {{"waiting", waiting},
+                           {"aboard", aboard.size()},
+                           {"delivered", meter->deliveredCount},
+                           {"earned", {{"coins", meter->earnedCoins}, {"gems", meter->earnedGems}}},
+                           {"active_destination", destination}};
+    }
+    j["walkers"] = nullptr;
+    if (const PedestrianPool* walkers = PedestrianPool::Instance())
+        j["walkers"] = {{"active", walkers->Capacity() - walkers->IdleCount()}};
     return j;
 }
 

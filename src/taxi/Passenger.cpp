@@ -64,6 +64,7 @@ void Passenger::Activate(glm::vec3 spawnPos, engine::Transform* dest, PassengerP
         _iconObj = engine::Templates::Instantiate(prof->IconPrefab, spawnPos, glm::quat(1, 0, 0, 0));
     } else if (prof && prof->Icon && icon) {
         icon->sprite = prof->Icon;
+        icon->rect = prof->IconRect;
         icon->gameObject()->SetActive(true);
     } else if (icon) {
         icon->gameObject()->SetActive(false);

@@ -36,7 +36,7 @@ class Passenger : public engine::ClonableComponent<Passenger> {
     // content (the route search sits above the taxi code); unset, the trip keeps its estimate.
     // Answers for a requester that is gone are to be dropped by the installer.
     static inline std::function<void(glm::vec3 from, glm::vec3 to, std::function<void(float)> done,
-                                     const void* requester)>
+                                     const engine::Object* requester)>
         RouteLength;
     // Deliveries for the daily challenges: "Deliver_Passenger", "Deliver_Passenger_WithTime",
     // "Deliver_Passenger_WithShipment", "Deliver_Passenger_VIP", each by 1.

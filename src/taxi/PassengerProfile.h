@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -23,6 +24,7 @@ class PassengerProfile {
     std::string title;  // Persian display title, stored shaped
     std::string icon;   // picture name; the content resolves it into Icon
     std::shared_ptr<engine::Texture> Icon;
+    glm::vec4 IconRect{0.0f, 0.0f, 1.0f, 1.0f};  // the part of Icon shown (an atlas cell), uv offset and size
     std::string IconPrefab;  // template name of a marker shown instead of the icon; empty for none
     int priceMin = 0;
     int priceMax = 0;

@@ -169,9 +169,8 @@ TEST_F(MeterTest, APassengerPutOutWhileWalkingToTheDoorNeverGetsIn) {
 
 TEST_F(MeterTest, ATimedFareThatRunsOutLeavesWithoutPaying) {
     // 20 m at 10 m/s: two seconds.
-    Passenger::RouteLength = [](glm::vec3, glm::vec3, std::function<void(float)> done, const void*) {
-        done(20);
-    };
+    Passenger::RouteLength = [](glm::vec3, glm::vec3, std::function<void(float)> done,
+                                const engine::Object*) { done(20); };
     auto timed = Profile("Timed", 50, 60);
     timed->isTiming = timed->exitIfTimeOver = true;
     Passenger* p = Spawn(timed, {-3, 0, 0}, {0, 0, 100});

@@ -170,9 +170,8 @@ namespace taxitest {
 namespace {
 
 TEST_F(PointersTest, ATimedProfileWithoutASpeedKeepsItsEstimate) {
-    Passenger::RouteLength = [](glm::vec3, glm::vec3, std::function<void(float)> done, const void*) {
-        done(300);
-    };
+    Passenger::RouteLength = [](glm::vec3, glm::vec3, std::function<void(float)> done,
+                                const engine::Object*) { done(300); };
     auto timed = Profile("Timed");
     timed->isTiming = timed->exitIfTimeOver = true;
     timed->normalCarSpeed = 0;

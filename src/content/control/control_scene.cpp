@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/audio/ui_sounds.h"
+#include "content/city/LaneNetwork.h"
 #include "content/city/city_builder.h"
 #include "content/city/lane_paths.h"
 #include "content/city/traffic_lights.h"
@@ -11,6 +12,7 @@
 #include "content/control/follow_camera.h"
 #include "content/control/player_car.h"
 #include "content/quality_profiles.h"
+#include "content/taxi/fares.h"
 #include "content/traffic/traffic_cars.h"
 #include "core/AudioCore.h"
 #include "core/GameCore.h"
@@ -27,6 +29,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/event_system.h"
+#include "taxi/CarPassengerSystem.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
 #include "vehicle/FuelUI.h"
@@ -94,6 +97,7 @@ void BuildServices() {
 void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     // Held by the steps below: each runs in its own frame of an asynchronous load.
     auto city = std::make_shared<GameObject*>(nullptr);
+    auto lanes = std::make_shared<LaneNetwork>();
     auto garage = std::make_shared<control::Garage>();
     b.Step("light", BuildLight);
     // Weaker phones get plainer buildings: the stored tier picks how much facade detail is modelled.
@@ -101,9 +105,11 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     cityOptions.detail = std::clamp(QualityManager::Saved(), 0, 2);
     AddCityBuildSteps(b, cityOptions, city.get());
     // The lanes the traffic drives, and the route search over the same lanes.
-    b.Step("lanes", [city] {
-        if (const CityLayout* plan = *city ? CityLayoutOf(*city) : nullptr)
-            BuildLanePaths(LoadOrBuildLaneNetwork(*plan), (*city)->transform());
+    b.Step("lanes", [city, lanes] {
+        if (const CityLayout* plan = *city ? CityLayoutOf(*city) : nullptr) {
+            *lanes = LoadOrBuildLaneNetwork(*plan);
+            BuildLanePaths(*lanes, (*city)->transform());
+        }
         GameObject::Create("Neshan")->AddComponent<Neshan>();
         LaneGraph::Rebuild();
     });
@@ -115,7 +121,8 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     b.Step("lights", [city] { BuildDriveTrafficLights(*city); });
     // Computer cars on every lane path built so far; without paths the traffic stays empty.
     b.Step("traffic", [] { BuildTrafficSystem(); });
-    b.Step("core", [city, garage, car, options] {
+    auto gameplayCanvas = std::make_shared<GameObject*>(nullptr);
+    b.Step("core", [city, garage, car, options, gameplayCanvas] {
         BuildServices();
         control::PlayScreens play = control::BuildPlayScreens();
         // The gauge reads the tank of the car built a step earlier and shows the fuel tutorial when it
@@ -134,10 +141,23 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
         core->_gamePlayCanvases = play.gameplayCanvases;
         core->LoadingObj = play.loadingObj;
         core->PassengerTutorial = play.passengerTutorial;
+        *gameplayCanvas = play.gameplayCanvases.empty() ? nullptr : play.gameplayCanvases.front();
         core->_startGameParticle = garage->startParticle;
         if (*city)
             if (engine::Transform* streets = (*city)->transform()->Find(kCityStreetsName))
                 core->Ground = streets;
+    });
+    // Walkers, waiting fares and the taxi meter, once the car, its camera and the drive's canvas exist.
+    b.Step("fares", [city, lanes, car, gameplayCanvas] {
+        CarController* controller = *car ? (*car)->GetComponent<CarController>() : nullptr;
+        GameObject* camera = GameObject::Find(control::kFollowCameraName);
+        const Fares fares = BuildFares(*city, *lanes, controller, camera ? camera->transform() : nullptr,
+                                       *gameplayCanvas, nullptr);
+        // The extra seat is read when each drive starts.
+        if (GameCore* core = GameCore::Instance(); core && fares.meter) {
+            CarPassengerSystem* meter = fares.meter;
+            core->OnStartGame.Subscribe([meter] { meter->RefreshCapacity(); }).Release();
+        }
     });
 }
 
