@@ -46,7 +46,7 @@ std::string Usage(const std::string& program) {
         << "  --quality N        draw at the engine's quality level N (0 lowest; default 7)\n"
         << "  --scene NAME       start in the scene NAME\n"
         << "  --input-script F   play the timed actions in F (click, down, up, key_down, key_up,\n"
-        << "                     touch_down, touch_move, touch_up, screenshot, report, quit); headless, the\n"
+        << "                     touch_down, touch_move, touch_up, screenshot, report, place, quit); headless, the\n"
         << "                     run ends when the script has played out\n"
         << "  --autoplay         skip the garage menu and start a drive once the city is up\n"
         << "  --bench startup    measure the time from process start to an interactive main menu,\n"
