@@ -462,7 +462,9 @@ void Engine::MoveToPersistent(GameObject* obj) {
 }
 
 void Engine::MoveSubtree(GameObject* obj, Scene* to) {
-    VisitTree(obj, [&](GameObject* o) {
+    // Changing owners runs no hooks, so the walk needs no copy of each child list (figures move
+    // between the walkers' scene and their pool's as they are lent, many times a drive).
+    VisitTreeNoHooks(obj, [&](GameObject* o) {
         if (o->scene() == to) return;
         std::unique_ptr<GameObject> owned = o->scene()->Release(o);
         if (owned) to->Adopt(std::move(owned));

@@ -18,6 +18,11 @@ void NpcPawn::Awake() {
     Cache();
 }
 
+void NpcPawn::Prepare() {
+    Cache();
+    if (_animator) _animator->Prepare();
+}
+
 void NpcPawn::RemapReferences(const engine::CloneMap& map) {
     map(_animator, _transform, _gameObject, _billboard, _bag);
 }

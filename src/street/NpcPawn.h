@@ -51,6 +51,9 @@ class NpcPawn : public engine::ClonableComponent<NpcPawn> {
     // Hides it and takes it off its parent: the pool has it back.
     void Deactive();
     void Refresh();
+    // Finds its parts and binds its animations while it is still hidden in the pool, so that lending
+    // it later allocates nothing.
+    void Prepare();
     bool IsActive() const;
     float GetSpeedRatio() const { return _moveSpeedRatio; }
     const engine::UiSprite& GetAvatar() const { return _avatarSprite; }

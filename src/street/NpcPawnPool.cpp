@@ -50,6 +50,7 @@ NpcPawn* NpcPawnPool::Create(bool isVip) {
         engine::Object::Destroy(go);
         return nullptr;
     }
+    pawn->Prepare();
     (isVip ? vipPool : pool).push_back(pawn);
     return pawn;
 }

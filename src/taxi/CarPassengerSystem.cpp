@@ -69,8 +69,8 @@ void CarPassengerSystem::Update() {
     }
 
     const float dt = engine::Time::deltaTime();
-    const std::vector<Passenger*> snapshot = currentPassengers;
-    for (Passenger* p : snapshot) {
+    snapshot_.assign(currentPassengers.begin(), currentPassengers.end());  // keeps its storage
+    for (Passenger* p : snapshot_) {
         if (p->timingActive) p->timeInCar = std::min(p->estimatedTimeToReach, p->timeInCar + dt);
         if (p->timingActive && p->profile && p->profile->exitIfTimeOver &&
             p->timeInCar >= p->estimatedTimeToReach) {
@@ -85,14 +85,16 @@ void CarPassengerSystem::Update() {
 
 void CarPassengerSystem::TryPickupPassenger() {
     PassengerManager* manager = PassengerManager::Instance;
-    auto nearby = [&] {
-        return manager ? manager->GetNearbyIdlePassengers(car->GetPos(), PickUpRange)
-                       : std::vector<Passenger*>{};
+    // Into a kept list: a car standing still asks every frame.
+    auto nearby = [&]() -> const std::vector<Passenger*>& {
+        near_.clear();
+        if (manager) manager->GetNearbyIdlePassengers(car->GetPos(), PickUpRange, near_);
+        return near_;
     };
 
     if (static_cast<int>(currentPassengers.size()) >= GetMaxCapacity()) {
         if (plusPassengerAlert || isExtra) return;
-        const std::vector<Passenger*> near = nearby();
+        const std::vector<Passenger*>& near = nearby();
         const bool anyNew = std::any_of(near.begin(), near.end(),
                                         [&](Passenger* p) { return !Contains(currentPassengers, p); });
         if (!anyNew) return;
@@ -101,7 +103,7 @@ void CarPassengerSystem::TryPickupPassenger() {
         return;
     }
 
-    const std::vector<Passenger*> near = nearby();
+    const std::vector<Passenger*>& near = nearby();
     for (auto it = waitingPassengers.begin(); it != waitingPassengers.end();) {
         if (Contains(near, *it)) {
             ++it;

@@ -73,4 +73,6 @@ class CarPassengerSystem : public engine::Component {
     void ShowActiveDrop();
     void PutOut(Passenger* p, float offsetScale);
     void ReleaseCar();
+
+    std::vector<Passenger*> snapshot_, near_;  // frame scratch
 };

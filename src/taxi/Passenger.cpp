@@ -56,6 +56,8 @@ void Passenger::Activate(glm::vec3 spawnPos, engine::Transform* dest, PassengerP
     }
 
     canTimingActive = false;
+    timingActive = false;  // a reused passenger starts his new fare untimed
+    timeInCar = 0;
     estimatedTimeToReach = 100;
     if (coliderObj) coliderObj->SetActive(true);
 

@@ -60,8 +60,8 @@ void PassengerManager::Update() {
     CarController* c = Car();
     if (!c) return;
     const glm::vec3 carPos = c->GetPos();
-    const std::vector<Passenger*> snapshot = activePassengers;
-    for (Passenger* p : snapshot) {
+    snapshot_.assign(activePassengers.begin(), activePassengers.end());  // keeps its storage
+    for (Passenger* p : snapshot_) {
         const float d = glm::distance(p->transform()->position(), carPos);
         if ((p->IsIdle() && !p->IsBoarding() && d > deactivationDistance) ||
             (p->IsExiting() && d > deactivationDistanceExited))
@@ -74,17 +74,24 @@ void PassengerManager::Update() {
 
 std::vector<Passenger*> PassengerManager::GetNearbyIdlePassengers(glm::vec3 position, float range) const {
     std::vector<Passenger*> out;
+    GetNearbyIdlePassengers(position, range, out);
+    return out;
+}
+
+void PassengerManager::GetNearbyIdlePassengers(glm::vec3 position, float range,
+                                               std::vector<Passenger*>& out) const {
+    out.clear();
     for (Passenger* p : activePassengers)
         if (p->IsIdle() && glm::distance(p->transform()->position(), position) < range) out.push_back(p);
-    return out;
 }
 
 void PassengerManager::DeactivatePassenger(Passenger* passenger) {
     std::erase(activePassengers, passenger);
     if (!passenger) return;
     passenger->Deactivate();
-    // Each spawn makes a fresh passenger; a retired one is never used again.
-    engine::Object::Destroy(passenger->gameObject());
+    // Hidden and kept: the next spawn wakes him with a new fare instead of building a passenger
+    // again, so a drive does not churn objects as the car moves through the city.
+    retired_.push_back(passenger);
 }
 
 void PassengerManager::Burst(engine::ParticleSystem* effect, engine::AudioSource* sfx, glm::vec3 pos) {
@@ -142,7 +149,8 @@ void PassengerManager::TrySpawnPassenger(glm::vec3 playerPos) {
         });
         if (crowded) continue;
 
-        std::vector<engine::Transform*> candidates;
+        std::vector<engine::Transform*>& candidates = candidates_;
+        candidates.clear();
         for (engine::Transform* dest : destinations) {
             if (!dest) continue;
             const glm::vec3 dp = dest->position();
@@ -161,8 +169,13 @@ void PassengerManager::TrySpawnPassenger(glm::vec3 playerPos) {
         engine::Transform* dest = candidates[static_cast<std::size_t>(
             engine::Random::Range(0, static_cast<int>(candidates.size())))];
 
-        engine::GameObject* go = engine::Instantiate(passengerPrefab);
-        Passenger* passenger = go ? go->GetComponent<Passenger>() : nullptr;
+        Passenger* passenger = nullptr;
+        while (!passenger && !retired_.empty()) {
+            passenger = retired_.back().get();  // null once its object is gone
+            retired_.pop_back();
+        }
+        engine::GameObject* go = passenger ? passenger->gameObject() : engine::Instantiate(passengerPrefab);
+        if (!passenger) passenger = go ? go->GetComponent<Passenger>() : nullptr;
         if (!passenger) {
             engine::Log::Error("[PassengerManager] the passenger template has no Passenger");
             if (go) engine::Object::Destroy(go);

@@ -67,6 +67,8 @@ class PassengerManager : public engine::Component {
     void DailyReset();
 
     std::vector<Passenger*> GetNearbyIdlePassengers(glm::vec3 position, float range) const;
+    // The same into `out` (cleared first), whose storage the caller keeps from frame to frame.
+    void GetNearbyIdlePassengers(glm::vec3 position, float range, std::vector<Passenger*>& out) const;
     void DeactivatePassenger(Passenger* passenger);
     void ShowSmoke(glm::vec3 pos);
     void ShowCoin(glm::vec3 pos);
@@ -78,4 +80,9 @@ class PassengerManager : public engine::Component {
     CarController* Car() const;
     bool DriveRuns() const;
     static void Burst(engine::ParticleSystem* effect, engine::AudioSource* sfx, glm::vec3 pos);
+
+    // Frame scratch, kept so that a frame allocates nothing, and retired passengers kept for reuse.
+    std::vector<Passenger*> snapshot_;
+    std::vector<engine::Transform*> candidates_;
+    std::vector<engine::Ref<Passenger>> retired_;
 };

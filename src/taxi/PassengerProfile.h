@@ -40,7 +40,14 @@ class PassengerProfile {
     bool IsDayOne = false;
 
     // The daily counter, read from and written to the store on every access.
-    std::string UsedInDayKey() const { return name + kUsedInDaySuffix; }
+    // Built once per name: the dispatcher reads the counter on every draw.
+    const std::string& UsedInDayKey() const {
+        if (keyName_ != name || key_.empty()) {
+            keyName_ = name;
+            key_ = name + kUsedInDaySuffix;
+        }
+        return key_;
+    }
     int usedInDay() const;
     void SetUsedInDay(int value) const;
     void UseDaily() const;
@@ -53,4 +60,7 @@ class PassengerProfile {
     // no profiles, so no passengers appear; bad entries are logged and left out.
     static std::vector<std::shared_ptr<PassengerProfile>> LoadAll(std::string_view path = kAssetPath);
     static std::vector<std::shared_ptr<PassengerProfile>> FromJsonList(const nlohmann::json& json);
+
+  private:
+    mutable std::string keyName_, key_;
 };

@@ -1,6 +1,7 @@
 // Traffic in the real city during a drive: the shipped lanes, lights and computer cars, started the way
 // a player starts a drive, with a null renderer and an in-memory store.
 #include <gtest/gtest.h>
+#include "platform/nav/nav_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -429,4 +430,20 @@ TEST_F(TrafficCityTest, OverAFewMinutesNoCarLeavesTheStreetsOrStallsWithoutACaus
     EXPECT_GE(traffic->ActiveCount(), traffic->TargetCount() - 1);
 }
 
+}  // namespace
+namespace {
+TEST_F(TrafficCityTest, TmpRouteProbe) {
+    StartDrive();
+    engine::NavGraph& g = engine::NavSystem::Current(false)->graph();
+    engine::NavGraph::Snap a, b;
+    g.Nearest({170.799f, 0, 202.255f}, a);
+    g.Nearest({92, 0.15f, 337.2f}, b);
+    printf("edges %d a edge %d along %f dist %f next %zu | b edge %d along %f dist %f next %zu\n", g.EdgeCount(), a.edge,
+           a.along, a.distance, g.Successors(a.edge).size(), b.edge, b.along, b.distance, g.Successors(b.edge).size());
+    engine::NavPath p;
+    printf("found %d\n", g.FindPath({170.799f, 0, 202.255f}, {92, 0.15f, 337.2f}, p));
+    int dead = 0;
+    for (int e = 0; e < g.EdgeCount(); ++e) dead += g.Successors(e).empty();
+    printf("dead ends %d\n", dead);
+}
 }  // namespace

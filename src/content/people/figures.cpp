@@ -379,7 +379,7 @@ FigureTemplates BuildFigureTemplates(const FigureIndex& index, engine::Transform
     return out;
 }
 
-NpcPawnPool* BuildNpcPawnPool(engine::Transform* parent) {
+NpcPawnPool* BuildNpcPawnPool(engine::Transform* parent, int initialSize) {
     // The templates wait on an inactive shelf: unseen themselves, their copies come out as made.
     engine::GameObject* go = engine::GameObject::Create(kNpcPawnPoolName, parent);
     engine::GameObject* shelf = engine::GameObject::Create("Figure templates", go->transform());
@@ -391,6 +391,7 @@ NpcPawnPool* BuildNpcPawnPool(engine::Transform* parent) {
     const bool wasActive = go->activeSelf();
     go->SetActive(false);
     auto* pool = go->AddComponent<NpcPawnPool>();
+    pool->initialSize = initialSize;
     for (std::size_t i = 0; i < templates.regular.size(); ++i)
         pool->regularTemplates.push_back({templates.regular[i], templates.regularWeights[i]});
     for (engine::GameObject* t : templates.vip) pool->vipTemplates.push_back({t, 1});

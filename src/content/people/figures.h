@@ -81,7 +81,7 @@ FigureTemplates BuildFigureTemplates(const FigureIndex& index, engine::Transform
 // The scene's "NpcPawnPool" object with every figure of the shipped index, so that
 // NpcPawnPool::Instance->Get(false / true) lends regular and VIP figures. Without a usable index the
 // pool is still made, and lends nothing.
-NpcPawnPool* BuildNpcPawnPool(engine::Transform* parent = nullptr);
+NpcPawnPool* BuildNpcPawnPool(engine::Transform* parent = nullptr, int initialSize = 10);
 
 // "--scene Figures": the figures lined up on a pavement, each in another animation.
 void RegisterFiguresScene();

@@ -156,7 +156,9 @@ Fares BuildFares(GameObject* city, const LaneNetwork& lanes, CarController* car,
     const FareTuning tuning = FareTuning::Get();
     InstallHooks();
     GameObject* root = GameObject::Create("Fares");
-    BuildNpcPawnPool(root->transform());
+    // Enough figures up front for the busiest street's walkers and every fare out at once, so a drive
+    // does not grow the pool as it goes.
+    BuildNpcPawnPool(root->transform(), tuning.figures);
 
     const CityLayout* plan = city ? CityLayoutOf(city) : nullptr;
     if (plan) {

@@ -30,6 +30,8 @@ struct FareTuning {
     float deactivationDistance = 60, deactivationDistanceExited = 60;
     int maxPassenger = 6;
     float minPassengerDistance = 5, minDestinationDuplicateDistance = 1, minDestinationToSpawnDistance = 10;
+    // Figures made when the scene is built (the pool grows beyond them only when it must).
+    int figures = 36;
     // Passenger.
     float requestForTaxiAudioDistance = 5, requestForTaxiDelay = 5;
 

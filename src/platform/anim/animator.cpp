@@ -298,6 +298,12 @@ float Animator::Advance(Playing& p, float dt) {
     return from;
 }
 
+void Animator::Prepare() {
+    if (!controller_) return;
+    for (const AnimatorState& state : controller_->states)
+        if (state.motion) Bind(*state.motion);
+}
+
 Animator::BoundClip& Animator::Bind(const AnimationClip& clip) {
     for (BoundClip& b : bound_.value)
         if (b.clip == &clip) {

@@ -60,6 +60,9 @@ class Animator : public ClonableComponent<Animator> {
 
     // Parameters take the controller's defaults; the default state starts.
     void SetController(std::shared_ptr<const AnimatorController> controller);
+    // Looks up every state's clip targets now rather than on the state's first play: pooled objects
+    // prepared when they are made do not allocate when they come into use.
+    void Prepare();
     const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const { return controller_; }
 
     // An unknown name (or one of another kind) logs a warning once and does nothing.
