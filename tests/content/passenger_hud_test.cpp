@@ -26,7 +26,6 @@
 #include "platform/ui/ui_rasterizer.h"
 #include "support/engine_fixture.h"
 #include "support/tap.h"
-#include "support/temp_dir.h"
 #include "taxi/CarPassengerSystem.h"
 #include "taxi/Passenger.h"
 #include "taxi/PassengerProfile.h"
@@ -88,6 +87,20 @@ class PassengerHudTest : public testsupport::EngineTest {
         EXPECT_NE(go, nullptr) << path;
         return go ? go->GetComponent<engine::RectTransform>()->ScreenRect() : engine::UiRect{};
     }
+    // Everything on screen over a plain street colour, kept in TAXI_UI_SHOT_DIR when that is set.
+    engine::Image Shot(const char* file) {
+        engine::Image shot(1280, 720, {96, 104, 112, 255});
+        for (engine::Canvas* c : engine::Canvas::RootCanvases()) {
+            engine::UiDrawList list;
+            c->BuildOverlay(list, {shot.width, shot.height});
+            engine::RasterizeDrawList(list, shot);
+        }
+        if (const char* dir = std::getenv("TAXI_UI_SHOT_DIR")) {
+            std::string error;
+            EXPECT_TRUE(engine::SavePng(shot, (std::filesystem::path(dir) / file).string(), &error)) << error;
+        }
+        return shot;
+    }
     static bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
         return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
     }
@@ -109,6 +122,7 @@ TEST_F(PassengerHudTest, OfferPanelStartsHiddenAndItsCloseButtonAnswersAFinger) 
          {"PassengerAdCanvas/PassengerAd/Card/CloseButton", "PassengerAdCanvas/PassengerAd/Card/WatchButton",
           "PassengerAdCanvas/PassengerAd/Card/Text", "PassengerAdCanvas/PassengerAd/Card/Title"})
         EXPECT_TRUE(testsupport::DrawnOnTop(GameObject::Find(path))) << path;
+    Shot("passenger_ad.png");
     // The shade takes the touches meant for the driving controls under it.
     EXPECT_FALSE(testsupport::Reachable(GameObject::Find("GameplayCanvas/Controls/AccButton")));
 
@@ -147,6 +161,12 @@ TEST_F(PassengerHudTest, WithoutAnAdvertisementTheWatchButtonTakesNoPressAndSays
     EXPECT_TRUE(hud.adPanel->adNotAvailbleObj->activeInHierarchy());
     EXPECT_FALSE(hud.adPanel->adAvailbleObj->activeInHierarchy());
     EXPECT_TRUE(testsupport::DrawnOnTop(hud.adPanel->adNotAvailbleObj));
+    Shot("passenger_ad_not_available.png");
+    // The coin boards are on screen at this moment; the shade is over them too.
+    const engine::UiRect board = ScreenRectOf("TopBarCanvas/TopBar/CoinBoard");
+    ASSERT_GT(board.min.y, 600.0f);
+    ASSERT_LT(board.max().y, 720.0f);
+    EXPECT_FALSE(testsupport::Reachable(GameObject::Find("TopBarCanvas/TopBar/CoinBoard")));
     EXPECT_TRUE(testsupport::Tap("PassengerAdCanvas/PassengerAd/Card/WatchButton"));
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(hud.adPanel->obj->activeInHierarchy()) << "only the close button or a watched ad closes it";
@@ -186,18 +206,7 @@ TEST_F(PassengerHudTest, StripWithTwoPassengersAboardDrawsClearOfTheOtherControl
         EXPECT_TRUE(testsupport::DrawnOnTop(item->gameObject()));
     }
 
-    // Draw what is on screen over a plain street colour.
-    engine::Image shot(1280, 720, {96, 104, 112, 255});
-    for (engine::Canvas* c : engine::Canvas::RootCanvases()) {
-        engine::UiDrawList list;
-        c->BuildOverlay(list, {shot.width, shot.height});
-        engine::RasterizeDrawList(list, shot);
-    }
-    const char* dir = std::getenv("TAXI_UI_SHOT_DIR");
-    testsupport::TempDir scratch("taxi-strip-shot");
-    const std::string path = (dir ? std::filesystem::path(dir) : scratch.path()) / "passenger_strip.png";
-    std::string error;
-    ASSERT_TRUE(engine::SavePng(shot, path, &error)) << error;
+    const engine::Image shot = Shot("passenger_strip.png");
 
     // The active card's face is lit warm where the street was grey, and the bar's fill is drawn.
     auto at = [&](glm::vec2 p) {

@@ -200,15 +200,16 @@ void BuildAdPanel(PassengerHud& out) {
     FlatImage(page, palette::kShade);
     GameObject* card = TitledCard(page, "Card", {0, -10}, {680, 420}, Fa("مسافر الماسی"), {340, 76}, 40);
 
-    // A cut gem beside the offer text.
-    GameObject* gem = Rect(card, "Gem", {0.0f, 1.0f}, {90, -110}, {86, 86});
+    // A cut gem beside the offer text, turned on its corner about its own centre.
+    GameObject* gemSpot = Rect(card, "GemSpot", {0.0f, 1.0f}, {40, -100}, {120, 126});
+    GameObject* gem = Rect(gemSpot, "Gem", {0.5f, 0.5f}, {0, 0}, {78, 78});
     gem->transform()->SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
-    RoundedImage(gem, palette::kGem)->sprite.border = {10, 10, 10, 10};
-    GameObject* facet = Rect(gem, "Facet", {0.5f, 0.5f}, {-10, 10}, {30, 30});
-    FlatImage(facet, palette::kWhite);
+    RoundedImage(gem, palette::kGem)->sprite.border = {14, 14, 14, 14};
+    FlatImage(Rect(gem, "Facet", {0.5f, 0.5f}, {-10, 10}, {26, 26}), palette::kWhite);
 
     Label(card, "Text",
-          FaLines("این مسافر کرایه‌اش را الماس می‌دهد.\nبرای سوار کردنش "
+          FaLines("این مسافر کرایه‌اش را الماس می‌دهد.\nبرای سوار "
+                  "کردنش "
                   "یک "
                   "تبلیغ "
                   "ببینید."),

@@ -12,9 +12,10 @@ namespace content::taxi {
 
 // Template name of one card of the strip.
 inline constexpr const char* kPassengerItemTemplate = "UI/PassengerItem";
-// The offer panel has its own canvas, over the driving controls and under the message box that
-// reports a failed advertisement.
-inline constexpr int kPassengerAdCanvasOrder = 27;
+// The offer panel has its own canvas, over the driving controls and the coin boards (its shade keeps
+// them from being pressed while game time stands) and under the message box that reports a failed
+// advertisement.
+inline constexpr int kPassengerAdCanvasOrder = 32;
 
 struct PassengerHud {
     PassengerUIController* strip = nullptr;  // reads CarPassengerSystem::Instance unless its meter is set
