@@ -50,6 +50,7 @@ void PassengerUIItem::Bind(Passenger* passenger) {
     // A figure without a face keeps the template's picture rather than a blank square.
     if (avatarImage && passenger && passenger->GetPassengerPawnIcon().texture)
         avatarImage->sprite = passenger->GetPassengerPawnIcon();
+    if (canvasGroup) canvasGroup->alpha = 0.0f;  // a new card fades in
     Show();
 }
 

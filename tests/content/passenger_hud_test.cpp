@@ -18,6 +18,7 @@
 #include "platform/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -113,7 +114,12 @@ TEST_F(PassengerHudTest, OfferPanelStartsHiddenAndItsCloseButtonAnswersAFinger) 
 
     UI_PassengerAd::Ads.IsRewardAdAvailble = [] { return true; };
     hud.adPanel->Active(nullptr);
+    Frames(1);
+    auto* fade = page->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->alpha, 0.5f) << "the offer fades in";
     Frames(120);
+    EXPECT_FLOAT_EQ(fade->alpha, 1.0f) << "on the unscaled clock, though game time stands";
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f) << "game time stands while the offer is up";
     EXPECT_TRUE(hud.adPanel->adAvailbleObj->activeInHierarchy());
     EXPECT_FALSE(hud.adPanel->adNotAvailbleObj->activeInHierarchy());

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/object/templates.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -26,6 +27,7 @@ GameObject* StripItem() {
     root->AddComponent<RectTransform>()->Place({0, 1}, {-500, 0}, {300, 100});
     auto* item = root->AddComponent<PassengerUIItem>();
     item->bgImage = root->AddComponent<engine::UiImage>();
+    item->canvasGroup = root->AddComponent<engine::CanvasGroup>();
     item->nameText = GameObject::Create("Name", root->transform())->AddComponent<engine::Text>();
     GameObject* bar = GameObject::Create("Bar", root->transform());
     bar->AddComponent<RectTransform>();
@@ -134,7 +136,7 @@ TEST_F(StripTest, ActivePassengerTakesSlotZeroAndPassengersBeyondTheSlotsGetNoCa
     EXPECT_EQ(CardsShown(), 3);
 }
 
-TEST_F(StripTest, FirstFrameStepMovesATenthPerSixtiethOfTenPerSecond) {
+TEST_F(StripTest, NewCardGlidesToItsSlotAndFadesIn) {
     Passenger* a = Aboard(taxitest::Profile("Plain"), {100, 0, 0});
     meter->activePassenger = a;
     Frames(1);  // the card is made; it starts moving on its first update
@@ -143,9 +145,12 @@ TEST_F(StripTest, FirstFrameStepMovesATenthPerSixtiethOfTenPerSecond) {
     Frames(1);
     // clamp(10 x 1/60, 0, 1) of the remaining way to slot 0 at (0, 0).
     EXPECT_NEAR(rt->anchoredPosition.x, before.x * (1.0f - 10.0f / 60.0f), 0.01f);
+    // It fades in meanwhile, over a quarter of a second.
+    EXPECT_NEAR(strip->ItemOf(a)->canvasGroup->alpha, (1.0f / 60.0f) / 0.25f, 1e-3f);
     // A long hitch moves it the whole way, not past it.
     Frames(1, 0.3f);
     EXPECT_NEAR(rt->anchoredPosition.x, 0.0f, 0.01f);
+    EXPECT_FLOAT_EQ(strip->ItemOf(a)->canvasGroup->alpha, 1.0f);
 }
 
 TEST_F(StripTest, ActiveCardShowsNameRemainingTimeDistanceAndBar) {

@@ -13,6 +13,7 @@
 #include "platform/object/transform.h"
 #include "platform/render/image.h"
 #include "platform/render/texture.h"
+#include "platform/time.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -37,6 +38,21 @@ constexpr glm::vec2 kEnterFrom{-360, 0};  // new cards slide in from off the lef
 
 constexpr glm::vec4 kActiveFace{1.0f, 0.84f, 0.56f, 1.0f};
 constexpr glm::vec4 kReadOutPlate{0.20f, 0.13f, 0.08f, 0.88f};
+
+// Fades its canvas group in each time its object is shown, on the unscaled clock: the offer panel
+// stops game time as it opens.
+class FadeInUnscaled : public engine::Component {
+  public:
+    static constexpr float kSeconds = 0.25f;
+    engine::CanvasGroup* group = nullptr;
+    void OnEnable() override {
+        if (group) group->alpha = 0.0f;
+    }
+    void Update() override {
+        if (group && group->alpha < 1.0f)
+            group->alpha = std::min(1.0f, group->alpha + engine::Time::unscaledDeltaTime() / kSeconds);
+    }
+};
 
 // A round face for figures that bring none: 1970s hair and moustache on a warm skin tone.
 std::shared_ptr<engine::Texture> DefaultFace() {
@@ -198,6 +214,7 @@ void BuildAdPanel(PassengerHud& out) {
     // The shade takes every touch, so nothing under the offer can be pressed while it is up.
     GameObject* page = Fill(canvas, "PassengerAd");
     FlatImage(page, palette::kShade);
+    page->AddComponent<FadeInUnscaled>()->group = page->AddComponent<engine::CanvasGroup>();
     GameObject* card = TitledCard(page, "Card", {0, -10}, {680, 420}, Fa("مسافر الماسی"), {340, 76}, 40);
 
     // A cut gem beside the offer text, turned on its corner about its own centre.
