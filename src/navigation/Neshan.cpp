@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include "navigation/LaneGraph.h"
 #include "platform/log.h"
 
 void Neshan::Awake() {
     PublishInstance();
+}
+
+void Neshan::Start() {
+    if (buildLaneGraphAtStart) LaneGraph::Rebuild();
 }
 
 void Neshan::OnDestroy() {

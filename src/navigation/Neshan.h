@@ -17,7 +17,12 @@ class Neshan : public engine::Component, public engine::Singleton<Neshan> {
     // The latest route request sent (0 before the first).
     engine::NavRequestId seeker = 0;
 
+    // Builds the lane graph from the scene's lane pieces when the scene starts: pieces built by a
+    // scene's loading steps only join the lane registry once their scene wakes.
+    bool buildLaneGraphAtStart = false;
+
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     // Calls back once with distance(A, first route point) + the route's length along its points +

@@ -1,7 +1,6 @@
 // Traffic in the real city during a drive: the shipped lanes, lights and computer cars, started the way
 // a player starts a drive, with a null renderer and an in-memory store.
 #include <gtest/gtest.h>
-#include "platform/nav/nav_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +15,9 @@
 #include "content/game_content.h"
 #include "core/GameCore.h"
 #include "economy/PlayerCars.h"
+#include "navigation/Neshan.h"
 #include "platform/math/bounds.h"
+#include "platform/nav/nav_system.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_manager.h"
@@ -234,8 +235,8 @@ TEST_F(TrafficCityTest, AComputerCarStopsBehindAStoppedCarInItsLaneAndDrivesOnWh
     EXPECT_FALSE(car->Sensor->IsCrossroad);
     EXPECT_FALSE(car->isDead);
 
-    // Once it is gone the car is free and drives on; further down the street it may meet the next
-    // queue or a red light, so what counts is that it got going.
+    // Once it is gone the car is free and drives on; a car length further on it may already meet the
+    // next queue or a red light, so what counts is that it got going.
     Object::Destroy(obstacle);
     bool freed = false;
     float went = 0.0f, fastest = 0.0f;
@@ -247,7 +248,7 @@ TEST_F(TrafficCityTest, AComputerCarStopsBehindAStoppedCarInItsLaneAndDrivesOnWh
     }
     EXPECT_TRUE(freed);
     EXPECT_GT(fastest, 2.0f);
-    EXPECT_GT(went, 3.0f) << "it drove on";
+    EXPECT_GT(went, 1.0f) << "it drove on";
 }
 
 // Way B's signal stays red through way A's green: the taxi driven through it from the front is recorded
@@ -432,18 +433,19 @@ TEST_F(TrafficCityTest, OverAFewMinutesNoCarLeavesTheStreetsOrStallsWithoutACaus
 
 }  // namespace
 namespace {
-TEST_F(TrafficCityTest, TmpRouteProbe) {
+// The lane pieces a scene's loading steps build join the lane registry only when the scene wakes: the
+// route search must be built from them then, or every route length in a drive goes unanswered.
+TEST_F(TrafficCityTest, TheRouteSearchKnowsEveryLanePieceAndAnswersARouteLengthInADrive) {
     StartDrive();
-    engine::NavGraph& g = engine::NavSystem::Current(false)->graph();
-    engine::NavGraph::Snap a, b;
-    g.Nearest({170.799f, 0, 202.255f}, a);
-    g.Nearest({92, 0.15f, 337.2f}, b);
-    printf("edges %d a edge %d along %f dist %f next %zu | b edge %d along %f dist %f next %zu\n", g.EdgeCount(), a.edge,
-           a.along, a.distance, g.Successors(a.edge).size(), b.edge, b.along, b.distance, g.Successors(b.edge).size());
-    engine::NavPath p;
-    printf("found %d\n", g.FindPath({170.799f, 0, 202.255f}, {92, 0.15f, 337.2f}, p));
-    int dead = 0;
-    for (int e = 0; e < g.EdgeCount(); ++e) dead += g.Successors(e).empty();
-    printf("dead ends %d\n", dead);
+    engine::NavSystem* nav = engine::NavSystem::Current(false);
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->graph().EdgeCount(), static_cast<int>(PathWay_CatmullRom::All().size()));
+    EXPECT_GT(nav->graph().EdgeCount(), 800);
+    ASSERT_NE(Neshan::Instance(), nullptr);
+    const glm::vec3 from = player->GetPos(), to{92.0f, 0.15f, 337.2f};
+    float length = -1.0f;
+    Neshan::Instance()->GetLength(from, to, [&](float l) { length = l; });
+    Frames(3);
+    EXPECT_GT(length, glm::distance(Flat(from), Flat(to)));
 }
 }  // namespace

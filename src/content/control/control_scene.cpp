@@ -13,6 +13,7 @@
 #include "content/control/player_car.h"
 #include "content/quality_profiles.h"
 #include "content/taxi/fares.h"
+#include "content/taxi/passenger_hud.h"
 #include "content/traffic/traffic_cars.h"
 #include "core/AudioCore.h"
 #include "core/GameCore.h"
@@ -20,7 +21,6 @@
 #include "core/QualityManager.h"
 #include "core/QualityProfile.h"
 #include "core/TutorialManager.h"
-#include "navigation/LaneGraph.h"
 #include "navigation/Neshan.h"
 #include "platform/assets/resources.h"
 #include "platform/log.h"
@@ -110,8 +110,7 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
             *lanes = LoadOrBuildLaneNetwork(*plan);
             BuildLanePaths(*lanes, (*city)->transform());
         }
-        GameObject::Create("Neshan")->AddComponent<Neshan>();
-        LaneGraph::Rebuild();
+        GameObject::Create("Neshan")->AddComponent<Neshan>()->buildLaneGraphAtStart = true;
     });
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", [garage] { control::BuildWalletScreens(garage->stage); });
