@@ -1,5 +1,7 @@
 #include "core/GameCore.h"
 
+#include "taxi/CarPassengerSystem.h"
+
 #include "core/Base.h"
 #include "core/MenuState.h"
 #include "core/TutorialPage.h"
@@ -59,7 +61,8 @@ engine::Routine GameCore::OpeningSequence() {
     if (_startGameParticle) _startGameParticle->Play();
     isGameStarted = true;
     starting_ = false;
-    // TODO(passengers): CarPassengerSystem.Instance.RefreshCapacity() goes here, before OnStartGame.
+    // The extra seat bought in the garage counts from this drive on.
+    if (CarPassengerSystem* meter = CarPassengerSystem::Instance) meter->RefreshCapacity();
     OnStartGame.Raise();
     co_await engine::EndOfFrame();
 

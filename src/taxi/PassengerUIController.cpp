@@ -64,8 +64,8 @@ void PassengerUIController::Update() {
         if (PassengerUIItem* now = ItemOf(currentActive)) now->SetActiveLook(false);
     }
 
-    std::vector<Passenger*> order;
-    order.reserve(current.size());
+    std::vector<Passenger*>& order = order_;  // kept: a frame allocates nothing
+    order.clear();
     if (active) order.push_back(active);
     for (Passenger* p : current)
         if (p != active) order.push_back(p);

@@ -37,4 +37,6 @@ class PassengerUIController : public engine::Component {
   private:
     void DropItem(Passenger* passenger);
     PassengerUIItem* MakeItem(Passenger* passenger);
+
+    std::vector<Passenger*> order_;
 };

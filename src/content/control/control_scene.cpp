@@ -29,7 +29,6 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/event_system.h"
-#include "taxi/CarPassengerSystem.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
 #include "vehicle/FuelUI.h"
@@ -150,13 +149,11 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     b.Step("fares", [city, lanes, car, gameplayCanvas] {
         CarController* controller = *car ? (*car)->GetComponent<CarController>() : nullptr;
         GameObject* camera = GameObject::Find(control::kFollowCameraName);
-        const Fares fares = BuildFares(*city, *lanes, controller, camera ? camera->transform() : nullptr,
-                                       *gameplayCanvas, nullptr);
-        // The extra seat is read when each drive starts.
-        if (GameCore* core = GameCore::Instance(); core && fares.meter) {
-            CarPassengerSystem* meter = fares.meter;
-            core->OnStartGame.Subscribe([meter] { meter->RefreshCapacity(); }).Release();
-        }
+        // The strip of who is aboard on the drive's canvas, and the gem fare's offer panel.
+        const taxi::PassengerHud hud =
+            *gameplayCanvas ? taxi::BuildPassengerHud(*gameplayCanvas) : taxi::PassengerHud{};
+        BuildFares(*city, *lanes, controller, camera ? camera->transform() : nullptr, *gameplayCanvas,
+                   hud.adPanel);
     });
 }
 

@@ -60,8 +60,8 @@ std::optional<FareTuning> FareTuning::FromJson(const nlohmann::json& json) {
     for (const auto& [name, field] : floats)
         if (!f.Float(name, *field, 0.0f, kBig) && !f.Has(name))
             engine::Log::Error("[FareTuning] field \"", name, "\" missing");
-    const std::pair<const char*, int*> ints[] = {{"maxCapacity", &t.maxCapacity},
-                                                 {"maxPassenger", &t.maxPassenger}};
+    const std::pair<const char*, int*> ints[] = {
+        {"maxCapacity", &t.maxCapacity}, {"maxPassenger", &t.maxPassenger}, {"figures", &t.figures}};
     for (const auto& [name, field] : ints)
         if (!f.Int(name, *field, 1, 1000) && !f.Has(name))
             engine::Log::Error("[FareTuning] field \"", name, "\" missing");
@@ -248,14 +248,17 @@ bool NearestLane(glm::vec3 at, glm::vec3& position, glm::vec3& direction) {
     return std::isfinite(best);
 }
 
-// Stands the car in the lane beside `spot`, facing the way that lane runs, `gap` metres from the spot.
-bool PlaceBeside(CarController* car, glm::vec3 spot, float gap) {
+// Stands the car in the lane beside `spot`, facing the way that lane runs, `gap` metres from the spot
+// and `back` metres short of it along the lane.
+bool PlaceBeside(CarController* car, glm::vec3 spot, float gap, float back = 0.0f) {
     glm::vec3 lane{0.0f}, dir{0.0f, 0.0f, 1.0f};
     if (!NearestLane(spot, lane, dir)) return false;
     glm::vec3 across = lane - spot;
     across.y = 0.0f;
     const float d = glm::length(across);
-    const glm::vec3 at = d > 1e-3f ? spot + across / d * std::min(gap, d) : lane;
+    dir.y = 0.0f;
+    dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 at = (d > 1e-3f ? spot + across / d * std::min(gap, d) : lane) - dir * back;
     const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
     car->CleanInput();
     car->SetPosition({at.x, 0.0f, at.z}, {0.0f, yaw, 0.0f});
@@ -278,7 +281,7 @@ bool PlaceCarAt(std::string_view where) {
         return false;
     }
     constexpr float kGap = 2.6f;  // spot to car centre: the car's side a hand's width off the kerb
-    if (where == "passenger") {
+    if (where == "passenger" || where == "before_passenger") {
         const glm::vec3 from = car->GetPos();
         const Passenger* nearest = nullptr;
         float best = std::numeric_limits<float>::infinity();
@@ -291,18 +294,22 @@ bool PlaceCarAt(std::string_view where) {
                 nearest = p;
             }
         }
-        if (nearest && PlaceBeside(car, nearest->transform()->position(), kGap)) return true;
+        // "before_passenger": a few car lengths short of him, to see him wave as the taxi comes.
+        const float back = where == "before_passenger" ? 16.0f : 0.0f;
+        if (nearest && PlaceBeside(car, nearest->transform()->position(), kGap, back)) return true;
         engine::Log::Warning("[place] no waiting passenger to stand beside");
         return false;
     }
-    if (where == "destination") {
+    if (where == "destination" || where == "before_destination") {
         const Passenger* active = meter->GetActivePassenger();
-        if (active && active->destination && PlaceBeside(car, active->destination->position(), kGap))
+        const float back = where == "before_destination" ? 16.0f : 0.0f;
+        if (active && active->destination && PlaceBeside(car, active->destination->position(), kGap, back))
             return true;
         engine::Log::Warning("[place] no active fare's drop-off to stand beside");
         return false;
     }
-    engine::Log::Warning("[place] unknown place \"", std::string(where), "\" (passenger, destination)");
+    engine::Log::Warning("[place] unknown place \"", std::string(where),
+                         "\" (passenger, before_passenger, destination, before_destination)");
     return false;
 }
 

@@ -51,8 +51,9 @@ Fares BuildFares(engine::GameObject* city, const LaneNetwork& lanes, CarControll
                  engine::Transform* camera, engine::GameObject* canvas, UI_PassengerAd* adPanel);
 
 // Where a test or a staged screenshot asks the car to stand (input script "place"): "passenger"
-// (beside the nearest waiting fare), "destination" (beside the active fare's drop-off). False, logged,
-// when there is no such place.
+// (beside the nearest waiting fare), "before_passenger" (16 m short of him in his lane),
+// "destination" (beside the active fare's drop-off), "before_destination" (16 m short of it). False,
+// logged, when there is no such place.
 bool PlaceCarAt(std::string_view where);
 
 }  // namespace content
