@@ -2,10 +2,16 @@
 
 #include <memory>
 
+#include "navigation/LaneGraph.h"
 #include "platform/log.h"
 
 void Neshan::Awake() {
     PublishInstance();
+}
+
+void Neshan::Start() {
+    engine::NavSystem* nav = engine::NavSystem::Current(true);
+    if (nav && nav->graph().EdgeCount() == 0) LaneGraph::Rebuild();
 }
 
 void Neshan::OnDestroy() {

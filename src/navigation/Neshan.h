@@ -18,6 +18,9 @@ class Neshan : public engine::Component, public engine::Singleton<Neshan> {
     engine::NavRequestId seeker = 0;
 
     void Awake() override;
+    // A scene loaded in the background makes its lanes and this in one step, before any lane piece is
+    // awake, so the route graph made then is empty: it is built again here, once they are.
+    void Start() override;
     void OnDestroy() override;
 
     // Calls back once with distance(A, first route point) + the route's length along its points +
