@@ -113,7 +113,8 @@ nlohmann::json ReportGameState() {
     // Fares: those waiting in the street (waiting_list: profile and where each stands), those aboard in
     // boarding order (aboard_list: profile, still walking to the door, trip seconds counted and
     // allowed), those set down or put out still standing where they left (exiting), the profiles drawn
-    // this drive (drawn), and what the on-screen arrow points at (arrow: shown, target; null without an arrow).
+    // this drive (drawn), and what the on-screen arrow points at (arrow: shown, target; null without an
+    // arrow).
     j["passengers"] = nullptr;
     if (const CarPassengerSystem* meter = CarPassengerSystem::Instance) {
         const auto& aboard = meter->GetPassengers();
