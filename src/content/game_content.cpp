@@ -33,10 +33,14 @@
 #include "platform/render/camera.h"
 #include "platform/time.h"
 #include "platform/ui/canvas_group.h"
+#include "street/PedestrianArea.h"
+#include "street/PedestrianPawn.h"
 #include "street/PedestrianPool.h"
+#include "taxi/ArrowTargetPointer.h"
 #include "taxi/CarPassengerSystem.h"
 #include "taxi/Passenger.h"
 #include "taxi/PassengerManager.h"
+#include "taxi/PassengerProfile.h"
 #include "traffic/RedLightRecord.h"
 #include "traffic/TrafficSystem.h"
 #include "vehicle/CarConsumablesSettings.h"
@@ -89,9 +93,14 @@ nlohmann::json ReportGameState() {
             if (const CamSys* follow = unit->GetComponent<CamSys>()) camera["shake"] = follow->shakeTimer();
         }
         j["camera"] = camera;
-        j["car"] = {{"id", car->_carID},  {"position", {p.x, p.y, p.z}},
-                    {"heading", heading}, {"speed", car->currentSpeed},
-                    {"wear", wear},       {"nitro", CarController::currentNitro()}};
+        // held_by_passenger: a fare walking to or from the door holds the car still.
+        j["car"] = {{"id", car->_carID},
+                    {"position", {p.x, p.y, p.z}},
+                    {"heading", heading},
+                    {"speed", car->currentSpeed},
+                    {"wear", wear},
+                    {"nitro", CarController::currentNitro()},
+                    {"held_by_passenger", car->isBlockByPassenger()}};
     }
     // Computer cars: those driving (or lying wrecked) and every car the pool holds.
     j["traffic"] = nullptr;
@@ -101,27 +110,69 @@ nlohmann::json ReportGameState() {
                         {"pooled", traffic->carPool.size()},
                         {"red_runs", RedLightRecord::Count()},
                         {"lights", LitIntersectionCount()}};
+    // Fares: those waiting in the street (waiting_list: profile and where each stands), those aboard in
+    // boarding order (aboard_list: profile, still walking to the door, trip seconds counted and
+    // allowed), those set down or put out still standing where they left (exiting), the profiles drawn
+    // this drive (drawn), and what the on-screen arrow points at (arrow: shown, target; null without an
+    // arrow).
     j["passengers"] = nullptr;
     if (const CarPassengerSystem* meter = CarPassengerSystem::Instance) {
         const auto& aboard = meter->GetPassengers();
-        int waiting = 0;
-        if (const PassengerManager* manager = PassengerManager::Instance)
-            for (const Passenger* p : manager->activePassengers)
-                waiting += p && p->IsIdle() && std::find(aboard.begin(), aboard.end(), p) == aboard.end();
+        const auto vec = [](glm::vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); };
+        const auto profileName = [](const Passenger* p) {
+            return p->profile ? nlohmann::json(p->profile->name) : nlohmann::json(nullptr);
+        };
+        int waiting = 0, exiting = 0, drawn = 0;
+        nlohmann::json waitingList = nlohmann::json::array(), aboardList = nlohmann::json::array();
+        if (const PassengerManager* manager = PassengerManager::Instance) {
+            drawn = manager->spawnCount;
+            for (const Passenger* p : manager->activePassengers) {
+                if (!p) continue;
+                exiting += p->IsExiting();
+                if (!p->IsIdle() || std::find(aboard.begin(), aboard.end(), p) != aboard.end()) continue;
+                ++waiting;
+                waitingList.push_back(
+                    {{"profile", profileName(p)}, {"position", vec(p->transform()->position())}});
+            }
+        }
+        for (const Passenger* p : aboard)
+            aboardList.push_back({{"profile", profileName(p)},
+                                  {"boarding", p->IsBoarding()},
+                                  {"time_in_car", p->timeInCar},
+                                  {"time_allowed", p->estimatedTimeToReach}});
         nlohmann::json destination = nullptr;
-        if (const Passenger* active = meter->GetActivePassenger(); active && active->destination) {
-            const glm::vec3 d = active->destination->position();
-            destination = {d.x, d.y, d.z};
+        if (const Passenger* active = meter->GetActivePassenger(); active && active->destination)
+            destination = vec(active->destination->position());
+        nlohmann::json arrow = nullptr;  // the scene has none
+        if (const ArrowTargetPointer* pointer = meter->arrow) {
+            arrow = {{"shown", false}, {"target", nullptr}};
+            arrow["shown"] = pointer->arrow && pointer->arrow->gameObject()->activeInHierarchy();
+            if (pointer->target) arrow["target"] = vec(pointer->target->position());
         }
         j["passengers"] = {{"waiting", waiting},
+                           {"waiting_list", waitingList},
                            {"aboard", aboard.size()},
+                           {"aboard_list", aboardList},
+                           {"exiting", exiting},
+                           {"drawn", drawn},
                            {"delivered", meter->deliveredCount},
                            {"earned", {{"coins", meter->earnedCoins}, {"gems", meter->earnedGems}}},
-                           {"active_destination", destination}};
+                           {"active_destination", destination},
+                           {"arrow", arrow}};
     }
     j["walkers"] = nullptr;
-    if (const PedestrianPool* walkers = PedestrianPool::Instance())
-        j["walkers"] = {{"active", walkers->Capacity() - walkers->IdleCount()}};
+    // Walkers out now, those running from the car, and those standing outside their area's outline.
+    if (const PedestrianPool* walkers = PedestrianPool::Instance()) {
+        int fleeing = 0, outside = 0;
+        for (const PedestrianPawn* w : walkers->All()) {
+            if (!w || !w->area || !w->gameObject()->activeInHierarchy()) continue;
+            fleeing += w->isAvoiding;
+            outside += !w->area->IsInsidePolygon(w->transform()->position());
+        }
+        j["walkers"] = {{"active", walkers->Capacity() - walkers->IdleCount()},
+                        {"fleeing", fleeing},
+                        {"outside_area", outside}};
+    }
     return j;
 }
 

@@ -10,7 +10,8 @@ void Neshan::Awake() {
 }
 
 void Neshan::Start() {
-    if (buildLaneGraphAtStart) LaneGraph::Rebuild();
+    engine::NavSystem* nav = engine::NavSystem::Current(true);
+    if (nav && nav->graph().EdgeCount() == 0) LaneGraph::Rebuild();
 }
 
 void Neshan::OnDestroy() {

@@ -17,11 +17,9 @@ class Neshan : public engine::Component, public engine::Singleton<Neshan> {
     // The latest route request sent (0 before the first).
     engine::NavRequestId seeker = 0;
 
-    // Builds the lane graph from the scene's lane pieces when the scene starts: pieces built by a
-    // scene's loading steps only join the lane registry once their scene wakes.
-    bool buildLaneGraphAtStart = false;
-
     void Awake() override;
+    // A scene loaded in the background makes its lanes and this in one step, before any lane piece is
+    // awake, so the route graph made then is empty: it is built again here, once they are.
     void Start() override;
     void OnDestroy() override;
 

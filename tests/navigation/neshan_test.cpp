@@ -87,12 +87,29 @@ TEST_F(NeshanTest, AnswersTheRouteLengthOnceInALaterFrame) {
     }
 }
 
-TEST_F(NeshanTest, NothingArrivesForAGoneRequesterAGoneNeshanOrNoLanes) {
-    // No lanes built yet: no route, no call.
-    neshan->GetLength(kOffset, kOffset + V(5, 0, 0), Record());
-    Frames(2);
-    EXPECT_TRUE(answers.empty());
+// A scene loaded in the background builds its lanes and Neshan in one step, before any piece is
+// awake: the graph made then is empty. Neshan builds it again when it starts, once the pieces are up.
+TEST_F(NeshanTest, LanesThatWakeAfterTheGraphWasBuiltAreRoutedOnceNeshanStarts) {
+    engine::Object::DestroyImmediate(neshan->gameObject());
+    GameObject* sleeping = GameObject::Create("Sleeping lanes");
+    sleeping->SetActive(false);
+    sleeping->transform()->SetPosition(kOffset + V(0, 0, 100));
+    auto* p = GameObject::Create("Piece", sleeping->transform())->AddComponent<PathWay_CatmullRom>();
+    p->loop = false;
+    p->points = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
+    p->Rebuild();
+    for (PathWay_CatmullRom* old : pieces) engine::Object::DestroyImmediate(old->gameObject());
+    EXPECT_EQ(LaneGraph::Rebuild(), 0);
+    neshan = GameObject::Create("Neshan")->AddComponent<Neshan>();
+    sleeping->SetActive(true);
+    Frames(1);
+    neshan->GetLength(kOffset + V(1, 0, 100), kOffset + V(7, 0, 100), Record());
+    Frames(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_NEAR(answers[0], 6.0f, 1e-3f);
+}
 
+TEST_F(NeshanTest, NothingArrivesForAGoneRequesterAGoneNeshanOrNoLanes) {
     LaneGraph::Rebuild();
     GameObject* passenger = GameObject::Create("Passenger");
     neshan->GetLength(kOffset, kOffset + V(5, 0, 0), Record(), passenger);
@@ -105,6 +122,15 @@ TEST_F(NeshanTest, NothingArrivesForAGoneRequesterAGoneNeshanOrNoLanes) {
     Frames(2);
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(Neshan::Instance(), nullptr);
+
+    // No lane pieces at all: no route, no call.
+    for (PathWay_CatmullRom* p : pieces) engine::Object::DestroyImmediate(p->gameObject());
+    EXPECT_EQ(LaneGraph::Rebuild(), 0);
+    neshan = GameObject::Create("Neshan")->AddComponent<Neshan>();
+    Frames(1);
+    neshan->GetLength(kOffset, kOffset + V(5, 0, 0), Record());
+    Frames(2);
+    EXPECT_TRUE(answers.empty());
 }
 
 }  // namespace

@@ -226,3 +226,41 @@ TEST_F(SceneTest, ComponentSearchesRespectActivity) {
 }
 
 }  // namespace
+
+namespace {
+
+// The steps of a scene loaded in the background find what earlier steps made (before the scene they
+// replace), while the running scene does not see the one being built until it activates.
+TEST_F(SceneTest, StepsOfABackgroundLoadFindTheirOwnSceneFirst) {
+    GameObject* seenLamp = nullptr;
+    GameObject* seenShared = nullptr;
+    SceneManager::Register(
+        "Old", [](engine::SceneBuilder& b) { b.Step("shared", [] { GameObject::Create("Shared"); }); });
+    SceneManager::Register("New", [&](engine::SceneBuilder& b) {
+        b.Step("lamp", [] {
+            GameObject::Create("Lamp");
+            GameObject::Create("Shared")->transform()->SetPosition({1.0f, 0.0f, 0.0f});
+        });
+        b.Step("look", [&] {
+            seenLamp = GameObject::Find("Lamp");
+            seenShared = GameObject::Find("Shared");
+        });
+    });
+    SceneManager::LoadScene("Old");
+    GameObject* oldShared = GameObject::Find("Shared");
+    ASSERT_NE(oldShared, nullptr);
+    auto op = SceneManager::LoadSceneAsync("New");
+    op->allowSceneActivation = false;
+    Frames(4);
+    ASSERT_NE(seenLamp, nullptr);
+    EXPECT_EQ(seenLamp->name(), "Lamp");
+    ASSERT_NE(seenShared, nullptr);
+    EXPECT_NE(seenShared, oldShared);
+    EXPECT_EQ(GameObject::Find("Lamp"), nullptr);
+    EXPECT_EQ(GameObject::Find("Shared"), oldShared);
+    op->allowSceneActivation = true;
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("Lamp"), seenLamp);
+}
+
+}  // namespace

@@ -109,7 +109,7 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
             *lanes = LoadOrBuildLaneNetwork(*plan);
             BuildLanePaths(*lanes, (*city)->transform());
         }
-        GameObject::Create("Neshan")->AddComponent<Neshan>()->buildLaneGraphAtStart = true;
+        GameObject::Create("Neshan")->AddComponent<Neshan>();
     });
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", [garage] { control::BuildWalletScreens(garage->stage); });

@@ -38,7 +38,11 @@ void VisitActive(Transform* t, Fn& fn) {
 GameObject* GameObject::Find(std::string_view nameOrPath) {
     Engine& e = Engine::Current();
     const bool isPath = nameOrPath.find('/') != std::string_view::npos;
-    for (Scene* scene : e.LoadedScenes()) {
+    // A step of a scene being built (in the background or not) looks in that scene first: it is
+    // where its earlier steps put what it needs.
+    std::vector<Scene*> scenes = e.LoadedScenes();
+    if (Scene* building = e.buildingScene()) scenes.insert(scenes.begin(), building);
+    for (Scene* scene : scenes) {
         if (isPath) {
             std::string_view path = nameOrPath;
             if (!path.empty() && path.front() == '/') path.remove_prefix(1);

@@ -22,6 +22,7 @@ class GameObject final : public Object {
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     // The first object (depth-first, scene roots in order) with this name, or the object at a path of
     // names joined by "/" from a scene root; only active objects are found, as game code expects.
+    // While a scene is being built its own objects are searched first.
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
