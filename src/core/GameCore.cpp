@@ -1,5 +1,6 @@
 #include "core/GameCore.h"
 
+#include "economy/CoinSystem.h"
 #include "taxi/CarPassengerSystem.h"
 
 #include "core/Base.h"
@@ -63,6 +64,9 @@ engine::Routine GameCore::OpeningSequence() {
     starting_ = false;
     // The extra seat bought in the garage counts from this drive on.
     if (CarPassengerSystem* meter = CarPassengerSystem::Instance) meter->RefreshCapacity();
+    // The coin and gem boards stay up through a drive, whether it began from the menu or straight
+    // away: fares are counted up on them.
+    if (CoinSystem* wallet = CoinSystem::Instance()) wallet->SetState(VisibilityState::IsShowen);
     OnStartGame.Raise();
     co_await engine::EndOfFrame();
 

@@ -261,8 +261,11 @@ bool PlaceBeside(CarController* car, glm::vec3 spot, float gap, float back = 0.0
     const glm::vec3 at = (d > 1e-3f ? spot + across / d * std::min(gap, d) : lane) - dir * back;
     const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
     car->CleanInput();
-    car->SetPosition({at.x, 0.0f, at.z}, {0.0f, yaw, 0.0f});
-    if (engine::Rigidbody* rb = car->GetMotor()) {
+    // At the body's own height: set down into the road it would bounce out with a crash.
+    engine::Rigidbody* rb = car->GetMotor();
+    const float height = rb ? rb->transform()->position().y : car->GetPos().y;
+    car->SetPosition({at.x, height, at.z}, {0.0f, yaw, 0.0f});
+    if (rb) {
         rb->SetVelocity(glm::vec3(0.0f));
         rb->SetAngularVelocity(glm::vec3(0.0f));
     }

@@ -242,7 +242,7 @@ void BuildAdPanel(PassengerHud& out) {
     FillLabel(available, Fa("بعد از تبلیغ، مسافر سوار می‌شود."), 28,
               palette::kTeal);
     GameObject* notAvailable = Rect(card, "AdNotAvailable", {0.5f, 0.0f}, {0, 40}, {560, 44});
-    FillLabel(notAvailable, Fa("فعلاً تبلیغی نیست. کمی بعد دوباره امتحان کنید."), 28, palette::kOrangeDark);
+    FillLabel(notAvailable, Fa("فعلا تبلیغی نیست. کمی بعد دوباره امتحان کنید."), 28, palette::kOrangeDark);
     notAvailable->SetActive(false);
 
     GameObject* holder = GameObject::Create("UI_PassengerAd", canvas->transform());
