@@ -12,6 +12,9 @@ namespace content {
 
 // A "Lighting" object that applies `lighting` when the scene wakes.
 void AddSceneLighting(const engine::Lighting& lighting);
+// The city's warm late afternoon with its haze, as the debug views show it (the drive takes its fog
+// distances from the quality profile).
+engine::Lighting CityAfternoonLighting();
 
 // The scene's "Main Camera" (tagged so) at position, looking at target, seeing as far as farClip
 // against a plain sky.

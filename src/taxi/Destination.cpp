@@ -29,5 +29,6 @@ void Destination::Update() {
     const BillboardCamera cam = FindBillboardCamera();
     if (!cam.transform) return;
     dir = cam.transform->position() - Avatar->position();
-    YawTowards(Avatar, cam.transform->position());
+    // A sprite's picture is on its -z side, so that side is the one turned to the camera.
+    YawTowards(Avatar, Avatar->position() - dir);
 }

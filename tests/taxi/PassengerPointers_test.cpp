@@ -226,7 +226,8 @@ TEST_F(PointersTest, TheDropOffMarkerShowsTheFaceAndTurnsItEverySixthFrame) {
     Frames(5);
     EXPECT_EQ(d->Avatar->forward(), glm::vec3(0, 0, 1)) << "not yet";
     Frames(1);
-    EXPECT_NEAR(d->Avatar->forward().x, 1.0f, 1e-4f);
+    // The picture side (-z, as on a sprite) faces the camera out along +x.
+    EXPECT_NEAR(d->Avatar->forward().x, -1.0f, 1e-4f);
     CurrentBillboardCamera = nullptr;
 }
 

@@ -81,13 +81,7 @@ void RegisterFiguresScene() {
     engine::SceneManager::Register(kFiguresScene, [](engine::SceneBuilder& b) {
         b.Step("light", [] {
             // The city's afternoon.
-            AddSceneLighting({.fog = true,
-                              .fogColor = {0.86f, 0.80f, 0.70f, 1.0f},
-                              .fogStartDistance = 150.0f,
-                              .fogEndDistance = 600.0f,
-                              .ambientLight = {0.42f, 0.40f, 0.38f},
-                              .sunDirection = {0.75f, -0.45f, 0.2f},
-                              .sunColor = {1.0f, 0.88f, 0.70f}});
+            AddSceneLighting(CityAfternoonLighting());
         });
         b.Step("street", [] {
             engine::Transform* street = engine::GameObject::Create("Street")->transform();

@@ -401,9 +401,10 @@ TargetArrow BuildTargetArrow(engine::Transform* camera) {
     float fov = 60.0f;
     if (const auto* cam = camera ? camera->gameObject()->GetComponent<engine::Camera>() : nullptr)
         fov = cam->fieldOfView;
-    // At the top centre of the view, 4 m out, tipped back so the chevron is seen from above.
+    // Near the top centre of the view, under the coin and gem boards, 4 m out, tipped back so the
+    // chevron is seen from above.
     const float distance = 4.0f;
-    const float up = distance * std::tan(glm::radians(fov * 0.5f)) * 0.74f;
+    const float up = distance * std::tan(glm::radians(fov * 0.5f)) * 0.56f;
     engine::GameObject* holder = engine::GameObject::Create(kTargetArrowName, camera);
     holder->transform()->SetLocalPosition({0.0f, up, distance});
     holder->transform()->SetLocalEulerAngles({-55.0f, 0.0f, 0.0f});

@@ -27,15 +27,7 @@ struct View {
 template <class PlaceCamera>
 void RegisterView(const char* name, PlaceCamera place) {
     engine::SceneManager::Register(name, [place](engine::SceneBuilder& b) {
-        b.Step("light", [] {
-            AddSceneLighting({.fog = true,
-                              .fogColor = {0.86f, 0.80f, 0.70f, 1.0f},
-                              .fogStartDistance = 150.0f,
-                              .fogEndDistance = 600.0f,
-                              .ambientLight = {0.42f, 0.40f, 0.38f},
-                              .sunDirection = {0.75f, -0.45f, 0.2f},
-                              .sunColor = {1.0f, 0.88f, 0.70f}});
-        });
+        b.Step("light", [] { AddSceneLighting(CityAfternoonLighting()); });
         auto city = std::make_shared<engine::GameObject*>(nullptr);
         AddCityBuildSteps(b, CityOptions{}, city.get());
         b.Step("lanes", [city] {
