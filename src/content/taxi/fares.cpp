@@ -26,6 +26,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/sprite_renderer.h"
+#include "street/PedestrianPool.h"
 #include "taxi/ArrowTargetPointer.h"
 #include "taxi/CarPassengerSystem.h"
 #include "taxi/Destination.h"
@@ -163,7 +164,8 @@ Fares BuildFares(GameObject* city, const LaneNetwork& lanes, CarController* car,
     const CityLayout* plan = city ? CityLayoutOf(city) : nullptr;
     if (plan) {
         BuildPedestrianAreas(*plan, city->transform());
-        BuildPedestrianPool();
+        // The walkers outlive the scene: a drive scene loaded again finds them still there.
+        if (!PedestrianPool::Instance()) BuildPedestrianPool();
     }
 
     GameObject* shelf = GameObject::Create("Fare templates", root->transform());
