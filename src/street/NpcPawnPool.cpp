@@ -6,6 +6,7 @@
 #include "platform/object/transform.h"
 #include "platform/random.h"
 #include "street/NpcPawn.h"
+#include "street/PeopleRandom.h"
 
 void NpcPawnPool::Awake() {
     if (Instance && Instance != this) {
@@ -29,9 +30,10 @@ NpcPawn* NpcPawnPool::Create(bool isVip) {
     if (list.empty()) return nullptr;
     const TemplateEntry* pick = &list.front();
     if (isVip) {
-        pick = &list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+        pick =
+            &list[static_cast<std::size_t>(PeopleRandom::Stream().Range(0, static_cast<int>(list.size())))];
     } else if (totalWeight > 0) {
-        const int r = engine::Random::Range(0, totalWeight);
+        const int r = PeopleRandom::Stream().Range(0, totalWeight);
         int sum = 0;
         for (const TemplateEntry& e : list) {
             sum += e.weight;

@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "street/PedestrianPawn.h"
 #include "street/PedestrianPool.h"
+#include "street/PeopleRandom.h"
 #include "vehicle/CarController.h"
 #include "worldtools/PolygonVisualizer.h"
 
@@ -62,14 +63,14 @@ void PedestrianArea::Update() {
 
 glm::vec3 PedestrianArea::RandomPoint() const {
     const glm::vec3 origin = transform()->position();
-    return {origin.x + engine::Random::Range(0.0f, areaSize.x), origin.y,
-            origin.z + engine::Random::Range(0.0f, areaSize.z)};
+    return {origin.x + PeopleRandom::Stream().Range(0.0f, areaSize.x), origin.y,
+            origin.z + PeopleRandom::Stream().Range(0.0f, areaSize.z)};
 }
 
 void PedestrianArea::Activate() {
     isActive = true;
     activePawns.clear();
-    population = engine::Random::Range(minPop, maxPop);
+    population = PeopleRandom::Stream().Range(minPop, maxPop);
     if (population <= 0) return;
     PedestrianPool* pool = PedestrianPool::Instance();
     if (!pool) return;

@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "street/NpcPawn.h"
+#include "street/PeopleRandom.h"
 #include "taxi/ArrowTargetPointer.h"
 #include "taxi/Destination.h"
 #include "taxi/Passenger.h"
@@ -75,7 +76,7 @@ void CarPassengerSystem::Update() {
         if (p->timingActive && p->profile && p->profile->exitIfTimeOver &&
             p->timeInCar >= p->estimatedTimeToReach) {
             if (p->Pawn) p->Pawn->Play(NpcDialogue::MidwayExit);
-            p->ExitWithoutPay(GetRandomDoorPosition() + Flat(engine::Random::InsideUnitSphere()));
+            p->ExitWithoutPay(GetRandomDoorPosition() + Flat(PeopleRandom::Stream().InsideUnitSphere()));
             std::erase(currentPassengers, p);
             deactiveDrop();
             if (p == activePassenger) activePassenger = GetNextActivePassenger();
@@ -145,11 +146,12 @@ void CarPassengerSystem::TryPickupPassenger() {
 }
 
 void CarPassengerSystem::PutOut(Passenger* p, float offsetScale) {
-    if (engine::Random::Value() < kRightPassengerChance)
+    if (PeopleRandom::Stream().Value() < kRightPassengerChance)
         DriverVoice::Play(DriverDialogue::RightPassenger);
     else if (p->Pawn)
         p->Pawn->Play(NpcDialogue::ForceDrop);
-    p->ExitWithoutPay(GetRandomDoorPosition() + Flat(engine::Random::InsideUnitSphere()) * offsetScale);
+    p->ExitWithoutPay(GetRandomDoorPosition() +
+                      Flat(PeopleRandom::Stream().InsideUnitSphere()) * offsetScale);
     std::erase(currentPassengers, p);
 }
 
@@ -202,7 +204,7 @@ glm::vec3 CarPassengerSystem::GetNearestDoorPosition(glm::vec3 position) const {
 glm::vec3 CarPassengerSystem::GetRandomDoorPosition() const {
     const std::vector<glm::vec3> doors = car ? car->GetDoorWorldPositions() : std::vector<glm::vec3>{};
     if (doors.empty()) return car ? car->GetPos() : glm::vec3(0.0f);
-    const int index = engine::Random::Range(0, static_cast<int>(doors.size()));
+    const int index = PeopleRandom::Stream().Range(0, static_cast<int>(doors.size()));
     const glm::vec3 pos = doors[static_cast<std::size_t>(index)];
     engine::Log::Info("Door: ", index, ", pos: (", pos.x, ", ", pos.y, ", ", pos.z, ")");
     return pos;

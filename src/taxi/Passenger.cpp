@@ -17,6 +17,7 @@
 #include "platform/time.h"
 #include "street/NpcPawn.h"
 #include "street/NpcPawnPool.h"
+#include "street/PeopleRandom.h"
 #include "taxi/CarPassengerSystem.h"
 #include "taxi/PassengerManager.h"
 #include "taxi/PassengerProfile.h"
@@ -86,7 +87,7 @@ bool Passenger::IsGem() const {
 
 int Passenger::CalculateFare() const {
     if (!profile) return 0;
-    return engine::Random::Range(profile->priceMin, profile->priceMax);
+    return PeopleRandom::Stream().Range(profile->priceMin, profile->priceMax);
 }
 
 const engine::UiSprite& Passenger::GetPassengerPawnIcon() const {
@@ -109,7 +110,7 @@ void Passenger::FixedUpdate() {
 }
 
 void Passenger::StartEnterCar(glm::vec3 door) {
-    if (engine::Random::Value() < kSayPickupChance) {
+    if (PeopleRandom::Stream().Value() < kSayPickupChance) {
         DriverVoice::Play(DriverDialogue::Pickup);
     } else if (Pawn && profile) {
         if (profile->isPriority)

@@ -13,6 +13,7 @@
 #include "platform/random.h"
 #include "platform/render/particle_system.h"
 #include "platform/store/settings_store.h"
+#include "street/PeopleRandom.h"
 #include "taxi/Passenger.h"
 #include "taxi/PassengerProfile.h"
 #include "vehicle/CarController.h"
@@ -123,7 +124,7 @@ PassengerProfile* PassengerManager::GetRandomProfile() {
     float total = 0;
     for (const PassengerProfile* p : eligible) total += p->spawnChance;
     engine::Log::Info("Total chance: ", total);
-    const float r = engine::Random::Value();
+    const float r = PeopleRandom::Stream().Value();
     float sum = 0;
     for (PassengerProfile* p : eligible) {
         sum += p->spawnChance;
@@ -167,7 +168,7 @@ void PassengerManager::TrySpawnPassenger(glm::vec3 playerPos) {
         PassengerProfile* profile = GetRandomProfile();
         if (!profile) continue;
         engine::Transform* dest = candidates[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(candidates.size())))];
+            PeopleRandom::Stream().Range(0, static_cast<int>(candidates.size())))];
 
         Passenger* passenger = nullptr;
         while (!passenger && !retired_.empty()) {

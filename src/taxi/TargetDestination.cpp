@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/object/transform.h"
 #include "platform/random.h"
+#include "street/PeopleRandom.h"
 
 void TargetDestination::Start() {
     PickNext();
@@ -23,7 +24,7 @@ void TargetDestination::PickNext() {
     const int n = static_cast<int>(possibleDestinations.size());
     engine::Transform* next = nullptr;
     do {
-        next = possibleDestinations[static_cast<std::size_t>(engine::Random::Range(0, n))];
+        next = possibleDestinations[static_cast<std::size_t>(PeopleRandom::Stream().Range(0, n))];
     } while (n > 1 && next == currentTarget);
     currentTarget = next;
     if (next) transform()->SetPosition(next->position());

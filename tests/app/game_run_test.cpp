@@ -68,13 +68,14 @@ TEST_F(GameRunTest, ReportKeepsLoadingFramesApartFromPlay) {
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_TRUE(j["allocations"]["per_frame"].is_null());  // the sanitizer's operator new counts nothing
 #else
-    // A steady menu frame allocates nothing but what the traffic behind the menu switches: a system
-    // that starts allocating every frame fails here.
+    // A steady menu frame allocates nothing but what the traffic behind the menu switches, and the odd
+    // contact list grown when two of its cars first touch (one allocation in twenty frames at most): a
+    // system that starts allocating every frame fails here.
     ASSERT_TRUE(j["allocations"]["per_frame"].is_number()) << j["allocations"];
     const double menuSwitches = SwitchesPerFrame(j["allocations"]);
-    EXPECT_LE(j["allocations"]["per_frame"].get<double>(), kAllocsPerSwitch * menuSwitches)
+    EXPECT_LE(j["allocations"]["per_frame"].get<double>(), 0.05 + kAllocsPerSwitch * menuSwitches)
         << j["allocations"];
-    EXPECT_LE(j["allocations"]["bytes_per_frame"].get<double>(), kBytesPerSwitch * menuSwitches)
+    EXPECT_LE(j["allocations"]["bytes_per_frame"].get<double>(), 64.0 + kBytesPerSwitch * menuSwitches)
         << j["allocations"];
 #endif
 }

@@ -27,10 +27,23 @@ class DriveTest : public GameRunTest {
   protected:
     fs::path data() const { return dir / "data"; }
 
+    // A copy of the shipped assets, in this test's folder, whose quality tiers hold no computer cars:
+    // for the drives that measure the car against a building and must not meet traffic on the way.
+    std::string NoTraffic() {
+        const fs::path copy = dir / "assets";
+        fs::copy(TAXI_TEST_ASSET_DIR, copy, fs::copy_options::recursive);
+        for (const auto& entry : fs::directory_iterator(copy / "QualityProfiles")) {
+            nlohmann::json profile = nlohmann::json::parse(Slurp(entry.path()));
+            profile["TrafficMaxCar"] = 0;
+            std::ofstream(entry.path()) << profile.dump(2);
+        }
+        return "TAXI_ASSET_DIR='" + copy.string() + "'";
+    }
+
     // Runs the script with a report line every `step` seconds from `from` to `to`; the reports by their
     // time in hundredths of a second. The run must succeed with no error logged.
     std::map<int, nlohmann::json> Drive(const std::string& actions, double from, double to, double step,
-                                        bool firstDrive = true) {
+                                        bool firstDrive = true, const std::string& env = "") {
         std::string script = kToDrive;
         if (firstDrive) script += kCloseTutorial;
         script += actions;
@@ -46,7 +59,8 @@ class DriveTest : public GameRunTest {
         std::ofstream(path) << SortedByTime(script);
         const fs::path final = dir / "final.json";
         RunResult r = Run("--headless --seed 5 --data-dir '" + data().string() + "' --input-script '" +
-                          path.string() + "' --report '" + final.string() + "'");
+                              path.string() + "' --report '" + final.string() + "'",
+                          env);
         EXPECT_EQ(r.status, 0) << r.err;
         std::map<int, nlohmann::json> reports;
         for (int cs : stamps) {
@@ -100,7 +114,7 @@ class DriveTest : public GameRunTest {
 // cooldown are light: they shake half as hard and cost nothing.
 TEST_F(DriveTest, ThrottleSteerAndCrashIntoABuilding) {
     auto r = Drive(std::string("10 down ") + kAcc + "\n15 down " + kRight + "\n16 up " + kRight + "\n", 9.5,
-                   17.5, 0.05);
+                   17.5, 0.05, true, NoTraffic());
     ASSERT_TRUE(r.count(950) && r.count(1500)) << "no reports";
     const nlohmann::json& before = r[950];
     const nlohmann::json& after = r[1500];

@@ -5,6 +5,7 @@
 
 #include "platform/random.h"
 #include "platform/store/settings_store.h"
+#include "street/PeopleRandom.h"
 #include "support/log_lines.h"
 #include "taxi_fixture.h"
 
@@ -97,7 +98,7 @@ TEST_F(DispatchTest, TheFirstSixteenDrawsAreDayOneThenByWeight) {
     b->spawnChance = 3;
     b->IsDayOne = false;
     manager->profiles = {a, b};
-    engine::Random::InitState(7);
+    PeopleRandom::Stream().InitState(7);
     for (int i = 0; i < 16; ++i) ASSERT_EQ(manager->GetRandomProfile(), a.get()) << "draw " << i;
     int drawsOfA = 0;
     for (int i = 0; i < 4000; ++i) drawsOfA += manager->GetRandomProfile() == a.get();

@@ -226,7 +226,7 @@ TEST_F(StripTest, CardGoesWhenItsPassengerIsDelivered) {
     meter->activePassenger = a;
     Frames(1);
     ASSERT_NE(strip->ItemOf(a), nullptr);
-    GameObject* aCard = strip->ItemOf(a)->gameObject();
+    const engine::Ref<GameObject> aCard(strip->ItemOf(a)->gameObject());
     EXPECT_EQ(CardsShown(), 2);
 
     // The meter sets him down at his destination and makes the other one active.
@@ -235,7 +235,7 @@ TEST_F(StripTest, CardGoesWhenItsPassengerIsDelivered) {
     ASSERT_EQ(meter->activePassenger, b);
     Frames(1);
     EXPECT_EQ(strip->ItemOf(a), nullptr);
-    EXPECT_FALSE(aCard->activeSelf());
+    EXPECT_TRUE(!aCard.get() || !aCard->activeSelf()) << "hidden, and destroyed at the frame's end";
     EXPECT_EQ(SlotOf(b), 0);
     EXPECT_TRUE(strip->ItemOf(b)->isActive);
     Frames(1);

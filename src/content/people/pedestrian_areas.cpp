@@ -18,6 +18,7 @@
 #include "street/PedestrianArea.h"
 #include "street/PedestrianPawn.h"
 #include "street/PedestrianPool.h"
+#include "street/PeopleRandom.h"
 
 namespace content {
 
@@ -268,7 +269,7 @@ engine::GameObject* BuildPedestrianPool(const PedestrianTuning& tuning) {
     go->SetActive(true);
     // Not everyone walks at the same pace.
     for (PedestrianPawn* w : pool->All())
-        w->speed = engine::Random::Range(tuning.walkSpeedMin, tuning.walkSpeedMax);
+        w->speed = PeopleRandom::Stream().Range(tuning.walkSpeedMin, tuning.walkSpeedMax);
     return go;
 }
 

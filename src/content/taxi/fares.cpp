@@ -27,6 +27,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/sprite_renderer.h"
 #include "street/PedestrianPool.h"
+#include "street/PeopleRandom.h"
 #include "taxi/ArrowTargetPointer.h"
 #include "taxi/CarPassengerSystem.h"
 #include "taxi/Destination.h"
@@ -156,6 +157,7 @@ Fares BuildFares(GameObject* city, const LaneNetwork& lanes, CarController* car,
                  GameObject* canvas, UI_PassengerAd* adPanel) {
     const FareTuning tuning = FareTuning::Get();
     InstallHooks();
+    PeopleRandom::SeedFromGame();
     GameObject* root = GameObject::Create("Fares");
     // Enough figures up front for the busiest street's walkers and every fare out at once, so a drive
     // does not grow the pool as it goes.
