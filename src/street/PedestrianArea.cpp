@@ -1,9 +1,12 @@
 #include "street/PedestrianArea.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "cameras/CamDirector.h"
 #include "cameras/CamUnit.h"
+#include "core/QualityManager.h"
+#include "core/QualityProfile.h"
 #include "platform/object/clone_map.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
@@ -74,7 +77,12 @@ void PedestrianArea::Activate() {
     if (population <= 0) return;
     PedestrianPool* pool = PedestrianPool::Instance();
     if (!pool) return;
-    while (static_cast<int>(activePawns.size()) < population) {
+    // The quality tier caps the walkers out at once (fewer on weaker phones): an area woken at the cap
+    // stays partly filled, as one that finds the pool empty does.
+    int cap = std::numeric_limits<int>::max();
+    if (const QualityManager* quality = QualityManager::Instance())
+        if (const auto profile = quality->AppliedProfile()) cap = profile->PedestrianMaxCount;
+    while (static_cast<int>(activePawns.size()) < population && pool->Capacity() - pool->IdleCount() < cap) {
         PedestrianPawn* pawn = pool->GetPawn();
         if (!pawn) break;
         pawn->transform()->SetPosition(RandomPoint());

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cameras/cam_fixture.h"
+#include "core/QualityManager.h"
+#include "core/QualityProfile.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
@@ -143,6 +145,30 @@ TEST_F(PedestrianTest, ThePoolMakesFiftyWalkersAndNeverGrows) {
     EXPECT_EQ(walkers->GetPawn(), b);
     EXPECT_EQ(walkers->GetPawn(), a);
     EXPECT_EQ(walkers->GetPawn(), nullptr);
+}
+
+// The quality tier's walker budget caps how many are out at once, across areas.
+TEST_F(PedestrianTest, TheQualityTiersWalkerBudgetCapsTheWalkersOut) {
+    GameObject* services = GameObject::Create("Quality");
+    services->SetActive(false);
+    auto* quality = services->AddComponent<QualityManager>();
+    auto tier = std::make_shared<QualityProfile>();
+    tier->PedestrianMaxCount = 5;
+    quality->profiles = {tier, tier, tier};
+    services->SetActive(true);
+    quality->ApplyProfile(tier);
+    Frames(6);
+    ASSERT_EQ(quality->AppliedProfile(), tier);
+    PedestrianArea* first = Area({0, 0, 0}, {10, 0, 10}, 3, 3);
+    PedestrianArea* second = Area({20, 0, 0}, {10, 0, 10}, 4, 4);
+    first->Activate();
+    second->Activate();
+    EXPECT_EQ(first->activePawns.size(), 3u);
+    EXPECT_EQ(second->activePawns.size(), 2u) << "partly filled at the budget";
+    first->Deactivate();
+    second->Deactivate();
+    second->Activate();
+    EXPECT_EQ(second->activePawns.size(), 4u);
 }
 
 TEST_F(PedestrianTest, PopulationIsDrawnFromTheHalfOpenRange) {
