@@ -115,8 +115,17 @@ TEST_F(GameRunTest, SteadyDriveFramesAllocateOnlyWhenSomethingChanges) {
 
 TEST_F(GameRunTest, QualityLevelSetsTheRenderSizeAndScreenshotsKeepTheScreenSize) {
     const fs::path report = dir / "r.json", shot = dir / "s.png";
+#if defined(__SANITIZE_ADDRESS__)
+    // Started from a sanitized test process, the leak checker's tracer crashes stopping the GL
+    // driver's threads at exit (the same run started from a shell checks clean): memory errors are
+    // still caught, leaks are left to the other runs.
+    const std::string env = "ASAN_OPTIONS=detect_leaks=0";
+#else
+    const std::string env;
+#endif
     auto r = Run("--headless --frames 3 --quality 0 --data-dir '" + (dir / "data").string() + "' --report '" +
-                 report.string() + "' --screenshot '" + shot.string() + "'");
+                     report.string() + "' --screenshot '" + shot.string() + "'",
+                 env);
     ASSERT_EQ(r.status, 0) << r.err;
     auto j = nlohmann::json::parse(Slurp(report));
     EXPECT_EQ(j["render"]["quality"], "Lowest");
