@@ -20,6 +20,8 @@
 #include "platform/assets/resources.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log.h"
+#include "platform/nav/nav_graph.h"
+#include "platform/nav/nav_system.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/layer_mask.h"
@@ -34,7 +36,6 @@
 #include "taxi/Passenger.h"
 #include "taxi/PassengerManager.h"
 #include "taxi/PassengerProfile.h"
-#include "traffic/PathWay_CatmullRom.h"
 #include "vehicle/CarController.h"
 
 namespace content {
@@ -233,23 +234,17 @@ Fares BuildFares(GameObject* city, const LaneNetwork& lanes, CarController* car,
 
 namespace {
 
-// The lane point nearest to `at` (seen from above) and the direction of travel there.
+// The lane point nearest to `at` and the direction of travel there, from the route search's snap
+// (the same lanes, with a grid over them).
 bool NearestLane(glm::vec3 at, glm::vec3& position, glm::vec3& direction) {
-    float best = std::numeric_limits<float>::infinity();
-    for (const PathWay_CatmullRom* piece : PathWay_CatmullRom::All()) {
-        if (!piece || !piece->isActiveAndEnabled()) continue;
-        const float end = piece->EndProgress();
-        for (float t = 0.0f; t <= end; t += 0.1f) {
-            const glm::vec3 w = piece->GetWorldPosition(t);
-            const float d = glm::distance(glm::vec2(w.x, w.z), glm::vec2(at.x, at.z));
-            if (d < best) {
-                best = d;
-                position = w;
-                direction = piece->GetTangent(t);
-            }
-        }
-    }
-    return std::isfinite(best);
+    engine::NavSystem* nav = engine::NavSystem::Current(false);
+    engine::NavGraph::Snap snap;
+    if (!nav || !nav->graph().Nearest(at, snap)) return false;
+    const auto points = nav->graph().EdgePoints(snap.edge);
+    const auto k = static_cast<std::size_t>(snap.segment);
+    position = snap.point;
+    direction = k + 1 < points.size() ? points[k + 1] - points[k] : glm::vec3(0.0f, 0.0f, 1.0f);
+    return true;
 }
 
 // Stands the car in the lane beside `spot`, facing the way that lane runs, `gap` metres from the spot
