@@ -4,6 +4,7 @@
 
 #include "navigation/LaneGraph.h"
 #include "navigation/Neshan.h"
+#include "navigation/lane_square.h"
 #include "platform/nav/nav_system.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
@@ -16,8 +17,7 @@ using V = glm::vec3;
 
 namespace {
 
-// A one-way square of four open lane pieces, 10 m a side, each a straight three-point spline,
-// driven (0,0) → (10,0) → (10,10) → (0,10) → back in x, z. The whole square sits under `offset`.
+// The one-way lane square of lane_square.h, under kOffset.
 class NeshanTest : public EngineTest {
   protected:
     static constexpr V kOffset{100, 0, 50};
@@ -26,18 +26,7 @@ class NeshanTest : public EngineTest {
     std::vector<float> answers;
 
     void SetUp() override {
-        GameObject* lanes = GameObject::Create("Lanes");
-        lanes->transform()->SetPosition(kOffset);
-        const V c[] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
-        for (int i = 0; i < 4; ++i) {
-            auto* p = GameObject::Create("Piece", lanes->transform())->AddComponent<PathWay_CatmullRom>();
-            p->loop = false;
-            p->points = {c[i], (c[i] + c[(i + 1) % 4]) * 0.5f, c[(i + 1) % 4]};
-            p->Rebuild();
-            pieces.push_back(p);
-        }
-        for (int i = 0; i < 4; ++i)
-            pieces[static_cast<std::size_t>(i)]->next = {pieces[static_cast<std::size_t>((i + 1) % 4)]};
+        pieces = testsupport::MakeLaneSquare(kOffset);
         neshan = GameObject::Create("Neshan")->AddComponent<Neshan>();
     }
     Neshan::LengthCallback Record() {
@@ -107,6 +96,20 @@ TEST_F(NeshanTest, LanesThatWakeAfterTheGraphWasBuiltAreRoutedOnceNeshanStarts) 
     Frames(1);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_NEAR(answers[0], 6.0f, 1e-3f);
+}
+
+// A point on lanes the square never leads to: the search finds no route, the caller hears nothing and
+// keeps the length it had, while a reachable point still answers.
+TEST_F(NeshanTest, AnUnreachablePointNeverAnswersAndTheCallerKeepsItsValue) {
+    testsupport::MakeLonePiece(kOffset + V(40, 0, 0), kOffset + V(60, 0, 0));
+    LaneGraph::Rebuild();
+    float kept = 123.0f;
+    neshan->GetLength(kOffset + V(1, 0, 0), kOffset + V(50, 0, 0), [&kept](float length) { kept = length; });
+    neshan->GetLength(kOffset + V(1, 0, 0), kOffset + V(4, 0, 0), Record());
+    Frames(3);
+    EXPECT_EQ(kept, 123.0f);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_NEAR(answers[0], 3.0f, 1e-3f);
 }
 
 TEST_F(NeshanTest, NothingArrivesForAGoneRequesterAGoneNeshanOrNoLanes) {

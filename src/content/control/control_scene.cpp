@@ -22,6 +22,7 @@
 #include "core/QualityProfile.h"
 #include "core/TutorialManager.h"
 #include "navigation/Neshan.h"
+#include "navigation/RouteGuide.h"
 #include "platform/assets/resources.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
@@ -109,7 +110,9 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
             *lanes = LoadOrBuildLaneNetwork(*plan);
             BuildLanePaths(*lanes, (*city)->transform());
         }
-        GameObject::Create("Neshan")->AddComponent<Neshan>();
+        GameObject* nav = GameObject::Create("Neshan");
+        nav->AddComponent<Neshan>();
+        nav->AddComponent<RouteGuide>();
     });
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", [garage] { control::BuildWalletScreens(garage->stage); });
