@@ -214,6 +214,31 @@ TEST(SettingsStoreFile, KeepsValuesAcrossReopenIncludingUncommittedAtClose) {
     EXPECT_FALSE(store->HasKey("gone"));
 }
 
+// A copy shows the saved values, pending ones too; what is written to it stays out of the file.
+TEST(SettingsStoreFile, AMemoryCopyReadsTheProgressAndWritesNothingBack) {
+    TempDir dir;
+    {
+        auto store = SettingsStore::Open(dir.path());
+        store->SetInt("Coin", 1500);
+        ASSERT_TRUE(store->Commit());
+        store->SetString("Owned", "Peykan");  // not yet committed
+        auto copy = SettingsStore::OpenMemoryCopy(*store);
+        EXPECT_TRUE(copy->IsInMemory());
+        EXPECT_EQ(copy->GetInt("Coin", 0), 1500);
+        EXPECT_EQ(copy->GetString("Owned", ""), "Peykan");
+        copy->SetInt("Coin", 9999);
+        copy->DeleteKey("Owned");
+        copy->SetInt("Gem", 7);
+        EXPECT_TRUE(copy->Commit());
+        EXPECT_EQ(store->GetInt("Coin", 0), 1500);
+        EXPECT_FALSE(store->HasKey("Gem"));
+    }
+    auto store = SettingsStore::Open(dir.path());
+    EXPECT_EQ(store->GetInt("Coin", 0), 1500);
+    EXPECT_EQ(store->GetString("Owned", ""), "Peykan");
+    EXPECT_FALSE(store->HasKey("Gem"));
+}
+
 // The same keys written frame after frame (the fuel, the wear) reach the file every time.
 TEST(SettingsStoreFile, KeysWrittenEveryFrameReachTheFileEachTime) {
     TempDir dir;

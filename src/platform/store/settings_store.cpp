@@ -226,6 +226,12 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore(nullptr, {}));
 }
 
+std::unique_ptr<SettingsStore> SettingsStore::OpenMemoryCopy(const SettingsStore& from) {
+    std::unique_ptr<SettingsStore> copy = OpenMemory();
+    copy->values_ = from.values_;
+    return copy;
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const fs::path& file, bool& broken, std::string& why) {
     broken = false;
     std::error_code ec;

@@ -38,6 +38,9 @@ class SettingsStore {
     // memory. Never returns nullptr.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataDir);
     static std::unique_ptr<SettingsStore> OpenMemory();
+    // A memory store holding what `from` holds now, pending writes included; nothing written to it
+    // reaches `from` or its file (a demo drive plays on such a copy and leaves the progress alone).
+    static std::unique_ptr<SettingsStore> OpenMemoryCopy(const SettingsStore& from);
 
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
