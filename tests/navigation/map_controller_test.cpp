@@ -8,6 +8,7 @@
 #include "navigation/MapController.h"
 #include "platform/math/math.h"
 #include "platform/object/transform.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/ui_fixture.h"
 #include "platform/ui/ui_image.h"
 #include "taxi/ArrowTargetPointer.h"
@@ -45,6 +46,7 @@ class MapControllerTest : public testsupport::UiTest {
     Transform* tl = nullptr;
     RectTransform* container = nullptr;
     RectTransform* mini = nullptr;
+    GameObject* canvasObject = nullptr;
     std::vector<bool> toggles;
     ScopedSubscription sub;
 
@@ -56,7 +58,7 @@ class MapControllerTest : public testsupport::UiTest {
 
     void SetUp() override {
         UiTest::SetUp();
-        GameObject* canvas = MakeCanvas();
+        GameObject* canvas = canvasObject = MakeCanvas();
         GameObject* mapUI = MakeRect(canvas, "MapUI", {0, 0}, {800, 600});
         container = Centred(mapUI, "Container", {0, 0}, {800, 600});
         container->gameObject()->AddComponent<UiImage>();
@@ -253,7 +255,7 @@ TEST_F(MapControllerTest, DoubleTapZoomsAroundTheTappedPointAndBack) {
     EXPECT_NEAR(container->transform()->localScale().x, 1.0f, 0.01f);
 }
 
-TEST_F(MapControllerTest, DragMovesTheMapOnlyWhileZoomed) {
+TEST_F(MapControllerTest, DragMovesTheMapOnlyWhileZoomedAndKeepsItUnderTheFinger) {
     Open();
     auto drag = [&](glm::vec2 from, glm::vec2 by) {
         TouchDown(from);
@@ -262,20 +264,33 @@ TEST_F(MapControllerTest, DragMovesTheMapOnlyWhileZoomed) {
         TouchUp(from + by);
         Frames(2);
     };
-    drag({500, 350}, {60, 40});
-    EXPECT_EQ(container->anchoredPosition, glm::vec2(0.0f));
+    // On a canvas drawn at two pixels per unit the map must still move with the finger, not twice as far.
+    for (float pixelsPerUnit : {1.0f, 2.0f}) {
+        SCOPED_TRACE(pixelsPerUnit);
+        auto* scaler = canvasObject->GetComponent<CanvasScaler>();
+        if (!scaler) scaler = canvasObject->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+        scaler->scaleFactor = pixelsPerUnit;
+        map->ResetZoom();
+        Frames(120);
+        container->anchoredPosition = map->originalPosition;
+        drag({500, 350}, {60, 40});
+        EXPECT_EQ(container->anchoredPosition, map->originalPosition);
 
-    map->ZoomToPoint({100, 50});
-    Frames(120);
-    ASSERT_FALSE(map->isZooming);
-    const glm::vec2 before = container->anchoredPosition;
-    drag({500, 350}, {60, 40});
-    EXPECT_NEAR(container->anchoredPosition.x, before.x + 60.0f, 1e-3f);
-    EXPECT_NEAR(container->anchoredPosition.y, before.y + 40.0f, 1e-3f);
-    EXPECT_EQ(map->targetPosition, glm::vec2(-100.0f, -50.0f));
-    // A quick second drag right after is not a double tap.
-    drag({500, 350}, {60, 40});
-    EXPECT_TRUE(map->isZoomed);
+        map->ZoomToPoint({100, 50});
+        Frames(120);
+        ASSERT_FALSE(map->isZooming);
+        glm::vec2 grabbed, after;
+        ASSERT_TRUE(container->ScreenToLocal({500, 350}, grabbed));
+        drag({500, 350}, {60, 40});
+        ASSERT_TRUE(container->ScreenToLocal({560, 390}, after));
+        EXPECT_NEAR(after.x, grabbed.x, 1e-3f);
+        EXPECT_NEAR(after.y, grabbed.y, 1e-3f);
+        EXPECT_EQ(map->targetPosition, glm::vec2(-100.0f, -50.0f));
+        // A quick second drag right after is not a double tap.
+        drag({500, 350}, {60, 40});
+        EXPECT_TRUE(map->isZoomed);
+    }
 }
 
 TEST_F(MapControllerTest, TaxiHooksFollowTheLiveController) {
