@@ -67,10 +67,9 @@ glm::vec2 MinimapTargetTracker::ScreenPosition(const engine::Transform& t) {
 
 void MinimapTargetTracker::LateUpdate() {
     std::erase_if(targets, [](const auto& r) { return !r; });
-    // A marker's update may register or drop targets: walk a copy.
-    const std::vector<engine::Ref<MinimapTarget>> list = targets;
-    for (const auto& r : list)
-        if (MinimapTarget* t = r.get()) t->UpdateMarker();
+    // By index, without a copy each frame: the list is only read here.
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (MinimapTarget* t = targets[i].get()) t->UpdateMarker();
     Space();
 }
 
