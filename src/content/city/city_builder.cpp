@@ -66,8 +66,8 @@ constexpr float kRailingPiece = 1.4f;  // one railing piece's length
 constexpr float kRailingHeight = 0.85f;
 constexpr float kMedianRailingInset = 0.4f;      // from the median's outer edge
 const vec3 kSquareModelSpot{-3.3f, 0.0f, 3.3f};  // in the garage stage's frame, beside the turntable
-constexpr float kSquareModelPedestal = 0.9f;
-constexpr float kSquareModelScale = 0.1f;
+constexpr float kSquareModelPedestal = 0.75f;
+constexpr float kSquareModelScale = 0.13f;
 
 // The plan the city was built from, kept on its root for traffic, stations and the map.
 class CityPlan : public engine::ClonableComponent<CityPlan> {
@@ -743,17 +743,18 @@ void StepSquareModel(CityWork& w) {
     go->AddComponent<GraphicObject>()->ActiveTier = QualityTier::Medium;
 
     CityMeshKit kit;
-    kit.Prism({0, 0, 0}, 0.75f, 0.15f, 8, {0.62f, 0.58f, 0.52f, 1}, kPi / 8);
-    kit.Prism({0, 0.15f, 0}, 0.5f, kSquareModelPedestal - 0.15f, 8, {0.90f, 0.86f, 0.78f, 1}, kPi / 8);
-    kit.Prism({0, kSquareModelPedestal, 0}, 0.62f, 0.02f, 16, {0.30f, 0.75f, 0.85f, 1});
+    kit.Prism({0, 0, 0}, 0.95f, 0.15f, 8, {0.62f, 0.58f, 0.52f, 1}, kPi / 8);
+    kit.Prism({0, 0.15f, 0}, 0.8f, kSquareModelPedestal - 0.15f, 8, {0.90f, 0.86f, 0.78f, 1}, kPi / 8);
+    kit.Prism({0, kSquareModelPedestal, 0}, 0.85f, 0.02f, 16, {0.30f, 0.75f, 0.85f, 1});
     GameObject* pedestal = GameObject::Create("Pedestal", go->transform());
     auto* pr = pedestal->AddComponent<engine::MeshRenderer>();
     pr->SetMesh(kit.Build("Pedestal"));
     pr->SetSharedMaterial(w.vertexLit);
 
     auto glow = Material::Create("Unlit", "Hologram");
-    glow->SetBlend(engine::BlendMode::Additive);
-    glow->SetColor({0.30f, 0.80f, 1.0f, 1.0f});
+    // See-through rather than added light: the yard's sand is bright enough to wash an added glow out.
+    glow->SetBlend(engine::BlendMode::Alpha);
+    glow->SetColor({0.35f, 0.90f, 1.0f, 0.6f});
     glow->renderQueue = 3000;
     auto* copier = go->AddComponent<HologramMapCopier>();
     copier->sourceObject = monument->gameObject();

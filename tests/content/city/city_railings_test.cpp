@@ -136,15 +136,16 @@ TEST_F(CityRailings, GarageYardShowsAGlowingModelOfTheMonument) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->mesh(), monument->gameObject()->GetComponent<engine::MeshRenderer>()->mesh());
     ASSERT_NE(r->sharedMaterial(), nullptr);
-    EXPECT_EQ(r->sharedMaterial()->blend(), engine::BlendMode::Additive);
+    EXPECT_NE(r->sharedMaterial()->blend(), engine::BlendMode::Opaque);
+    EXPECT_GE(r->sharedMaterial()->renderQueue, 3000);
     EXPECT_TRUE(copy->gameObject()->GetComponents<engine::Collider>().empty());
 
     // Table-sized, standing on its pedestal beside the turntable (6.4 m across) in the open yard.
     const engine::Bounds b = r->bounds();
     const engine::Bounds real = monument->gameObject()->GetComponent<engine::MeshRenderer>()->bounds();
-    EXPECT_NEAR(b.size().y, real.size().y * 0.1f, 0.01f);
+    EXPECT_NEAR(b.size().y, real.size().y * 0.13f, 0.01f);
     EXPECT_GT(b.min().y, stage->position().y + 0.5f);
-    EXPECT_LT(b.max().y, stage->position().y + 3.0f);
+    EXPECT_LT(b.max().y, stage->position().y + 3.5f);
     const glm::vec3 off = b.center - stage->position();
     EXPECT_GT(glm::length(glm::vec2(off.x, off.z)) - std::max(b.extents.x, b.extents.z), 3.2f);
     EXPECT_FALSE(L->OnCarriageway({b.center.x, b.center.z}));
