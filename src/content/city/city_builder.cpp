@@ -31,6 +31,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
+#include "street/ObstacleCrashDetector.h"
 #include "worldtools/BuildingSpawnerV2.h"
 #include "worldtools/CableMaker.h"
 #include "worldtools/CrosswalkBorderGenerator.h"
@@ -750,6 +751,11 @@ void StepSquareModel(CityWork& w) {
     auto* pr = pedestal->AddComponent<engine::MeshRenderer>();
     pr->SetMesh(kit.Build("Pedestal"));
     pr->SetSharedMaterial(w.vertexLit);
+    // The yard is open to the street: a car that drives in meets the stone, as it would a building.
+    auto* box = pedestal->AddComponent<engine::BoxCollider>();
+    box->SetCenter({0.0f, kSquareModelPedestal * 0.5f, 0.0f});
+    box->SetSize({1.6f, kSquareModelPedestal, 1.6f});
+    pedestal->AddComponent<ObstacleCrashDetector>();
 
     auto glow = Material::Create("Unlit", "Hologram");
     // See-through rather than added light: the yard's sand is bright enough to wash an added glow out.

@@ -15,6 +15,7 @@
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -149,4 +150,9 @@ TEST_F(CityRailings, GarageYardShowsAGlowingModelOfTheMonument) {
     const glm::vec3 off = b.center - stage->position();
     EXPECT_GT(glm::length(glm::vec2(off.x, off.z)) - std::max(b.extents.x, b.extents.z), 3.2f);
     EXPECT_FALSE(L->OnCarriageway({b.center.x, b.center.z}));
+    // The pedestal under it stops a car; the see-through model does not.
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({b.center.x, b.max().y + 1.0f, b.center.z}, {0, -1, 0}, hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Pedestal");
+    EXPECT_NEAR(hit.point.y, b.min().y, 0.05f);
 }
