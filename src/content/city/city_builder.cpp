@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "content/city/CityModels.h"
 #include "content/city/CitySignAtlas.h"
 #include "content/city/CitySky.h"
+#include "core/QualityTier.h"
+#include "navigation/GraphicObject.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
@@ -24,13 +27,17 @@
 #include "platform/random.h"
 #include "platform/render/image.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
+#include "street/ObstacleCrashDetector.h"
 #include "worldtools/BuildingSpawnerV2.h"
 #include "worldtools/CableMaker.h"
 #include "worldtools/CrosswalkBorderGenerator.h"
 #include "worldtools/CrosswalkGenerator.h"
+#include "worldtools/HologramMapCopier.h"
+#include "worldtools/MeshPathBuilder.h"
 #include "worldtools/MeshTiles.h"
 #include "worldtools/PrefabPlacer.h"
 #include "worldtools/StreetLineBuilder.h"
@@ -44,6 +51,7 @@ namespace {
 using CrossWalkObject::CrosswalkBorderGenerator;
 using CrossWalkObject::CrosswalkGenerator;
 using engine::GameObject;
+using engine::kPi;
 using engine::Material;
 using engine::Transform;
 using glm::vec2;
@@ -55,6 +63,12 @@ constexpr float kCrossingSetback = kCityCrossingSetback;  // from the intersecti
 constexpr float kMarkingGap = 8.5f;                       // lane paint stops this far from an intersection
 constexpr float kCrossingHeight = 0.03f;
 constexpr float kPaintHeight = 0.02f;
+constexpr float kRailingPiece = 1.4f;  // one railing piece's length
+constexpr float kRailingHeight = 0.85f;
+constexpr float kMedianRailingInset = 0.4f;      // from the median's outer edge
+const vec3 kSquareModelSpot{-3.3f, 0.0f, 3.3f};  // in the garage stage's frame, beside the turntable
+constexpr float kSquareModelPedestal = 0.75f;
+constexpr float kSquareModelScale = 0.13f;
 
 // The plan the city was built from, kept on its root for traffic, stations and the map.
 class CityPlan : public engine::ClonableComponent<CityPlan> {
@@ -86,6 +100,8 @@ struct CityWork {
     CityMeshKit kerbKit;  // kerbs from pavements and planted strips, merged in one go
     CityMeshKit ground;   // every flat surface, coloured, until it is cut into tiles
     glm::vec2 groundTile{0.0f};
+    std::shared_ptr<engine::Mesh> railingPiece;
+    std::shared_ptr<Material> iron;
 
     const CityLayout& L() const { return *layout; }
 };
@@ -627,6 +643,137 @@ void StepFurniture(CityWork& w) {
     }
 }
 
+// ---- Railings ----
+
+// One piece of the low iron railing, kRailingPiece long on z from its origin: a post at each end
+// (they stand side by side where two pieces meet, as one stouter post) and two rails between.
+std::shared_ptr<engine::Mesh> RailingPiece() {
+    CityMeshKit kit;
+    constexpr glm::vec4 c(1.0f);  // the railing's material gives the colour
+    constexpr float len = kRailingPiece, h = kRailingHeight, post = 0.035f;
+    constexpr unsigned sides =
+        CityMeshKit::kPosX | CityMeshKit::kNegX | CityMeshKit::kPosY | CityMeshKit::kNegY;
+    kit.Box({-post, 0, 0}, {post, h, 2 * post}, c);
+    kit.Box({-post, 0, len - 2 * post}, {post, h, len}, c);
+    kit.Box({-0.025f, h - 0.08f, 2 * post}, {0.025f, h - 0.03f, len - 2 * post}, c, sides);
+    kit.Box({-0.02f, 0.30f, 2 * post}, {0.02f, 0.34f, len - 2 * post}, c, sides);
+    return kit.Build("Railing piece");
+}
+
+// The closed outline of a boulevard's planted strip between lo and hi along it, inset from its kerb:
+// straight sides and half-round ends, cut into chords close to a railing piece's length.
+std::vector<vec3> MedianOutline(const CityStreet& st, float lo, float hi, float halfWidth) {
+    const float r = halfWidth;
+    // The half-round ends keep the same distance inside the strip's ends as the sides do inside its edges.
+    const float a0 = lo + r + (kMedianRailingInset - kKerbThickness),
+                a1 = hi - r - (kMedianRailingInset - kKerbThickness);
+    auto at = [&](float along, float across) {
+        return st.northSouth ? vec3(st.centre + across, 0, along) : vec3(along, 0, st.centre + across);
+    };
+    std::vector<vec3> pts;
+    const int sideCuts = std::max(1, static_cast<int>(std::round((a1 - a0) / kRailingPiece)));
+    constexpr int kEndCuts = 8;
+    // Round the outline once: along the +across side, the far end, back, and the near end.
+    for (int i = 0; i < sideCuts; ++i)
+        pts.push_back(at(a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(sideCuts), r));
+    for (int i = 0; i < kEndCuts; ++i) {
+        const float t = kPi * static_cast<float>(i) / kEndCuts;
+        pts.push_back(at(a1 + r * std::sin(t), r * std::cos(t)));
+    }
+    for (int i = 0; i < sideCuts; ++i)
+        pts.push_back(at(a1 - (a1 - a0) * static_cast<float>(i) / static_cast<float>(sideCuts), -r));
+    for (int i = 0; i < kEndCuts; ++i) {
+        const float t = kPi * static_cast<float>(i) / kEndCuts;
+        pts.push_back(at(a0 - r * std::sin(t), -r * std::cos(t)));
+    }
+    pts.push_back(pts.front());
+    return pts;
+}
+
+// One railing run: the piece laid along points (world, at pavement height) as one mesh, shown from
+// Medium quality up.
+void AddRailingRun(CityWork& w, Transform* parent, const char* name, std::vector<vec3> points) {
+    // Each chord gets one piece: the shortest chord sets the length, so none overlaps the next.
+    float shortest = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        shortest = std::min(shortest, glm::length(points[i + 1] - points[i]));
+    if (points.size() < 2 || !(shortest > 0.5f)) return;
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetPosition({0.0f, w.L().kerbHeight, 0.0f});
+    auto* path = go->AddComponent<MeshPathBuilder>();
+    path->sourceMesh = w.railingPiece;
+    path->material = w.iron;
+    path->pathPoints = std::move(points);
+    path->segmentSize = shortest * 0.999f;
+    path->UpdateMeshPath();
+    go->AddComponent<GraphicObject>()->ActiveTier = QualityTier::Medium;
+}
+
+// Low iron railings round the boulevards' planted strips and round the square's island, on the kerb.
+void StepRailings(CityWork& w) {
+    const CityLayout& L = w.L();
+    w.railingPiece = RailingPiece();
+    w.iron = Lit("Iron railing", {0.12f, 0.20f, 0.16f, 1});
+    GameObject* group = GameObject::Create(kCityRailingsName, w.root->transform());
+    ForEachBoulevardStretch(L, 1.0f, [&](const CityStreet& st, float lo, float hi) {
+        const float half = st.medianWidth * 0.5f - kMedianRailingInset;
+        if (hi - lo < 2.0f * st.medianWidth) return;
+        AddRailingRun(w, group->transform(), "Median railing", MedianOutline(st, lo, hi, half));
+    });
+    if (const CityBlock* sq = L.SquareBlock()) {
+        const vec2 c = sq->rect.Centre();
+        const float r = L.squareIslandRadius - kKerbThickness * 0.5f;
+        const int cuts = std::max(8, static_cast<int>(std::round(2.0f * kPi * r / kRailingPiece)));
+        std::vector<vec3> ring;
+        for (int i = 0; i <= cuts; ++i) {
+            const float t = 2.0f * kPi * static_cast<float>(i % cuts) / static_cast<float>(cuts);
+            ring.push_back({c.x + r * std::cos(t), 0.0f, c.y + r * std::sin(t)});
+        }
+        AddRailingRun(w, group->transform(), "Square railing", std::move(ring));
+    }
+}
+
+// A small glowing copy of the square's monument on a pedestal in the garage's yard, beside the
+// turntable, where the menu camera sees it.
+void StepSquareModel(CityWork& w) {
+    Transform* stage = GarageStageOf(w.root);
+    Transform* monument = w.root->transform()->Find("Square/Monument");
+    if (!stage || !monument) return;
+    GameObject* go = GameObject::Create(kSquareModelName, stage);
+    go->transform()->SetLocalPosition(kSquareModelSpot);
+    go->AddComponent<GraphicObject>()->ActiveTier = QualityTier::Medium;
+
+    CityMeshKit kit;
+    kit.Prism({0, 0, 0}, 0.95f, 0.15f, 8, {0.62f, 0.58f, 0.52f, 1}, kPi / 8);
+    kit.Prism({0, 0.15f, 0}, 0.8f, kSquareModelPedestal - 0.15f, 8, {0.90f, 0.86f, 0.78f, 1}, kPi / 8);
+    kit.Prism({0, kSquareModelPedestal, 0}, 0.85f, 0.02f, 16, {0.30f, 0.75f, 0.85f, 1});
+    GameObject* pedestal = GameObject::Create("Pedestal", go->transform());
+    auto* pr = pedestal->AddComponent<engine::MeshRenderer>();
+    pr->SetMesh(kit.Build("Pedestal"));
+    pr->SetSharedMaterial(w.vertexLit);
+    // The yard is open to the street: a car that drives in meets the stone, as it would a building.
+    auto* box = pedestal->AddComponent<engine::BoxCollider>();
+    box->SetCenter({0.0f, kSquareModelPedestal * 0.5f, 0.0f});
+    box->SetSize({1.6f, kSquareModelPedestal, 1.6f});
+    pedestal->AddComponent<ObstacleCrashDetector>();
+
+    auto glow = Material::Create("Unlit", "Hologram");
+    // See-through rather than added light: the yard's sand is bright enough to wash an added glow out.
+    glow->SetBlend(engine::BlendMode::Alpha);
+    glow->SetColor({0.35f, 0.90f, 1.0f, 0.6f});
+    glow->renderQueue = 3000;
+    auto* copier = go->AddComponent<HologramMapCopier>();
+    copier->sourceObject = monument->gameObject();
+    copier->hologramMaterial = glow;
+    GameObject* holo = copier->CreateHologramCopy();
+    if (!holo || holo->transform()->childCount() == 0) return;
+    // The copies stand where the monument does; shrink the root and bring the model's foot onto the
+    // pedestal.
+    const vec3 foot = holo->transform()->GetChild(0)->localPosition();
+    holo->transform()->SetLocalScale(vec3(kSquareModelScale));
+    holo->transform()->SetLocalPosition(vec3(0.0f, kSquareModelPedestal, 0.0f) - foot * kSquareModelScale);
+}
+
 void StepWall(CityWork& w) {
     const CityLayout& L = w.L();
     GameObject* go = GameObject::Create(kCityWallName, w.root->transform());
@@ -667,6 +814,8 @@ std::vector<std::pair<std::string, std::function<void()>>> CitySteps(const CityO
     steps.emplace_back("city trees", [w] { StepTrees(*w); });
     steps.emplace_back("city lamps", [w] { StepLamps(*w); });
     steps.emplace_back("city furniture", [w] { StepFurniture(*w); });
+    steps.emplace_back("city railings", [w] { StepRailings(*w); });
+    steps.emplace_back("city square model", [w] { StepSquareModel(*w); });
     steps.emplace_back("city wall", [w] { StepWall(*w); });
     steps.emplace_back("city landmarks", [w] { StepLandmarks(*w); });
     return steps;

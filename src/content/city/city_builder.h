@@ -41,6 +41,10 @@ inline constexpr const char* kCityStreetsName = "Streets";
 inline constexpr const char* kCityCrossingsName = "Crossings";
 inline constexpr const char* kCityGroundName = "Ground";
 inline constexpr const char* kCityWallName = "City wall";
+// Low iron railings round the boulevard medians and the square's island, one mesh per run.
+inline constexpr const char* kCityRailingsName = "Railings";
+// The glowing model of the square's monument beside the garage stage (under its marker).
+inline constexpr const char* kSquareModelName = "Square model";
 // Every approach to an intersection has a zebra this far from the cross street's edge, this deep.
 inline constexpr float kCityCrossingSetback = 3.0f;
 inline constexpr float kCityCrossingDepth = 4.0f;
