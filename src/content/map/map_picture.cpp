@@ -394,9 +394,12 @@ std::vector<MapLabel> LoadMapLabels(const CityLayout& plan, const MapPicture& pi
                 engine::Log::Warning("[MapLabels] place entry ", p.dump(), " left out");
                 continue;
             }
-            // Under the symbol inside the block; the square's on its ring road, clear of the island.
-            const float below = kind == "square" ? -0.5f * (plan.squareIslandRadius + 0.5f * plan.blockSize)
-                                                 : plan.blockSize * 0.30f;
+            // Beside the symbol inside the block (the garage's above its roundel); the square's on its ring
+            // road, clear of the island.
+            const float below = kind == "square"   ? -0.5f * (plan.squareIslandRadius + 0.5f * plan.blockSize)
+                                : kind == "garage" ? -0.32f * plan.blockSize
+                                : kind == "mosque" ? 0.36f * plan.blockSize
+                                                   : plan.blockSize * 0.30f;
             MapLabel l;
             l.text = name;
             l.uv = uvOf(block->rect.Centre() - glm::vec2(0.0f, below));

@@ -337,8 +337,9 @@ MapScreens BuildMapScreens(const CityLayout& plan, glm::vec3 cityOrigin, GameObj
     engine::Transform* worldTR =
         corner("TopRight", pic.worldBottomRight + (pic.worldTopLeft - pic.worldBottomLeft));
 
-    // --- The full map, over the drive and under the shop pages and the empty-tank page.
-    GameObject* canvas = MakeCanvas(kMapCanvasName, 25);
+    // --- The full map, over the drive and the wallet's boards (which would cover its top), under the
+    // shop, the wallet's pop-ups and the message box.
+    GameObject* canvas = MakeCanvas(kMapCanvasName, 32);
     GameObject* screen = Fill(canvas, "MapScreen");
     FlatImage(screen, {0.10f, 0.07f, 0.05f, 0.78f});  // takes the touches the map does not
     GameObject* viewport = Rect(screen, "Viewport", {0.5f, 0.5f}, {0, -4}, {1240, 690});
@@ -409,13 +410,13 @@ MapScreens BuildMapScreens(const CityLayout& plan, glm::vec3 cityOrigin, GameObj
     GameObject* miniCar = Rect(mini, "PlayerIcon", {0.5f, 0.5f}, {0, 0}, {30, 30});
     Picture(miniCar, tex.car);
 
-    // --- The map button, under the pause button.
+    // --- The map button, beside the minimap (the pause button's corner has the passenger strip under it).
     ButtonStyle mapStyle;
     mapStyle.face = palette::kCream;
     mapStyle.textColor = palette::kInk;
     mapStyle.fontSize = 26;
     engine::Button* mapButton =
-        MakeButton(gameplayCanvas, "MapButton", Fa("نقشه"), {0.0f, 1.0f}, {64, -150}, {88, 64}, mapStyle);
+        MakeButton(gameplayCanvas, "MapButton", Fa("نقشه"), {1.0f, 1.0f}, {-256, -36}, {88, 64}, mapStyle);
 
     // --- The controller.
     GameObject* mapGo = GameObject::Create("MapController");
