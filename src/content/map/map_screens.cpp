@@ -255,7 +255,10 @@ void RouteLine::Update() {
     const RouteGuide* guide = RouteGuide::Instance();
     const MapController* map = MapController::Instance();
     if (!guide || !map || guide->points().size() < 2) {
-        if (!l->points().empty()) l->SetPoints({});
+        if (!l->points().empty()) {
+            points_.clear();
+            l->SetPoints(points_);
+        }
         version_ = guide ? guide->version() : version_;
         return;
     }
@@ -267,12 +270,11 @@ void RouteLine::Update() {
     progress_ = progress;
     start_ = start;
     const std::vector<glm::vec3>& route = guide->points();
-    std::vector<glm::vec2> pts;
-    pts.reserve(route.size() + 1);
-    pts.push_back(start);
+    points_.clear();
+    points_.push_back(start);
     for (std::size_t i = static_cast<std::size_t>(std::max(progress, 0)) + 1; i < route.size(); ++i)
-        pts.push_back(map->WorldToFullMap(route[i]));
-    l->SetPoints(std::move(pts));
+        points_.push_back(map->WorldToFullMap(route[i]));
+    l->SetPoints(points_);
 }
 
 void NearestFareTargets::Update() {
@@ -290,7 +292,8 @@ void NearestFareTargets::Update() {
 }
 
 void NearestFareTargets::Repoint() {
-    std::vector<Passenger*> idle;
+    std::vector<Passenger*>& idle = idle_;
+    idle.clear();
     if (PassengerManager* pm = PassengerManager::Instance; pm && car)
         for (Passenger* p : pm->activePassengers)
             if (p && p->IsIdle() && p->gameObject()->activeInHierarchy()) idle.push_back(p);
@@ -301,7 +304,7 @@ void NearestFareTargets::Repoint() {
                           return glm::distance(a->transform()->position(), at) <
                                  glm::distance(b->transform()->position(), at);
                       });
-    followed_.assign(pool.size(), {});
+    followed_.resize(pool.size());
     for (std::size_t i = 0; i < pool.size(); ++i) {
         MinimapTarget* t = pool[i].get();
         if (!t) continue;
@@ -310,6 +313,7 @@ void NearestFareTargets::Repoint() {
             followed_[i] = idle[i]->gameObject();
         } else {
             t->worldTarget = nullptr;
+            followed_[i] = nullptr;
             if (t->icon) t->icon->gameObject()->SetActive(false);
             if (t->arrow) t->arrow->gameObject()->SetActive(false);
         }

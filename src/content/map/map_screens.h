@@ -18,6 +18,7 @@ class Transform;
 class UiPolyline;
 }  // namespace engine
 class MapController;
+class Passenger;
 class MinimapTarget;
 class MinimapTargetTracker;
 
@@ -43,6 +44,7 @@ class RouteLine final : public engine::Component {
     std::uint64_t version_ = ~std::uint64_t{0};
     int progress_ = -1;
     glm::vec2 start_{0.0f};
+    std::vector<glm::vec2> points_;  // reused: the line moves with the car every few frames
 };
 
 // Re-points a few pooled minimap targets every second at the waiting passengers nearest the car.
@@ -57,7 +59,8 @@ class NearestFareTargets final : public engine::Component {
   private:
     void Repoint();
     float untilNext_ = 0.0f;
-    std::vector<engine::Ref<engine::GameObject>> followed_;  // what each pooled target follows
+    std::vector<engine::Ref<engine::GameObject>> followed_;
+    std::vector<Passenger*> idle_;  // what each pooled target follows
 };
 
 struct MapScreens {

@@ -7,20 +7,37 @@ namespace engine {
 namespace {
 
 constexpr float kMinStep = 0.01f;
+constexpr float kStraightTolerance = 0.1f;
 constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
-void UiPolyline::SetPoints(std::vector<glm::vec2> points) {
-    std::vector<glm::vec2> kept;
-    kept.reserve(points.size());
+void UiPolyline::SetPoints(const std::vector<glm::vec2>& points) {
+    scratch_.clear();
     for (glm::vec2 p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        if (!kept.empty() && glm::length(p - kept.back()) < kMinStep) continue;
-        kept.push_back(p);
+        if (!scratch_.empty() && glm::length(p - scratch_.back()) < kMinStep) continue;
+        scratch_.push_back(p);
     }
-    if (kept == points_) return;
-    points_ = std::move(kept);
+    // Points on a straight stretch add only triangles: a route has one every few metres. A point
+    // stays when the line bends by more than a fraction of a unit there.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < scratch_.size(); ++i) {
+        if (kept > 0 && i + 1 < scratch_.size()) {
+            const glm::vec2 a = scratch_[kept - 1], b = scratch_[i + 1], p = scratch_[i];
+            const glm::vec2 ab = b - a;
+            const float len = glm::length(ab);
+            const float off =
+                len > kMinStep ? std::abs(ab.x * (p.y - a.y) - ab.y * (p.x - a.x)) / len : glm::length(p - a);
+            // Beyond either end (a turn back) is a bend too.
+            const float t = len > kMinStep ? glm::dot(p - a, ab) / (len * len) : -1.0f;
+            if (off < kStraightTolerance && t > 0.0f && t < 1.0f) continue;
+        }
+        scratch_[kept++] = scratch_[i];
+    }
+    scratch_.resize(kept);
+    if (scratch_ == points_) return;
+    points_.swap(scratch_);
     dirty_ = true;
 }
 

@@ -22,8 +22,10 @@ class UiPolyline final : public ClonableComponent<UiPolyline, Graphic> {
     // Segments of a round join or cap per half turn.
     int roundSegments = 8;
 
-    // Points closer than a hundredth of a unit to the one before are dropped (repeats draw nothing).
-    void SetPoints(std::vector<glm::vec2> points);
+    // Points closer than a hundredth of a unit to the one before are dropped (repeats draw nothing),
+    // and so are points on a straight stretch (within a tenth of a unit of it).
+    // Steady updates allocate nothing once the line has been as long before.
+    void SetPoints(const std::vector<glm::vec2>& points);
     const std::vector<glm::vec2>& points() const { return points_; }
 
     void Populate(UiMeshBuilder& mesh, const UiRect& rect) override;
@@ -50,7 +52,7 @@ class UiPolyline final : public ClonableComponent<UiPolyline, Graphic> {
     void AddDisc(glm::vec2 c, float r, float feather, bool casing, int segments);
     void AddQuad(glm::vec2 a, glm::vec2 b, float r, float feather, bool casing);
 
-    std::vector<glm::vec2> points_;
+    std::vector<glm::vec2> points_, scratch_;
     bool dirty_ = true;
     Style built_{-1.0f, -1.0f, -1.0f, -1};
     std::vector<Vertex> vertices_;

@@ -129,3 +129,13 @@ TEST_F(PolylineTest, MeshIsMadeAgainOnlyWhenPointsOrStyleChange) {
     Build();
     EXPECT_EQ(line->rebuilds(), 4u);
 }
+
+TEST_F(PolylineTest, PointsAlongAStraightStretchAreDroppedAndBendsKept) {
+    std::vector<glm::vec2> dense;
+    for (int i = 0; i <= 100; ++i) dense.push_back({10.0f + 2.0f * i, 50.0f});  // east 200 units
+    for (int i = 1; i <= 50; ++i) dense.push_back({210.0f, 50.0f + 2.0f * i});  // then north 100
+    line->SetPoints(dense);
+    ASSERT_EQ(line->points().size(), 3u);
+    EXPECT_EQ(line->points()[1], glm::vec2(210.0f, 50.0f));
+    EXPECT_EQ(line->points()[2], glm::vec2(210.0f, 150.0f));
+}
