@@ -52,9 +52,7 @@ inline engine::GameObject* TopmostDrawnAt(glm::vec2 screen) {
         (*c)->CollectElements(elements);
         for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
             if (e->alpha <= 0.0f) continue;
-            if (e->clip.z >= 0.0f && (screen.x < e->clip.x || screen.y < e->clip.y ||
-                                      screen.x > e->clip.x + e->clip.z || screen.y > e->clip.y + e->clip.w))
-                continue;
+            if (!e->InsideClip(screen)) continue;
             if (std::abs(glm::determinant(e->toScreen)) < 1e-12f) continue;
             const glm::vec2 local = glm::vec2(glm::inverse(e->toScreen) * glm::vec3(screen, 1.0f));
             if (e->rect.Contains(local)) return e->graphic->gameObject();

@@ -11,6 +11,7 @@
 #include "content/control/control_parts.h"
 #include "content/control/follow_camera.h"
 #include "content/control/player_car.h"
+#include "content/map/map_screens.h"
 #include "content/quality_profiles.h"
 #include "content/taxi/fares.h"
 #include "content/taxi/passenger_hud.h"
@@ -157,6 +158,13 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
             *gameplayCanvas ? taxi::BuildPassengerHud(*gameplayCanvas) : taxi::PassengerHud{};
         BuildFares(*city, *lanes, controller, camera ? camera->transform() : nullptr, *gameplayCanvas,
                    hud.adPanel);
+    });
+    // The minimap and the map button on the drive's canvas, the full map over it, and the route line.
+    b.Step("map", [city, car, gameplayCanvas] {
+        const CityLayout* plan = *city ? CityLayoutOf(*city) : nullptr;
+        if (!plan || !*car || !*gameplayCanvas) return;
+        map::BuildMapScreens(*plan, (*city)->transform()->position(), *gameplayCanvas, (*car)->transform(),
+                             GarageStageOf(*city));
     });
 }
 

@@ -99,7 +99,7 @@ struct GlRenderBackend::Impl {
     GLuint overlayProgram = 0, overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;  // bytes; grows, never shrinks
-    GLint overlayScreen = -1, overlayTexture = -1, overlayAlphaFromRed = -1;
+    GLint overlayScreen = -1, overlayTexture = -1, overlayAlphaFromRed = -1, overlayClipCircle = -1;
     // By ShaderSource::id: the plain build, then the instanced one.
     std::vector<std::array<Program, 2>> programs;
     const ShaderSource* unlit = nullptr;

@@ -31,10 +31,16 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 uniform bool u_alphaFromRed;
+// Round clip in screen pixels (centre, radius); a negative radius means none.
+uniform highp vec3 u_clipCircle;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
     fragColor = u_alphaFromRed ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+    if (u_clipCircle.z >= 0.0) {
+        highp float d = u_clipCircle.z - length(gl_FragCoord.xy - u_clipCircle.xy);
+        fragColor.a *= clamp(d + 0.5, 0.0, 1.0);
+    }
 }
 )";
 
@@ -73,6 +79,7 @@ bool GlRenderBackend::Impl::Init(std::string* error) {
     overlayScreen = glGetUniformLocation(overlayProgram, "u_screen");
     overlayTexture = glGetUniformLocation(overlayProgram, "u_texture");
     overlayAlphaFromRed = glGetUniformLocation(overlayProgram, "u_alphaFromRed");
+    overlayClipCircle = glGetUniformLocation(overlayProgram, "u_clipCircle");
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayVbo);
     glGenBuffers(1, &overlayIbo);
@@ -398,6 +405,7 @@ void GlRenderBackend::DrawOverlay(const UiDrawList& list, glm::ivec2 screenSize)
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.GetTexture(c.texture));
         glUniform1i(g.overlayAlphaFromRed, c.alphaFromRed && c.texture ? 1 : 0);
+        glUniform3f(g.overlayClipCircle, c.clipCircle.x, c.clipCircle.y, c.clipCircle.z);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::size_t(c.firstIndex) * sizeof(std::uint32_t)));
     }

@@ -28,7 +28,16 @@ struct UiDrawCommand {
     glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};
     // Glyphs sample coverage from the red channel and take their colour from the vertex.
     bool alphaFromRed = false;
+    // Round clip: centre (x, y) and radius in screen pixels; a negative radius means none.
+    glm::vec3 clipCircle{0.0f, 0.0f, -1.0f};
 };
+
+// Coverage of a pixel centre by a round clip: 1 inside, 0 outside, a one-pixel ramp at the rim.
+inline float ClipCircleCoverage(glm::vec3 circle, glm::vec2 pixel) {
+    if (circle.z < 0.0f) return 1.0f;
+    const float d = circle.z - glm::length(pixel - glm::vec2(circle));
+    return d >= 0.5f ? 1.0f : d <= -0.5f ? 0.0f : d + 0.5f;
+}
 
 struct UiDrawList {
     std::vector<UiVertex> vertices;

@@ -33,6 +33,7 @@ struct WalkState {
     bool interactable;
     bool blocks;
     glm::vec4 clip;
+    glm::vec3 clipCircle;
 };
 
 void Walk(const Transform* t, const WalkState& parent, bool isRoot, std::vector<UiElement>& out) {
@@ -69,15 +70,31 @@ void Walk(const Transform* t, const WalkState& parent, bool isRoot, std::vector<
         }
         s.clip = Intersect(s.clip, {lo, hi - lo});
     }
+    if (parts.circleMask) {
+        // The inscribed circle of the rect as the screen sees it; a squashed rect gets its smaller radius.
+        const glm::vec2 centre = glm::vec2(s.toScreen * glm::vec3(s.rect.center(), 1.0f));
+        const float sx = glm::length(glm::vec2(s.toScreen[0])), sy = glm::length(glm::vec2(s.toScreen[1]));
+        const float radius = 0.5f * std::min(s.rect.size.x * sx, s.rect.size.y * sy);
+        if (s.clipCircle.z < 0.0f || radius < s.clipCircle.z) s.clipCircle = {centre, std::max(radius, 0.0f)};
+        // The scissor keeps the GPU from shading the corners outside it.
+        s.clip = Intersect(s.clip, {centre - glm::vec2(radius), glm::vec2(2.0f * radius)});
+    }
     for (const auto& ref : parts.graphics) {
         Graphic* g = ref.get();
         if (!g->enabled()) continue;
-        out.push_back({g, s.toScreen, s.rect, s.alpha, s.interactable, s.blocks, s.clip});
+        out.push_back({g, s.toScreen, s.rect, s.alpha, s.interactable, s.blocks, s.clip, s.clipCircle});
     }
     for (const Transform* child : t->children()) Walk(child, s, false, out);
 }
 
 }  // namespace
+
+bool UiElement::InsideClip(glm::vec2 screen) const {
+    if (clip.z >= 0.0f &&
+        (screen.x < clip.x || screen.y < clip.y || screen.x > clip.x + clip.z || screen.y > clip.y + clip.w))
+        return false;
+    return clipCircle.z < 0.0f || glm::length(screen - glm::vec2(clipCircle)) <= clipCircle.z;
+}
 
 Canvas::~Canvas() {
     Unregister();
@@ -103,7 +120,8 @@ void Canvas::CollectElements(std::vector<UiElement>& out) const {
     if (!isActiveAndEnabled() || !isRootCanvas()) return;
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    WalkState root{rt->LocalToScreen(), rt->rect(), 1.0f, true, true, {0.0f, 0.0f, -1.0f, -1.0f}};
+    WalkState root{rt->LocalToScreen(),        rt->rect(),         1.0f, true, true,
+                   {0.0f, 0.0f, -1.0f, -1.0f}, {0.0f, 0.0f, -1.0f}};
     Walk(transform(), root, true, out);
 }
 
@@ -116,7 +134,7 @@ void Canvas::BuildOverlay(UiDrawList& list, glm::ivec2 /*screenSize*/) {
     for (const UiElement& e : elements_) {
         if (e.alpha <= 0.0f) continue;
         if (e.clip.z >= 0.0f && (e.clip.z <= 0.0f || e.clip.w <= 0.0f)) continue;
-        mesh.SetElement(e.toScreen, e.alpha, e.clip);
+        mesh.SetElement(e.toScreen, e.alpha, e.clip, e.clipCircle);
         e.graphic->Populate(mesh, e.rect);
     }
 }

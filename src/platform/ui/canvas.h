@@ -25,6 +25,10 @@ struct UiElement {
     bool interactable = true;                  // AND of the groups above
     bool blocksRaycasts = true;                // AND of the groups above
     glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};  // screen pixels; negative width: none
+    glm::vec3 clipCircle{0.0f, 0.0f, -1.0f};   // centre and radius, screen pixels; negative: none
+
+    // Whether a screen point passes both clips (hit tests).
+    bool InsideClip(glm::vec2 screen) const;
 };
 
 class Canvas final : public Component, public ScreenOverlay {

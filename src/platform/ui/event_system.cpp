@@ -63,9 +63,7 @@ void EventSystem::Raycast(glm::vec2 screen, std::vector<GameObject*>& out, bool 
         (*it)->CollectElements(scratch_);
         for (auto e = scratch_.rbegin(); e != scratch_.rend(); ++e) {
             if (!e->graphic->raycastTarget || !e->blocksRaycasts) continue;
-            if (e->clip.z >= 0.0f && (screen.x < e->clip.x || screen.y < e->clip.y ||
-                                      screen.x > e->clip.x + e->clip.z || screen.y > e->clip.y + e->clip.w))
-                continue;
+            if (!e->InsideClip(screen)) continue;
             if (std::abs(glm::determinant(e->toScreen)) < 1e-12f) continue;
             const glm::vec2 local = glm::vec2(glm::inverse(e->toScreen) * glm::vec3(screen, 1.0f));
             if (!e->rect.Contains(local) || !e->graphic->HitTest(local, e->rect)) continue;

@@ -152,6 +152,7 @@ const RectTransform::Parts& RectTransform::parts() const {
     parts_.graphics.clear();
     parts_.groups.clear();
     parts_.mask = false;
+    parts_.circleMask = false;
     for (const auto& c : comps) {
         if (c.get() == this) continue;
         if (auto* g = dynamic_cast<Graphic*>(c.get()))
@@ -160,6 +161,8 @@ const RectTransform::Parts& RectTransform::parts() const {
             parts_.groups.emplace_back(cg);
         else if (dynamic_cast<RectMask2D*>(c.get()))
             parts_.mask = true;
+        else if (dynamic_cast<CircleMask2D*>(c.get()))
+            parts_.circleMask = true;
     }
     return parts_;
 }

@@ -72,6 +72,7 @@ class RectTransform final : public ClonableComponent<RectTransform> {
         std::vector<Ref<Graphic>> graphics;
         std::vector<Ref<CanvasGroup>> groups;
         bool mask = false;
+        bool circleMask = false;
     };
     const Parts& parts() const;
 

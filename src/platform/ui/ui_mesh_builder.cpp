@@ -21,13 +21,14 @@ UiDrawCommand& UiMeshBuilder::Command() {
     if (!cmds.empty()) {
         UiDrawCommand& last = cmds.back();
         if (last.texture == texture_ && last.alphaFromRed == alphaFromRed_ && last.clip == clip_ &&
-            last.firstIndex + last.indexCount == list_.indices.size())
+            last.clipCircle == clipCircle_ && last.firstIndex + last.indexCount == list_.indices.size())
             return last;
     }
     UiDrawCommand& c = cmds.emplace_back();
     c.texture = texture_;
     c.alphaFromRed = alphaFromRed_;
     c.clip = clip_;
+    c.clipCircle = clipCircle_;
     c.firstIndex = static_cast<std::uint32_t>(list_.indices.size());
     return c;
 }

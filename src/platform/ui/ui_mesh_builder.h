@@ -1,7 +1,7 @@
 #pragma once
 // Appends a graphic's triangles to the frame's draw list: positions in the element's own space go
 // through its matrix to screen pixels, colours pick up the group alpha, and consecutive triangles
-// that share a texture, a blend mode and a clip rect share one draw command.
+// that share a texture, a blend mode and clips share one draw command.
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -15,10 +15,12 @@ class UiMeshBuilder {
     explicit UiMeshBuilder(UiDrawList& list) : list_(list) {}
 
     // Set by the canvas per element.
-    void SetElement(const glm::mat3& toScreen, float alpha, glm::vec4 clip) {
+    void SetElement(const glm::mat3& toScreen, float alpha, glm::vec4 clip,
+                    glm::vec3 clipCircle = {0.0f, 0.0f, -1.0f}) {
         toScreen_ = toScreen;
         alpha_ = alpha;
         clip_ = clip;
+        clipCircle_ = clipCircle;
         lastIn_ = glm::vec4(-1.0f);
     }
     // Null texture: plain colour. alphaFromRed for glyph coverage.
@@ -37,6 +39,8 @@ class UiMeshBuilder {
     void AddQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 color);
 
     UiDrawList& list() { return list_; }
+    // The element's matrix to screen pixels (graphics that size details by pixels read it).
+    const glm::mat3& toScreen() const { return toScreen_; }
 
   private:
     UiDrawCommand& Command();
@@ -45,6 +49,7 @@ class UiMeshBuilder {
     glm::mat3 toScreen_{1.0f};
     float alpha_ = 1.0f;
     glm::vec4 clip_{0.0f, 0.0f, -1.0f, -1.0f};
+    glm::vec3 clipCircle_{0.0f, 0.0f, -1.0f};
     std::shared_ptr<Texture> texture_;
     bool alphaFromRed_ = false;
     bool plain_ = false;

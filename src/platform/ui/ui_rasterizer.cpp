@@ -79,6 +79,7 @@ void RasterizeDrawList(const UiDrawList& list, Image& target) {
                         else
                             col *= t;
                     }
+                    col.a *= ClipCircleCoverage(cmd.clipCircle, p);
                     if (col.a <= 0.0f) continue;
                     const int row = H - 1 - y;
                     const glm::vec4 dst = glm::vec4(target.At(x, row)) / 255.0f;

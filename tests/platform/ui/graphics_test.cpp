@@ -221,6 +221,39 @@ TEST_F(GraphicsTest, RectMaskClipsDrawingAndHits) {
     EXPECT_EQ(shot.At(60, 399 - 60), glm::u8vec4(0, 0, 0, 255));
 }
 
+TEST_F(GraphicsTest, CircleMaskClipsDrawingAndHitsWhateverTurns) {
+    // A 200-unit circle round (200, 200); the content inside it is turned, which must not move the clip.
+    const auto centred = [](GameObject* go, glm::vec2 pos, float degrees) {
+        auto* rt = go->GetComponent<RectTransform>();
+        rt->pivot = {0.5f, 0.5f};
+        rt->anchoredPosition = pos;
+        go->transform()->SetLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
+    };
+    GameObject* view = MakeRect(canvasObj, "Round", {}, {200, 200});
+    centred(view, {200, 200}, 30.0f);
+    view->AddComponent<CircleMask2D>();
+    UiImage* big = MakeImage(view, "Content", {}, {400, 400});
+    centred(big->gameObject(), {100, 100}, -75.0f);
+    Build();
+    ASSERT_FALSE(list.commands.empty());
+    const glm::vec3 circle = list.commands[0].clipCircle;
+    EXPECT_NEAR(circle.x, 200.0f, 0.01f);
+    EXPECT_NEAR(circle.y, 200.0f, 0.01f);
+    EXPECT_NEAR(circle.z, 100.0f, 0.01f);
+    // Inside the circle, and in the rect's corner (inside the square, outside the circle).
+    EXPECT_EQ(events->RaycastTopmost({200, 290}), big->gameObject());
+    EXPECT_EQ(events->RaycastTopmost({276, 276}), nullptr);
+    EXPECT_EQ(events->RaycastTopmost({120, 120}), nullptr);
+    Image shot(400, 400, {0, 0, 0, 255});
+    RasterizeDrawList(list, shot);
+    EXPECT_EQ(shot.At(200, 399 - 290), glm::u8vec4(255, 255, 255, 255));
+    EXPECT_EQ(shot.At(276, 399 - 276), glm::u8vec4(0, 0, 0, 255));
+    // The rim is soft: a pixel on it is part covered.
+    const int rim = shot.At(299, 399 - 210).r;
+    EXPECT_GT(rim, 40);
+    EXPECT_LT(rim, 215);
+}
+
 TEST_F(GraphicsTest, RasteriserSurvivesWildVertices) {
     UiDrawList wild;
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
