@@ -27,7 +27,7 @@ namespace {
 
 constexpr float kSampleStep = 2.0f;     // metres between route samples
 constexpr float kSampleLength = 70.0f;  // metres of route looked at
-constexpr float kNose = 2.2f;           // metres from the car's centre to its front bumper
+constexpr float kNose = 2.8f;           // metres from the car's centre to past its front bumper
 constexpr float kProbeHeight = 0.6f;    // the probe runs at bumper height
 constexpr float kSignalWatch = 80.0f;   // signals farther than this are not looked at
 constexpr float kStill = 0.4f;          // m/s under which the car is not moving
@@ -334,7 +334,7 @@ float Autopilot::ObstacleSpeed(CarController& c, float speed, bool& held) {
     return cruiseSpeed;
 }
 
-float Autopilot::SignalSpeed(float speed, float pace) {
+float Autopilot::SignalSpeed(float speed, float pace, bool strict) {
     if (samples_.size() < 2) return cruiseSpeed;
     const glm::vec3 carAt = samples_.front();
     float limit = cruiseSpeed;
@@ -366,8 +366,9 @@ float Autopilot::SignalSpeed(float speed, float pace) {
                 if (line < 0.0f) continue;
                 const float front = line - kNose;  // the nose's metres to the line
                 if (front < 0.0f) continue;        // already in it: entered on green
-                const float stop = StoppingSpeed(front - signalGap, plannedDeceleration);
-                if (s->isBlocked) {
+                // Planned gentler than for the traffic: the line must not be crossed.
+                const float stop = StoppingSpeed(front - signalGap, 0.75f * plannedDeceleration);
+                if (s->isBlocked || strict) {
                     limit = std::min(limit, stop);
                     continue;
                 }
@@ -435,6 +436,7 @@ void Autopilot::Drive(CarController& c, float dt) {
     const glm::vec3 goal = guide->goalPosition();
     const float remaining = guide->remainingLength();
     const float goalDistance = FlatDistance(pos, goal);
+    bool edging = false;
     if (guide->goal() != RouteGuide::Goal::None && goalDistance < reach - 0.5f) {
         want = 0.0f;
         edgeTimer_ = 0.0f;
@@ -455,6 +457,7 @@ void Autopilot::Drive(CarController& c, float dt) {
         }
         target = goal;
         want = 1.5f;
+        edging = true;
         // Off the lane the way is the straight line to the goal: probe and heed signals along it.
         const glm::vec3 to = glm::vec3(goal.x - pos.x, 0.0f, goal.z - pos.z);
         const float len = glm::length(to);
@@ -467,7 +470,7 @@ void Autopilot::Drive(CarController& c, float dt) {
     }
     bool held = false;
     want = std::min(want, ObstacleSpeed(c, speed, held));
-    const float signal = SignalSpeed(speed, want);
+    const float signal = SignalSpeed(speed, want, edging);
     const bool atSignal = signal < want;
     want = std::min(want, signal);
 
@@ -490,7 +493,8 @@ void Autopilot::Drive(CarController& c, float dt) {
         if (toPassenger && remaining < 5.0f) Skip(sought);
         // Back out with the wheel the other way, so the nose swings towards where it wants to go.
         reverseSteer_ = curvature >= 0.0f ? -1 : 1;
-        reverseTimer_ = reverseSeconds;
+        // Out of a car's way it takes longer: it waits while this car stands in its sensor.
+        reverseTimer_ = held ? 1.6f * reverseSeconds : reverseSeconds;
         engine::Log::Info("[Autopilot] stuck at (", pos.x, ", ", pos.z, "): backing out");
         Press(c, false, true, false, reverseSteer_);
         return;
@@ -500,7 +504,7 @@ void Autopilot::Drive(CarController& c, float dt) {
         Press(c, false, false, true, 0);
         return;
     }
-    const bool brake = speed > want + 0.8f;
+    const bool brake = speed > want + 0.4f;
     const bool acc = brake || speed < want;
     // Steering with the throttle off creeps at half throttle and turns half as hard again.
     const float full = turnRate * (acc ? 1.0f : 1.5f);

@@ -34,7 +34,7 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     float probeMin = 7.0f;             // metres probed along the route at a standstill
     float probePerSpeed = 1.4f;        // more metres per m/s
     float obstacleGap = 3.5f;          // metres kept between the nose and what is in front
-    float signalGap = 1.0f;            // metres kept before a red signal's line
+    float signalGap = 2.0f;            // metres kept before a red signal's line
     float stuckSeconds = 3.0f;         // wanting to move but not moving this long: stuck
     float blockedSeconds = 7.0f;       // held by an obstacle (not a signal) this long: back out too
     float reverseSeconds = 1.4f;       // how long it backs out
@@ -100,8 +100,9 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     Passenger* Sought(const RouteGuide& guide) const;
     // Speed limits from what lies on the route ahead.
     float ObstacleSpeed(CarController& c, float speed, bool& held);
-    // `pace`: the speed it means to keep to the line, bends allowing.
-    float SignalSpeed(float speed, float pace);
+    // `pace`: the speed it means to keep to the line, bends allowing. `strict`: off the lane, where
+    // green counts as red too.
+    float SignalSpeed(float speed, float pace, bool strict);
     void Press(CarController& c, bool acc, bool rev, bool handBrake, int steer);
 
     engine::ScopedSubscription redRun_;
