@@ -50,6 +50,7 @@ std::string Usage(const std::string& program) {
            "headless, the\n"
         << "                     run ends when the script has played out\n"
         << "  --autoplay         skip the garage menu and start a drive once the city is up\n"
+        << "  --autopilot        the --autoplay drive with the autopilot driving fares\n"
         << "  --bench startup    measure the time from process start to an interactive main menu,\n"
         << "                     print it and exit (headless, frames as fast as possible)\n"
         << "  --bench drive      start a drive, steer the car through the streets for 20 s and\n"
@@ -66,6 +67,8 @@ std::string Usage(const std::string& program) {
         << "                     allocations\n"
         << "  --traffic-cars N   with --bench traffic: this many computer cars (1.." << kMaxTraffic
         << ", default 30)\n"
+        << "  --bench autopilot  an autopilot drive of 600 s of game time from a fresh data folder;\n"
+        << "                     prints the frame CPU time and the fares, recoveries and distance\n"
         << "  --paced            with --bench: keep real time at the target frame rate, as a phone\n"
         << "                     does, instead of drawing frames as fast as possible\n"
         << "  --rebuild-lanes    generate the city's lane network from City/city.json, check it and\n"
@@ -133,8 +136,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.quality = q;
         } else if (a == "--bench") {
             if (!value(v)) return r;
-            if (v != "startup" && v != "drive" && v != "crowd" && v != "traffic") {
-                r.error = "--bench knows 'startup', 'drive', 'crowd' and 'traffic', not '" + v + "'";
+            if (v != "startup" && v != "drive" && v != "crowd" && v != "traffic" && v != "autopilot") {
+                r.error =
+                    "--bench knows 'startup', 'drive', 'crowd', 'traffic' and 'autopilot', not '" + v + "'";
                 return r;
             }
             o.bench = v;
@@ -173,6 +177,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.width = w;
             o.height = h;
         } else if (a == "--autoplay") {
+            o.autoPlay = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
             o.autoPlay = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;

@@ -21,9 +21,11 @@ struct Options {
     std::string inputScript;         // empty: no scripted input
     std::optional<int> quality;      // the engine's quality level; none: its default
     bool autoPlay = false;           // start a drive as soon as the city is up, skipping the menu
-    std::string bench;    // a measuring run: "startup", "drive", "crowd" or "traffic" (empty: a normal run)
-    bool paced = false;   // a measuring run keeps real time, as a phone's frames do
-    int crowdCars = 200;  // --bench crowd: parked computer cars
+    bool autopilot = false;          // the autoplay drive, driven by the autopilot
+    // A measuring run: "startup", "drive", "crowd", "traffic" or "autopilot" (empty: a normal run).
+    std::string bench;
+    bool paced = false;         // a measuring run keeps real time, as a phone's frames do
+    int crowdCars = 200;        // --bench crowd: parked computer cars
     int crowdFigures = 1000;    // --bench crowd: figures on the pavements
     int trafficCars = 30;       // --bench traffic: computer cars kept driving
     bool rebuildLanes = false;  // write assets/City/lanes.json from the city's plan and exit

@@ -199,8 +199,8 @@ int RunGame(const Options& options) {
     // A measuring drive starts from a new player: the wear a player's own car carries would send it
     // elsewhere, and runs would not repeat.
     const bool freshBench =
-        options.dataDir.empty() &&
-        (options.bench == "drive" || options.bench == "crowd" || options.bench == "traffic");
+        options.dataDir.empty() && (options.bench == "drive" || options.bench == "crowd" ||
+                                    options.bench == "traffic" || options.bench == "autopilot");
     const FreshDataDir fresh(freshBench);
     if (freshBench && fresh.path().empty()) return 1;
     const std::filesystem::path dataDir = freshBench                ? fresh.path()
@@ -238,12 +238,15 @@ int RunGame(const Options& options) {
         : options.bench == "traffic" ? DriveBench(DriveBench::Traffic{options.trafficCars})
                                      : DriveBench();
     StartupBench startupBench;
+    AutopilotBench autopilotBench;
+    const bool piloting = options.autopilot || options.bench == "autopilot";
     ScriptHooks::Outputs scriptOutputs(script);
     ScriptHooks::End scriptEnd(script);
     std::vector<RunPart*> parts;
     if (driving) parts.push_back(&driveBench);
     if (scripted) parts.push_back(&scriptOutputs);
     if (options.bench == "startup") parts.push_back(&startupBench);
+    if (options.bench == "autopilot") parts.push_back(&autopilotBench);
     if (scriptEnds) parts.push_back(&scriptEnd);
 
     const RunReport report(seed, storeName, windowed);
@@ -274,7 +277,7 @@ int RunGame(const Options& options) {
             engine.RemoveSystem(&commit);
         };
 
-        content::RegisterGameContent({options.autoPlay || driving});
+        content::RegisterGameContent({options.autoPlay || driving || piloting, piloting});
         const std::string first = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
         if (!engine::SceneManager::IsRegistered(first)) {
             std::fprintf(stderr, "taxi: unknown scene '%s'\n", first.c_str());

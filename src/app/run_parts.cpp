@@ -16,6 +16,7 @@
 #include "content/game_content.h"
 #include "content/taxi/fares.h"
 #include "core/GameCore.h"
+#include "navigation/Autopilot.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/input/input_script.h"
@@ -273,6 +274,35 @@ void DriveBench::Print(RunContext& run) {
         carsPlaced_, figuresPlaced_, drawMedian, drawMax, trianglesMedian, ft.median, ft.p99, ft.max, allocs,
         static_cast<unsigned long long>(run.frameTimes.count()), metres_, level, quality.name.c_str(),
         run.device.backendName());
+}
+
+bool AutopilotBench::AfterFrame(RunContext& run) {
+    if (start_ < 0.0) {
+        if (!content::DriveIsReady() || !Autopilot::Instance())
+            return !GiveUp(run, "the drive did not start");
+        start_ = engine::Time::time();
+        run.frameTimes.Clear();  // the drive is measured, not the loading before it
+        return true;
+    }
+    ++frames_;
+    // A page that stops the clock (a dry tank with no gems) would hold the run for ever.
+    const bool overdue = frames_ > static_cast<long long>(kSeconds * 60.0 * 2.0);
+    if (engine::Time::time() - start_ < kSeconds && !overdue) return true;
+    const FrameTimeSummary ft = run.frameTimes.Summary();
+    const Autopilot* pilot = Autopilot::Instance();
+    const engine::QualityLevel& quality = engine::QualitySettings::current();
+    std::printf(
+        "autopilot: frame CPU median %.2f ms, p99 %.2f ms, max %.2f ms; %llu frames, %.0f s of game time; "
+        "%d fares, %d stuck, %.0f m driven; quality %d (%s), %s renderer\n",
+        ft.median, ft.p99, ft.max, static_cast<unsigned long long>(run.frameTimes.count()),
+        engine::Time::time() - start_, pilot ? pilot->fares() : 0, pilot ? pilot->stuck() : 0,
+        pilot ? static_cast<double>(pilot->distance()) : 0.0, engine::QualitySettings::GetQualityLevel(),
+        quality.name.c_str(), run.device.backendName());
+    if (overdue) {
+        std::fprintf(stderr, "taxi: the autopilot drive's clock stood still\n");
+        run.status = 1;
+    }
+    return false;
 }
 
 // --- input scripts ---

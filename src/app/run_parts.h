@@ -111,6 +111,18 @@ class DriveBench final : public RunPart {
     AllocTally steadyAllocs_;
 };
 
+// --bench autopilot: once the car takes input, lets the autopilot drive fares for 600 s of game time
+// and prints the frame CPU time with the fares, stuck recoveries and distance it drove.
+class AutopilotBench final : public RunPart {
+  public:
+    static constexpr double kSeconds = 600.0;
+    bool AfterFrame(RunContext& run) override;
+
+  private:
+    double start_ = -1.0;  // game time the drive became ready; < 0 before
+    long long frames_ = 0;
+};
+
 // --input-script: the player feeding the input system, and what its lines ask of the app after each
 // frame (screenshots and reports of that frame; headless, the end of the run once it has played out).
 class ScriptHooks {

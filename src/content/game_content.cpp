@@ -27,6 +27,7 @@
 #include "core/UIGroup.h"
 #include "core/UIPanel.h"
 #include "economy/CoinSystem.h"
+#include "navigation/Autopilot.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
 #include "platform/object/transform.h"
@@ -51,7 +52,7 @@ namespace content {
 
 void RegisterGameContent(const ContentOptions& options) {
     engine::SceneManager::Register(kLoadingScene, BuildLoadingScene);
-    const ControlOptions control{options.autoPlay};
+    const ControlOptions control{options.autoPlay || options.autopilot, options.autopilot};
     engine::SceneManager::Register(kControlScene,
                                    [control](engine::SceneBuilder& b) { BuildControlScene(b, control); });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
@@ -160,6 +161,11 @@ nlohmann::json ReportGameState() {
                            {"active_destination", destination},
                            {"arrow", arrow}};
     }
+    // The autopilot's fares delivered, stuck recoveries and metres driven.
+    j["autopilot"] = nullptr;
+    if (const Autopilot* pilot = Autopilot::Instance())
+        j["autopilot"] = {
+            {"fares", pilot->fares()}, {"stuck", pilot->stuck()}, {"distance", pilot->distance()}};
     j["walkers"] = nullptr;
     // Walkers out now, those running from the car, and those standing outside their area's outline.
     if (const PedestrianPool* walkers = PedestrianPool::Instance()) {

@@ -10,7 +10,8 @@ inline constexpr const char* kLoadingScene = "Loading";
 inline constexpr const char* kFirstScene = kLoadingScene;
 
 struct ContentOptions {
-    bool autoPlay = false;  // start a drive as soon as the city is up, skipping the menu
+    bool autoPlay = false;   // start a drive as soon as the city is up, skipping the menu
+    bool autopilot = false;  // and let the autopilot drive it
 };
 
 void RegisterGameContent(const ContentOptions& options = {});
@@ -19,7 +20,7 @@ void RegisterGameContent(const ContentOptions& options = {});
 // gone), "is_game_started", "coins", "gems", "time_scale" and "car" (null until the player's car is
 // set up: its id, position, heading in degrees, speed value, wear and the nitro store) and, during a
 // drive, "camera" (the current camera unit's name, position, field of view and, for the follow
-// camera, the shake time left).
+// camera, the shake time left) and "autopilot" (fares, stuck, distance; null without one).
 nlohmann::json ReportGameState();
 
 // The player's car has been built and takes input.

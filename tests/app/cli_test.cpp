@@ -113,6 +113,16 @@ TEST(CommandLineTest, RenderOptions) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.autoPlay);
     EXPECT_FALSE(ParseCommandLine({}).options.autoPlay);
+    EXPECT_FALSE(r.options.autopilot);
+    // The autopilot drives the autoplay drive.
+    auto pilot = ParseCommandLine({"--autopilot"});
+    ASSERT_TRUE(pilot.ok()) << pilot.error;
+    EXPECT_TRUE(pilot.options.autopilot);
+    EXPECT_TRUE(pilot.options.autoPlay);
+    auto pilotBench = ParseCommandLine({"--bench", "autopilot"});
+    ASSERT_TRUE(pilotBench.ok()) << pilotBench.error;
+    EXPECT_EQ(pilotBench.options.bench, "autopilot");
+    EXPECT_TRUE(pilotBench.options.headless);
     auto bench = ParseCommandLine({"--bench", "startup"});
     ASSERT_TRUE(bench.ok()) << bench.error;
     EXPECT_EQ(bench.options.bench, "startup");

@@ -22,6 +22,7 @@
 #include "core/QualityManager.h"
 #include "core/QualityProfile.h"
 #include "core/TutorialManager.h"
+#include "navigation/Autopilot.h"
 #include "navigation/Neshan.h"
 #include "navigation/RouteGuide.h"
 #include "platform/assets/resources.h"
@@ -31,9 +32,11 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/event_system.h"
+#include "traffic/IntersectionController.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
 #include "vehicle/FuelUI.h"
+#include "vehicle/UI_EmptyFuel.h"
 
 namespace content {
 
@@ -166,6 +169,20 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
         map::BuildMapScreens(*plan, (*city)->transform()->position(), *gameplayCanvas, (*car)->transform(),
                              GarageStageOf(*city));
     });
+    // The autopilot presses the car's buttons, heeds the boulevard's signals and buys the emergency
+    // refill from the empty-tank page. It rides on the route guide's object, made early in the load.
+    // Always there, switched on for --autopilot and by the attract mode.
+    b.Step("autopilot", [car, options] {
+            GameObject* nav = GameObject::Find("Neshan");
+            auto* pilot = nav ? nav->AddComponent<Autopilot>() : nullptr;
+            if (!pilot) return;
+            pilot->SetEnabled(options.autopilot);
+            pilot->car = *car ? (*car)->GetComponent<CarController>() : nullptr;
+            if (GameObject* lights = GameObject::Find(kTrafficLightsName))
+                pilot->intersections = lights->GetComponentsInChildren<IntersectionController>(true);
+            if (GameObject* page = GameObject::Find("EmptyFuelCanvas"))
+                pilot->emptyFuelPage = page->GetComponent<UI_EmptyFuel>();
+        });
 }
 
 }  // namespace content

@@ -7,7 +7,8 @@ namespace content {
 inline constexpr const char* kControlScene = "Control";
 
 struct ControlOptions {
-    bool autoPlay = false;  // start a drive straight away, skipping the menu
+    bool autoPlay = false;   // start a drive straight away, skipping the menu
+    bool autopilot = false;  // the car drives fares by itself
 };
 
 void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options);

@@ -1,0 +1,124 @@
+#pragma once
+// Drives the player's car through fares as a player would, pressing only the player's buttons: it
+// follows the route guide's lane route to the nearest waiting passenger, stops beside him, waits while
+// he boards, follows the route to his destination and stops there to be paid, then goes on. It slows
+// for bends by the curvature ahead, keeps its distance to what stands on the route, waits at red
+// signals, backs out when it is stuck, and buys the emergency refill when the tank runs dry.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/event.h"
+#include "platform/object/component.h"
+#include "platform/object/singleton.h"
+
+namespace engine {
+class Transform;
+}
+class CarController;
+class IntersectionController;
+class Passenger;
+class RouteGuide;
+class UI_EmptyFuel;
+
+class Autopilot : public engine::Component, public engine::Singleton<Autopilot> {
+  public:
+    // Tuning (scene values).
+    float cruiseSpeed = 13.0f;         // m/s on a clear straight
+    float cornerAcceleration = 3.0f;   // sideways m/s^2 allowed in a bend
+    float plannedDeceleration = 6.0f;  // m/s^2 assumed when slowing for what is ahead
+    float lookAheadMin = 4.5f;         // metres to the pursuit point at a standstill
+    float lookAheadPerSpeed = 0.45f;   // more metres per m/s
+    float probeMin = 7.0f;             // metres probed along the route at a standstill
+    float probePerSpeed = 1.4f;        // more metres per m/s
+    float obstacleGap = 3.5f;          // metres kept between the nose and what is in front
+    float signalGap = 2.0f;            // metres kept before a red signal's line
+    float stuckSeconds = 3.0f;         // wanting to move but not moving this long: stuck
+    float blockedSeconds = 7.0f;       // held by an obstacle (not a signal) this long: back out too
+    float reverseSeconds = 1.4f;       // how long it backs out
+    float lowFuelShare = 0.15f;        // the tank below this share of its size counts as low
+    // The car driven; CarController::Instance() when unset.
+    CarController* car = nullptr;
+    // The emergency refill page pressed when the tank is dry; none: the car just waits.
+    UI_EmptyFuel* emptyFuelPage = nullptr;
+    // The boulevard intersections whose signals it heeds and whose cycles it watches.
+    std::vector<IntersectionController*> intersections;
+    // Called once each time the tank runs low (before it is dry). This is where a later version
+    // makes for a gas station (RouteGuide::SetPlaceGoal); until then the reserve and the emergency
+    // refill keep the car going.
+    std::function<void(Autopilot&)> onFuelLow;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // For the run report.
+    int fares() const { return fares_; }
+    int stuck() const { return stuck_; }
+    float distance() const { return distance_; }
+
+    // --- pieces of the driving, public for tests ---
+
+    // Turns a wanted share (-1..1) of full steering into on/off presses over frames: -1 left, 0 none,
+    // +1 right, so the presses average to the share.
+    struct Pulse {
+        float error = 0.0f;
+        int Next(float share);
+    };
+    // Signed curvature (1/m, positive to the right) of the arc from `pos` heading `forward` through
+    // `target`, on the ground plane.
+    static float PursuitCurvature(glm::vec3 pos, glm::vec3 forward, glm::vec3 target);
+    // Points every `step` metres along `route` from `from` (on segment `segment`) for `length` metres
+    // or to the route's end; the first is `from`.
+    static void Sample(const std::vector<glm::vec3>& route, int segment, glm::vec3 from, float step,
+                       float length, std::vector<glm::vec3>& out);
+    // The fastest speed now from which the car can still slow to every bend's speed by the time it
+    // reaches it, for samples `step` metres apart starting at the car.
+    static float BendSpeed(const std::vector<glm::vec3>& samples, float step, float cruise, float lateral,
+                           float deceleration);
+    // The fastest speed from which the car stops within `metres`.
+    static float StoppingSpeed(float metres, float deceleration);
+
+  private:
+    struct Watch {
+        IntersectionController* controller = nullptr;
+        bool aBlocked = false;
+        double flipTime = -1.0;  // when way A last changed; < 0 until a change is seen
+    };
+    void Drive(CarController& c, float dt);
+    void Release(CarController& c);
+    void HandleFuel(CarController& c);
+    void WatchSignals();
+    // When the guide's fare cannot be reached (his kerb lies too far from any lane, or he does not
+    // get in), makes for the nearest other waiting fare instead.
+    void ChooseFare(RouteGuide& guide);
+    void Skip(const Passenger* p);
+    bool Skipped(const Passenger* p) const;
+    Passenger* Sought(const RouteGuide& guide) const;
+    // Speed limits from what lies on the route ahead.
+    float ObstacleSpeed(CarController& c, float speed, bool& held);
+    // `pace`: the speed it means to keep to the line, bends allowing. `strict`: off the lane, where
+    // green counts as red too.
+    float SignalSpeed(float speed, float pace, bool strict);
+    void Press(CarController& c, bool acc, bool rev, bool handBrake, int steer);
+
+    engine::ScopedSubscription redRun_;
+    float lastSpeed_ = 0.0f;
+    int fares_ = 0, stuck_ = 0;
+    float distance_ = 0.0f;
+    int lastDelivered_ = -1;
+    bool hasLast_ = false;
+    glm::vec3 last_{0.0f};
+    Pulse pulse_;
+    std::vector<glm::vec3> samples_;  // frame scratch
+    std::vector<Watch> watches_;
+    float stuckTimer_ = 0.0f, blockedTimer_ = 0.0f, reverseTimer_ = 0.0f;
+    int reverseSteer_ = 0;
+    bool fuelLowRaised_ = false, gasPressed_ = false, outOfGemsLogged_ = false;
+    std::vector<const Passenger*> skipped_;
+    Passenger* placeFor_ = nullptr;  // the fare the guide's place goal stands for
+    float edgeTimer_ = 0.0f, waitTimer_ = 0.0f, settleTimer_ = 0.0f;
+};

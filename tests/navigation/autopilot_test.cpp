@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "navigation/Autopilot.h"
+
+using V = glm::vec3;
+
+namespace {
+
+// Presses averaged over many frames give the wanted share of full steering, and never more than one
+// button at a time.
+TEST(AutopilotPulse, PressesAverageToTheWantedShare) {
+    for (float share : {0.0f, 0.1f, 0.37f, -0.5f, 0.9f, -1.0f, 1.0f, 2.5f}) {
+        Autopilot::Pulse pulse;
+        int sum = 0;
+        constexpr int kFrames = 600;
+        for (int i = 0; i < kFrames; ++i) {
+            const int out = pulse.Next(share);
+            ASSERT_GE(out, -1);
+            ASSERT_LE(out, 1);
+            sum += out;
+        }
+        const float want = std::fmax(-1.0f, std::fmin(1.0f, share));
+        EXPECT_NEAR(static_cast<float>(sum) / kFrames, want, 2.0f / kFrames) << share;
+    }
+}
+
+TEST(AutopilotPursuit, CurvatureTurnsTowardsTheTarget) {
+    const V pos(0.0f), north(0, 0, 1);  // forward +z, right +x
+    struct Case {
+        V target;
+        float curvature;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, 0.0f},                                       // dead ahead
+        {{2, 0, 4}, 2 * 2 / 20.0f},                               // right: 2x / L^2
+        {{-2, 0, 4}, -2 * 2 / 20.0f}, {{3, 5, 0}, 2 * 3 / 9.0f},  // height does not count; square to the side
+        {{1, 0, -5}, 1.0f},                                       // behind: as hard as it goes, to its side
+        {{-1, 0, -5}, -1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Autopilot::PursuitCurvature(pos, north, c.target), c.curvature, 1e-5f)
+            << c.target.x << "," << c.target.z;
+    // The car's own heading counts: facing east, a target north of it is to its left.
+    EXPECT_LT(Autopilot::PursuitCurvature(pos, V(1, 0, 0), V(4, 0, 2)), 0.0f);
+}
+
+TEST(AutopilotRoute, SamplesAreEvenlySpacedFromTheCarsPlaceAcrossCorners) {
+    // An L: 10 m north, then 10 m east. The car is 3 m up the first leg.
+    const std::vector<V> route = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+    std::vector<V> s;
+    Autopilot::Sample(route, 0, V(0, 0, 3), 2.0f, 100.0f, s);
+    ASSERT_GE(s.size(), 9u);
+    EXPECT_EQ(s.front(), V(0, 0, 3));
+    EXPECT_NEAR(s[3].z, 9.0f, 1e-4f);
+    // Past the corner the distance is measured along the route, not straight across.
+    EXPECT_NEAR(s[4].x, 1.0f, 1e-4f);
+    EXPECT_NEAR(s[4].z, 10.0f, 1e-4f);
+    EXPECT_EQ(s.back(), route.back());
+    // A short look stops there.
+    Autopilot::Sample(route, 0, V(0, 0, 3), 2.0f, 4.0f, s);
+    EXPECT_EQ(s.size(), 3u);
+    // From the second segment.
+    Autopilot::Sample(route, 1, V(5, 0, 10), 2.0f, 100.0f, s);
+    EXPECT_NEAR(s[1].x, 7.0f, 1e-4f);
+}
+
+TEST(AutopilotRoute, SlowsForBendsAheadByTheirTightnessAndDistance) {
+    const float cruise = 13.0f, lateral = 3.0f, decel = 6.0f;
+    const auto bendSpeed = [&](float radius, float before) {
+        // A straight of `before` metres, then a quarter circle of `radius`.
+        std::vector<V> route = {{0, 0, 0}, {0, 0, before}};
+        for (int i = 1; i <= 30; ++i) {
+            const float a = 1.5707963f * static_cast<float>(i) / 30.0f;
+            route.push_back({radius - radius * std::cos(a), 0.0f, before + radius * std::sin(a)});
+        }
+        route.push_back(route.back() + V(40, 0, 0));
+        std::vector<V> s;
+        Autopilot::Sample(route, 0, route.front(), 2.0f, 70.0f, s);
+        return Autopilot::BendSpeed(s, 2.0f, cruise, lateral, decel);
+    };
+    std::vector<V> straight;
+    Autopilot::Sample({{0, 0, 0}, {0, 0, 100}}, 0, V(0.0f), 2.0f, 70.0f, straight);
+    EXPECT_FLOAT_EQ(Autopilot::BendSpeed(straight, 2.0f, cruise, lateral, decel), cruise);
+    // In a bend of 12 m: about sqrt(3 * 12) = 6 m/s.
+    EXPECT_NEAR(bendSpeed(12.0f, 0.0f), 6.0f, 1.0f);
+    EXPECT_LT(bendSpeed(8.0f, 0.0f), bendSpeed(20.0f, 0.0f));
+    // The same bend farther off allows more now; far enough, the cruise.
+    EXPECT_LT(bendSpeed(12.0f, 0.0f), bendSpeed(12.0f, 8.0f));
+    EXPECT_FLOAT_EQ(bendSpeed(12.0f, 60.0f), cruise);
+    EXPECT_FLOAT_EQ(Autopilot::StoppingSpeed(-1.0f, decel), 0.0f);
+    EXPECT_NEAR(Autopilot::StoppingSpeed(3.0f, decel), 6.0f, 1e-5f);
+}
+
+}  // namespace
