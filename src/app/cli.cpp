@@ -51,6 +51,8 @@ std::string Usage(const std::string& program) {
         << "                     run ends when the script has played out\n"
         << "  --autoplay         skip the garage menu and start a drive once the city is up\n"
         << "  --autopilot        the --autoplay drive with the autopilot driving fares\n"
+        << "  --attract          start the attract mode as soon as the splash screen is up (the taxi\n"
+        << "                     drives itself behind the title; a touch brings the menu back)\n"
         << "  --bench startup    measure the time from process start to an interactive main menu,\n"
         << "                     print it and exit (headless, frames as fast as possible)\n"
         << "  --bench drive      start a drive, steer the car through the streets for 20 s and\n"
@@ -178,6 +180,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.height = h;
         } else if (a == "--autoplay") {
             o.autoPlay = true;
+        } else if (a == "--attract") {
+            o.attract = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
             o.autoPlay = true;

@@ -22,6 +22,7 @@ struct Options {
     std::optional<int> quality;      // the engine's quality level; none: its default
     bool autoPlay = false;           // start a drive as soon as the city is up, skipping the menu
     bool autopilot = false;          // the autoplay drive, driven by the autopilot
+    bool attract = false;            // the attract mode at once, without waiting for an idle splash
     // A measuring run: "startup", "drive", "crowd", "traffic" or "autopilot" (empty: a normal run).
     std::string bench;
     bool paced = false;         // a measuring run keeps real time, as a phone's frames do

@@ -277,7 +277,7 @@ int RunGame(const Options& options) {
             engine.RemoveSystem(&commit);
         };
 
-        content::RegisterGameContent({options.autoPlay || driving || piloting, piloting});
+        content::RegisterGameContent({options.autoPlay || driving || piloting, piloting, options.attract});
         const std::string first = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
         if (!engine::SceneManager::IsRegistered(first)) {
             std::fprintf(stderr, "taxi: unknown scene '%s'\n", first.c_str());

@@ -52,7 +52,7 @@ namespace content {
 
 void RegisterGameContent(const ContentOptions& options) {
     engine::SceneManager::Register(kLoadingScene, BuildLoadingScene);
-    const ControlOptions control{options.autoPlay || options.autopilot, options.autopilot};
+    const ControlOptions control{options.autoPlay || options.autopilot, options.autopilot, options.attract};
     engine::SceneManager::Register(kControlScene,
                                    [control](engine::SceneBuilder& b) { BuildControlScene(b, control); });
     engine::SceneManager::Register(kDemoScene, BuildDemoScene);
@@ -163,7 +163,8 @@ nlohmann::json ReportGameState() {
     }
     // The autopilot's fares delivered, stuck recoveries and metres driven.
     j["autopilot"] = nullptr;
-    if (const Autopilot* pilot = Autopilot::Instance())
+    if (const Autopilot* pilot = Autopilot::Instance();
+        pilot && (pilot->enabled() || pilot->distance() > 0.0f))
         j["autopilot"] = {
             {"fares", pilot->fares()}, {"stuck", pilot->stuck()}, {"distance", pilot->distance()}};
     j["walkers"] = nullptr;

@@ -12,6 +12,7 @@ inline constexpr const char* kFirstScene = kLoadingScene;
 struct ContentOptions {
     bool autoPlay = false;   // start a drive as soon as the city is up, skipping the menu
     bool autopilot = false;  // and let the autopilot drive it
+    bool attract = false;    // the attract mode as soon as the splash screen is up
 };
 
 void RegisterGameContent(const ContentOptions& options = {});

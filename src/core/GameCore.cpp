@@ -30,7 +30,8 @@ void GameCore::Start() {
     }
     SetCanvasesShown(false);
     if (Menu::Base* base = Menu::Base::Instance()) {
-        base->Init(Menu::MenuState::Splash);
+        base->Init(SkipSplashOnce ? Menu::MenuState::Main : Menu::MenuState::Splash);
+        SkipSplashOnce = false;
     } else {
         engine::Log::Warning("[GameCore] No menu in the scene.");
     }

@@ -27,6 +27,9 @@ class GameCore : public engine::Component, public engine::Singleton<GameCore> {
     engine::Event<> OnStartGame;  // once per drive
     bool isNormal = false;        // the car's "normal" steering constants
     TutorialPage* PassengerTutorial = nullptr;
+    // The next menu opens at its main page instead of the splash screen (the splash was just tapped
+    // away while the attract drive ran); cleared once used.
+    static inline bool SkipSplashOnce = false;
 
     void Awake() override;
     void Start() override;

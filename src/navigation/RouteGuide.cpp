@@ -32,6 +32,9 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 
 void RouteGuide::Awake() {
     PublishInstance();
+    // Routes are replaced every few seconds of a drive; their buffers are made once.
+    points_.reserve(kPointsReserved);
+    cumulative_.reserve(kPointsReserved);
 }
 
 void RouteGuide::OnDestroy() {

@@ -35,6 +35,9 @@ class RouteGuide : public engine::Component, public engine::Singleton<RouteGuide
     // The car root the route starts from; CarController::Instance()'s when unset.
     engine::Transform* carTransform = nullptr;
 
+    // Room kept for a route's points: the longest across the city has about 1,200.
+    static constexpr std::size_t kPointsReserved = 4096;
+
     void Awake() override;
     void OnDestroy() override;
     void Update() override;

@@ -8,6 +8,7 @@
 #include "content/city/city_builder.h"
 #include "content/city/lane_paths.h"
 #include "content/city/traffic_lights.h"
+#include "content/control/attract.h"
 #include "content/control/control_parts.h"
 #include "content/control/follow_camera.h"
 #include "content/control/player_car.h"
@@ -173,15 +174,32 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     // refill from the empty-tank page. It rides on the route guide's object, made early in the load.
     // Always there, switched on for --autopilot and by the attract mode.
     b.Step("autopilot", [car, options] {
-            GameObject* nav = GameObject::Find("Neshan");
-            auto* pilot = nav ? nav->AddComponent<Autopilot>() : nullptr;
-            if (!pilot) return;
-            pilot->SetEnabled(options.autopilot);
-            pilot->car = *car ? (*car)->GetComponent<CarController>() : nullptr;
-            if (GameObject* lights = GameObject::Find(kTrafficLightsName))
-                pilot->intersections = lights->GetComponentsInChildren<IntersectionController>(true);
-            if (GameObject* page = GameObject::Find("EmptyFuelCanvas"))
-                pilot->emptyFuelPage = page->GetComponent<UI_EmptyFuel>();
+        GameObject* nav = GameObject::Find("Neshan");
+        auto* pilot = nav ? nav->AddComponent<Autopilot>() : nullptr;
+        if (!pilot) return;
+        pilot->SetEnabled(options.autopilot);
+        pilot->car = *car ? (*car)->GetComponent<CarController>() : nullptr;
+        if (GameObject* lights = GameObject::Find(kTrafficLightsName))
+            pilot->intersections = lights->GetComponentsInChildren<IntersectionController>(true);
+        if (GameObject* page = GameObject::Find("EmptyFuelCanvas"))
+            pilot->emptyFuelPage = page->GetComponent<UI_EmptyFuel>();
+    });
+    // The attract mode behind the splash screen: the same autopilot, on a copy of the progress.
+    if (!options.autoPlay)
+        b.Step("attract", [options, car] {
+            auto* attract = GameObject::Create("AttractMode")->AddComponent<control::AttractMode>();
+            attract->idleSeconds = control::AttractTuning::Get().idleSeconds;
+            attract->startAtOnce = options.attract;
+            attract->card = control::BuildAttractCard();
+            // Components wake when the scene does: the ones built earlier are found by name.
+            if (GameObject* coreGo = GameObject::Find("GameCore"))
+                if (auto* core = coreGo->GetComponent<GameCore>())
+                    attract->tutorials = {core->PassengerTutorial};
+            if (CarController* c = *car ? (*car)->GetComponent<CarController>() : nullptr)
+                attract->tutorials.push_back(c->RepairTutorial);
+            attract->setAutopilot = [](bool on) {
+                if (Autopilot* pilot = Autopilot::Instance()) pilot->SetEnabled(on);
+            };
         });
 }
 

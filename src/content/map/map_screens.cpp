@@ -240,6 +240,8 @@ engine::UiPolyline* RouteOn(GameObject* picture, glm::vec2 size, float width) {
     line->casingColor = {0.07f, 0.20f, 0.42f, 1.0f};
     auto* follow = go->AddComponent<RouteLine>();
     follow->line = line;
+    follow->Reserve(RouteGuide::kPointsReserved);
+    line->Reserve(RouteGuide::kPointsReserved);
     return line;
 }
 

@@ -39,6 +39,7 @@ class RouteLine final : public engine::Component {
     float redrawStep = 1.0f;
 
     void Update() override;
+    void Reserve(std::size_t count) { points_.reserve(count); }
 
   private:
     std::uint64_t version_ = ~std::uint64_t{0};

@@ -41,7 +41,8 @@ class NavSystem final : public EngineSystem {
     void Shutdown() override;
 
   private:
-    NavSystem() = default;
+    // The answer's buffer is made once, big enough for a route across a city.
+    NavSystem() { path_.points.reserve(4096); }
 
     struct Pending {
         NavRequestId id = 0;

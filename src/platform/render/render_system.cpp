@@ -60,6 +60,10 @@ std::uint64_t DistanceBits(float f) {
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_unique<NullRenderBackend>();
+    // A drive's screens with the minimap and its route come to some tens of thousands of vertices:
+    // the overlay's buffers are made that big once rather than grown during play.
+    overlayList_.vertices.reserve(32768);
+    overlayList_.indices.reserve(3 * 32768);
 }
 
 RenderSystem::~RenderSystem() = default;

@@ -26,6 +26,16 @@ class UiPolyline final : public ClonableComponent<UiPolyline, Graphic> {
     // and so are points on a straight stretch (within a tenth of a unit of it).
     // Steady updates allocate nothing once the line has been as long before.
     void SetPoints(const std::vector<glm::vec2>& points);
+    // Room for this many points up front, so a line that is set again and again as it moves (a
+    // route) does not grow its buffers during play.
+    // The mesh gets room for the bends a route through a city has (straight stretches add none).
+    void Reserve(std::size_t count) {
+        points_.reserve(count);
+        scratch_.reserve(count);
+        vertices_.reserve(kReservedVertices);
+        indices_.reserve(3 * kReservedVertices);
+    }
+    static constexpr std::size_t kReservedVertices = 8192;
     const std::vector<glm::vec2>& points() const { return points_; }
 
     void Populate(UiMeshBuilder& mesh, const UiRect& rect) override;
