@@ -9,6 +9,7 @@
 #include "core/GameCore.h"
 #include "core/PlayerSave.h"
 #include "core/TutorialPage.h"
+#include "economy/CoinSystem.h"
 #include "platform/assets/json_fields.h"
 #include "platform/assets/resources.h"
 #include "platform/input/input.h"
@@ -113,14 +114,21 @@ void AttractMode::Update() {
     }
     runTime_ += dt;
     // The drive's own screens come up with it; the attract drive keeps them out of sight.
-    if (GameCore* core = GameCore::Instance(); core && core->IsGameStarted())
+    if (GameCore* core = GameCore::Instance(); core && core->IsGameStarted()) {
         for (GameObject* canvas : core->_gamePlayCanvases)
             if (canvas && canvas->activeSelf()) canvas->SetActive(false);
+        // The coin and gem boards come up with every drive; behind the title they would only crowd it.
+        if (!walletHidden_)
+            if (CoinSystem* wallet = CoinSystem::Instance()) {
+                wallet->SetState(VisibilityState::IsHidden);
+                walletHidden_ = true;
+            }
+    }
     if (card) {
         // "Touch to play" breathes, so the screen reads as waiting for the player, not as stuck.
         if (engine::Transform* prompt = card->transform()->Find("Prompt"))
             if (auto* group = prompt->gameObject()->GetComponent<engine::CanvasGroup>())
-                group->alpha = 0.55f + 0.45f * std::cos(runTime_ * 3.0f);
+                group->alpha = 0.75f + 0.25f * std::cos(runTime_ * 3.0f);
     }
     if (!ending_ && runTime_ >= graceSeconds && AnyPress()) End();
 }

@@ -48,6 +48,7 @@ class AttractMode : public engine::Component {
 
     bool running_ = false;
     bool ending_ = false;
+    bool walletHidden_ = false;
     float idle_ = 0.0f;
     float runTime_ = 0.0f;
 };
