@@ -197,8 +197,10 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
                     attract->tutorials = {core->PassengerTutorial};
             if (CarController* c = *car ? (*car)->GetComponent<CarController>() : nullptr)
                 attract->tutorials.push_back(c->RepairTutorial);
-            attract->setAutopilot = [](bool on) {
-                if (Autopilot* pilot = Autopilot::Instance()) pilot->SetEnabled(on);
+            GameObject* nav = GameObject::Find("Neshan");
+            engine::Ref<Autopilot> pilot(nav ? nav->GetComponent<Autopilot>() : nullptr);
+            attract->setAutopilot = [pilot](bool on) {
+                if (Autopilot* p = pilot.get()) p->SetEnabled(on);
             };
         });
 }
