@@ -39,7 +39,9 @@ constexpr float kShift = 2.8f;         // metres sideways to pass a wreck
 constexpr float kShiftEase = 8.0f;     // metres over which the shift comes in
 constexpr float kShiftSeconds = 6.0f;  // how long the shifted way is kept
 constexpr float kShiftSpeed = 4.0f;    // m/s while going round
-constexpr float kCreepExtra = 1.5f;    // metres beyond the reach a drop-off may be crept to
+constexpr int kShiftTries = 4;
+constexpr float kShiftClear = 30.0f;  // metres on after which a wreck counts as passed
+constexpr float kCreepExtra = 1.5f;   // metres beyond the reach a drop-off may be crept to
 constexpr float kCreepSeconds = 4.0f;
 constexpr float kCreepSpeed = 1.0f;
 constexpr float kSignalClear = 15.0f;    // no creeping this near a signal
@@ -596,20 +598,22 @@ void Autopilot::Drive(CarController& c, float dt) {
         Press(c, false, true, false, reverseSteer_);
         return;
     }
-    // A knocked-out car stays where it stopped: pass it on the left, else on the right.
-    // It backs off first: from the bumper it could not turn out round it.
-    if (hold == Hold::Wreck && blockedTimer_ > 1.0f && shiftTries_ < 2) {
-        shift_ = shiftTries_ == 0 ? -kShift : kShift;
+    // A knocked-out car stays where it stopped: pass it on the left, else on the right, then wider
+    // on each side. It backs off first, farther each time: from the bumper it could not turn out
+    // round it. The tries count until the car has got well on.
+    if (distance_ - shiftAt_ > kShiftClear) shiftTries_ = 0;
+    if (hold == Hold::Wreck && blockedTimer_ > 1.0f && shiftTries_ < kShiftTries) {
+        shift_ = (shiftTries_ % 2 == 0 ? -kShift : kShift) * (shiftTries_ < 2 ? 1.0f : 1.4f);
+        reverseTimer_ = reverseSeconds * (shiftTries_ < 2 ? 1.0f : 2.0f);
         ++shiftTries_;
+        shiftAt_ = distance_;
         shiftTimer_ = kShiftSeconds;
         stuckTimer_ = blockedTimer_ = 0.0f;
         reverseSteer_ = 0;
-        reverseTimer_ = reverseSeconds;
         engine::Log::Info("[Autopilot] going round a wrecked car at (", pos.x, ", ", pos.z, ")");
         Press(c, false, true, false, 0);
         return;
     }
-    if (shiftTimer_ <= 0.0f && hold != Hold::Wreck) shiftTries_ = 0;
     const float blockedLimit = hold == Hold::Queued ? queueSeconds : blockedSeconds;
     if (stuckTimer_ > stuckSeconds || blockedTimer_ > blockedLimit) {
         stuckTimer_ = blockedTimer_ = 0.0f;

@@ -137,6 +137,6 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     Passenger* placeFor_ = nullptr;  // the fare the guide's place goal stands for
     float waitTimer_ = 0.0f, settleTimer_ = 0.0f, creepTimer_ = 0.0f;
     bool outOfReachLogged_ = false;
-    float shift_ = 0.0f, shiftTimer_ = 0.0f;  // going round a wreck
+    float shift_ = 0.0f, shiftTimer_ = 0.0f, shiftAt_ = 0.0f;  // going round a wreck
     int shiftTries_ = 0;
 };
