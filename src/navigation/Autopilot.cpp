@@ -172,7 +172,6 @@ float Autopilot::StoppingSpeed(float metres, float deceleration) {
 }
 
 void Autopilot::Awake() {
-    PublishInstance();
     // It should never happen; when it does, the log says where and how fast.
     redRun_ = RedLightRecord::OnRun.Subscribe([this](const RedLightRecord::Run& run) {
         engine::Log::Warning("[Autopilot] ran a red light at (", run.place.x, ", ", run.place.z, ") at ",
@@ -184,7 +183,14 @@ void Autopilot::OnDestroy() {
     ReleaseInstance();
 }
 
+// Published only while switched on: the component is always in the drive, and the run report has an
+// autopilot section only when it drove.
+void Autopilot::OnEnable() {
+    PublishInstance();
+}
+
 void Autopilot::OnDisable() {
+    ReleaseInstance();
     CarController* c = car ? car : CarController::Instance();
     if (c) Release(*c);
 }

@@ -55,6 +55,7 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
 
     void Awake() override;
     void OnDestroy() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
