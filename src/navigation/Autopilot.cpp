@@ -15,8 +15,10 @@
 #include "taxi/CarPassengerSystem.h"
 #include "taxi/Passenger.h"
 #include "taxi/PassengerManager.h"
+#include "traffic/CarSensor.h"
 #include "traffic/CrossRoadBlock.h"
 #include "traffic/IntersectionController.h"
+#include "traffic/NpcCar.h"
 #include "traffic/RedLightRecord.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
@@ -29,9 +31,28 @@ constexpr float kSampleStep = 2.0f;     // metres between route samples
 constexpr float kSampleLength = 70.0f;  // metres of route looked at
 constexpr float kNose = 2.8f;           // metres from the car's centre to past its front bumper
 constexpr float kProbeHeight = 0.6f;    // the probe runs at bumper height
+constexpr float kProbeSide = 0.8f;      // ... and along the car's sides, this far from its middle
 constexpr float kSignalWatch = 80.0f;   // signals farther than this are not looked at
 constexpr float kStill = 0.4f;          // m/s under which the car is not moving
 constexpr float kPi = 3.14159265358979f;
+constexpr float kShift = 2.8f;         // metres sideways to pass a wreck
+constexpr float kShiftEase = 8.0f;     // metres over which the shift comes in
+constexpr float kShiftSeconds = 6.0f;  // how long the shifted way is kept
+constexpr float kShiftSpeed = 4.0f;    // m/s while going round
+constexpr int kShiftTries = 4;
+constexpr float kShiftClear = 30.0f;  // metres on after which a wreck counts as passed
+constexpr float kCreepExtra = 1.5f;   // metres beyond the reach a drop-off may be crept to
+constexpr float kCreepSeconds = 4.0f;
+constexpr float kCreepSpeed = 1.0f;
+constexpr float kSignalClear = 15.0f;    // no creeping this near a signal
+constexpr float kPullOverStart = 20.0f;  // metres before the route's end where it edges to the kerb
+constexpr float kPullOverFull = 10.0f;   // ... and is fully over
+constexpr float kPullOverMax = 0.9f;     // metres off the lane's middle, still on the carriageway
+
+// How far over to the kerb at `remaining` metres from the route's end (0..1).
+float PullShare(float remaining) {
+    return std::clamp((kPullOverStart - remaining) / (kPullOverStart - kPullOverFull), 0.0f, 1.0f);
+}
 
 glm::vec2 Flat(glm::vec3 v) {
     return {v.x, v.z};
@@ -131,12 +152,26 @@ float Autopilot::BendSpeed(const std::vector<glm::vec3>& samples, float step, fl
     return best;
 }
 
+glm::vec3 Autopilot::PullOver(const std::vector<glm::vec3>& route, glm::vec3 goal, float remaining,
+                              float reach) {
+    if (route.size() < 2 || remaining > kPullOverStart) return glm::vec3(0.0f);
+    const glm::vec2 end = Flat(route.back()), d = end - Flat(route[route.size() - 2]);
+    const float len = glm::length(d);
+    if (len < 1e-4f) return glm::vec3(0.0f);
+    const glm::vec2 right = glm::vec2(d.y, -d.x) / len;
+    const float side = glm::dot(Flat(goal) - end, right);
+    const float gap = glm::length(Flat(goal) - end);
+    // Only towards the kerb on its own side, and only as far as the goal needs.
+    if (side <= 0.0f || gap < reach - 0.8f) return glm::vec3(0.0f);
+    const float pull = std::min({gap - (reach - 0.8f), side, kPullOverMax});
+    return glm::vec3(right.x, 0.0f, right.y) * pull;
+}
+
 float Autopilot::StoppingSpeed(float metres, float deceleration) {
     return metres <= 0.0f ? 0.0f : std::sqrt(2.0f * deceleration * metres);
 }
 
 void Autopilot::Awake() {
-    PublishInstance();
     // It should never happen; when it does, the log says where and how fast.
     redRun_ = RedLightRecord::OnRun.Subscribe([this](const RedLightRecord::Run& run) {
         engine::Log::Warning("[Autopilot] ran a red light at (", run.place.x, ", ", run.place.z, ") at ",
@@ -148,7 +183,14 @@ void Autopilot::OnDestroy() {
     ReleaseInstance();
 }
 
+// Published only while switched on: the component is always in the drive, and the run report has an
+// autopilot section only when it drove.
+void Autopilot::OnEnable() {
+    PublishInstance();
+}
+
 void Autopilot::OnDisable() {
+    ReleaseInstance();
     CarController* c = car ? car : CarController::Instance();
     if (c) Release(*c);
 }
@@ -295,8 +337,34 @@ void Autopilot::WatchSignals() {
     }
 }
 
-float Autopilot::ObstacleSpeed(CarController& c, float speed, bool& held) {
-    held = false;
+namespace {
+
+// A computer car stands still while the player's car is in its trigger or its probe finds it.
+bool WaitsForPlayer(const CarSensor& sensor) {
+    if (!sensor._isActive) return false;
+    if (!sensor._hits.empty()) return true;
+    for (const engine::Ref<engine::Collider>& r : sensor._hitsList) {
+        const engine::Collider* c = r.get();
+        if (c && c->gameObject() && c->gameObject()->CompareTag(CarController::kPlayerCarBodyTag))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Autopilot::Hold Autopilot::HoldOf(const engine::GameObject& g) {
+    if (g.CompareTag(CrossRoadBlock::kTag)) return Hold::Barrier;
+    if (const NpcCar* npc = g.GetComponentInParent<NpcCar>(); npc && npc->Sensor) {
+        if (npc->isDead) return Hold::Wreck;
+        if (WaitsForPlayer(*npc->Sensor)) return Hold::WaitsForUs;
+        if (npc->Sensor->IsBlock()) return Hold::Queued;
+    }
+    return Hold::Other;
+}
+
+float Autopilot::ObstacleSpeed(CarController& c, float speed, Hold& hold) {
+    hold = Hold::None;
     const glm::vec3 up(0.0f, kProbeHeight, 0.0f);
     const glm::vec3 f = c._transform->forward();
     const glm::vec3 flatF = glm::normalize(glm::vec3(f.x, 0.0f, f.z) + glm::vec3(1e-6f, 0.0f, 0.0f));
@@ -304,37 +372,53 @@ float Autopilot::ObstacleSpeed(CarController& c, float speed, bool& held) {
     glm::vec3 prev = c.GetPos() + flatF * kNose + up;
     float travelled = 0.0f;
     const std::uint32_t mask = ProbeMask();
-    // Along the route, so a bend's far side is probed and not the kerb straight ahead.
+    // Along the route, so a bend's far side is probed and not the kerb straight ahead; down the
+    // middle and along both sides, so a car crossing or a corner met off-centre is seen too.
     for (std::size_t k = 2; k < samples_.size() && travelled < length; k += 2) {
         const glm::vec3 next = samples_[k] + up;
         const glm::vec3 d = next - prev;
         const float segment = glm::length(d);
         if (segment < 0.5f) continue;
-        engine::RaycastHit hit;
+        const glm::vec3 dir = d / segment;
+        const glm::vec3 right = glm::normalize(glm::vec3(dir.z, 0.0f, -dir.x) + glm::vec3(1e-6f, 0.0f, 0.0f));
         const float reach = std::min(segment, length - travelled);
-        if (engine::Physics::Raycast(prev, d / segment, hit, reach, mask,
-                                     engine::QueryTriggerInteraction::Ignore) &&
-            hit.collider && std::abs(hit.normal.y) < 0.7f) {
+        float nearest = -1.0f;
+        for (float side : {0.0f, -kProbeSide, kProbeSide}) {
+            engine::RaycastHit hit;
+            if (!engine::Physics::Raycast(prev + right * side, dir, hit, reach, mask,
+                                          engine::QueryTriggerInteraction::Ignore) ||
+                !hit.collider || std::abs(hit.normal.y) >= 0.7f)
+                continue;
             const engine::GameObject* g = hit.collider->gameObject();
-            bool counts = g && !g->transform()->IsChildOf(c._transform);
+            if (!g || g->transform()->IsChildOf(c._transform)) continue;
             // A crossing's barrier met from behind, or one already round the car, does not stop it.
-            if (counts && g->CompareTag(CrossRoadBlock::kTag)) {
+            if (g->CompareTag(CrossRoadBlock::kTag)) {
                 const glm::vec3 bf = g->transform()->forward();
                 if (glm::dot(Flat(bf), Flat(d)) > 0.0f || hit.collider->bounds().Contains(c.GetPos()))
-                    counts = false;
+                    continue;
             }
-            if (counts) {
-                held = true;
-                return StoppingSpeed(travelled + hit.distance - obstacleGap, plannedDeceleration);
-            }
+            if (nearest >= 0.0f && hit.distance >= nearest) continue;
+            nearest = hit.distance;
+            hold = HoldOf(*g);
         }
+        if (nearest >= 0.0f) return StoppingSpeed(travelled + nearest - obstacleGap, plannedDeceleration);
         travelled += segment;
         prev = next;
     }
     return cruiseSpeed;
 }
 
-float Autopilot::SignalSpeed(float speed, float pace, bool strict) {
+bool Autopilot::NearSignal(glm::vec3 pos) const {
+    for (const Watch& w : watches_) {
+        if (!w.controller) continue;
+        for (const auto* way : {&w.controller->wayA, &w.controller->wayB})
+            for (const CrosswalkSignal* s : *way)
+                if (s && FlatDistance(s->transform()->position(), pos) < kSignalClear) return true;
+    }
+    return false;
+}
+
+float Autopilot::SignalSpeed(float speed, float pace) {
     if (samples_.size() < 2) return cruiseSpeed;
     const glm::vec3 carAt = samples_.front();
     float limit = cruiseSpeed;
@@ -368,7 +452,7 @@ float Autopilot::SignalSpeed(float speed, float pace, bool strict) {
                 if (front < 0.0f) continue;        // already in it: entered on green
                 // Planned gentler than for the traffic: the line must not be crossed.
                 const float stop = StoppingSpeed(front - signalGap, 0.75f * plannedDeceleration);
-                if (s->isBlocked || strict) {
+                if (s->isBlocked) {
                     limit = std::min(limit, stop);
                     continue;
                 }
@@ -421,6 +505,20 @@ void Autopilot::Drive(CarController& c, float dt) {
     const std::vector<glm::vec3>& route = guide->points();
     Sample(route, guide->progress(), guide->progressPoint(), kSampleStep, kSampleLength, samples_);
 
+    // Going round a wreck: the way ahead moves over by the shift, eased in over a few metres, and
+    // is probed and followed there.
+    if (shiftTimer_ > 0.0f) {
+        shiftTimer_ -= dt;
+        for (std::size_t k = 1; k < samples_.size(); ++k) {
+            const glm::vec3 d = samples_[k] - samples_[k - 1];
+            const float len = glm::length(glm::vec2(d.x, d.z));
+            if (len < 1e-4f) continue;
+            const glm::vec3 right(d.z / len, 0.0f, -d.x / len);
+            const float ease = std::min(1.0f, static_cast<float>(k) * kSampleStep / kShiftEase);
+            samples_[k] += right * (shift_ * ease);
+        }
+        samples_[0] = pos;
+    }
     const float lookAhead = lookAheadMin + lookAheadPerSpeed * std::max(speed, 0.0f);
     const std::size_t ahead =
         std::min(samples_.size() - 1, static_cast<std::size_t>(std::lround(lookAhead / kSampleStep)));
@@ -436,10 +534,10 @@ void Autopilot::Drive(CarController& c, float dt) {
     const glm::vec3 goal = guide->goalPosition();
     const float remaining = guide->remainingLength();
     const float goalDistance = FlatDistance(pos, goal);
-    bool edging = false;
+    if (guide->goal() != RouteGuide::Goal::None)
+        target += PullOver(route, goal, remaining, reach) * PullShare(remaining);
     if (guide->goal() != RouteGuide::Goal::None && goalDistance < reach - 0.5f) {
         want = 0.0f;
-        edgeTimer_ = 0.0f;
         // Stood beside a fare who does not get in: try another.
         waitTimer_ = toPassenger && std::abs(speed) < kStill ? waitTimer_ + dt : 0.0f;
         if (waitTimer_ > 6.0f) {
@@ -447,30 +545,37 @@ void Autopilot::Drive(CarController& c, float dt) {
             Skip(sought);
         }
     } else if (remaining < 1.0f) {
-        // The lane's nearest point is still out of reach: edge towards the goal itself, for a while,
-        // and only when it is near; a fare beyond is left for another.
+        // The lane ends out of the goal's reach. The car never leaves the lane for it (kerbs, posts
+        // and other approaches' signals lie that way): a fare there is left for another; for anything
+        // else it waits on the lane.
         waitTimer_ = 0.0f;
-        edgeTimer_ += dt;
-        if (toPassenger && (goalDistance > reach + 3.0f || edgeTimer_ > 8.0f)) {
-            edgeTimer_ = 0.0f;
+        want = 0.0f;
+        const glm::vec2 toGoal = Flat(goal) - Flat(pos);
+        const bool goalAhead = glm::length(toGoal) > 1e-3f && glm::length(flatF) > 1e-6f &&
+                               glm::dot(glm::normalize(toGoal), glm::normalize(flatF)) > 0.5f;
+        if (toPassenger) {
             Skip(sought);
+        } else if (goalDistance < reach + kCreepExtra && creepTimer_ < kCreepSeconds && goalAhead &&
+                   !NearSignal(pos)) {
+            // A drop-off just out of reach, ahead: a short creep towards it, never near a signal.
+            creepTimer_ += dt;
+            target = goal;
+            want = kCreepSpeed;
+        } else if (!outOfReachLogged_ && goalDistance >= reach) {
+            outOfReachLogged_ = true;
+            engine::Log::Warning("[Autopilot] the lane ends ", goalDistance,
+                                 " m from the goal, out of reach");
         }
-        target = goal;
-        want = 1.5f;
-        edging = true;
-        // Off the lane the way is the straight line to the goal: probe and heed signals along it.
-        const glm::vec3 to = glm::vec3(goal.x - pos.x, 0.0f, goal.z - pos.z);
-        const float len = glm::length(to);
-        samples_.assign(1, pos);
-        for (float d = kSampleStep; len > 1e-3f && d < len + kSampleStep; d += kSampleStep)
-            samples_.push_back(pos + to * (std::min(d, len) / len));
     } else {
-        edgeTimer_ = waitTimer_ = 0.0f;
+        waitTimer_ = creepTimer_ = 0.0f;
+        outOfReachLogged_ = false;
         want = std::min(want, std::max(StoppingSpeed(remaining - 0.5f, plannedDeceleration), 1.5f));
     }
-    bool held = false;
-    want = std::min(want, ObstacleSpeed(c, speed, held));
-    const float signal = SignalSpeed(speed, want, edging);
+    Hold hold = Hold::None;
+    want = std::min(want, ObstacleSpeed(c, speed, hold));
+    const bool held = hold != Hold::None;
+    if (shiftTimer_ > 0.0f) want = std::min(want, kShiftSpeed);
+    const float signal = SignalSpeed(speed, want);
     const bool atSignal = signal < want;
     want = std::min(want, signal);
 
@@ -482,11 +587,41 @@ void Autopilot::Drive(CarController& c, float dt) {
         stuckTimer_ += dt;
     else
         stuckTimer_ = 0.0f;
-    if (held && !atSignal && std::abs(speed) < kStill)
+    // A red crossing's barrier is waited out like a signal; a queue behind a car that waits itself
+    // is given longer.
+    const bool still = std::abs(speed) < kStill;
+    if (held && hold != Hold::Barrier && !atSignal && still)
         blockedTimer_ += dt;
     else
         blockedTimer_ = 0.0f;
-    if (stuckTimer_ > stuckSeconds || blockedTimer_ > blockedSeconds) {
+    // A car that stands because this one is in its way: give way to it at once, before both wait.
+    if (hold == Hold::WaitsForUs && blockedTimer_ > yieldSeconds) {
+        stuckTimer_ = blockedTimer_ = 0.0f;
+        ++yields_;
+        reverseSteer_ = PursuitCurvature(pos, f, target) >= 0.0f ? -1 : 1;
+        reverseTimer_ = 1.6f * reverseSeconds;
+        engine::Log::Info("[Autopilot] gave way at (", pos.x, ", ", pos.z, ") to a car waiting for it");
+        Press(c, false, true, false, reverseSteer_);
+        return;
+    }
+    // A knocked-out car stays where it stopped: pass it on the left, else on the right, then wider
+    // on each side. It backs off first, farther each time: from the bumper it could not turn out
+    // round it. The tries count until the car has got well on.
+    if (distance_ - shiftAt_ > kShiftClear) shiftTries_ = 0;
+    if (hold == Hold::Wreck && blockedTimer_ > 1.0f && shiftTries_ < kShiftTries) {
+        shift_ = (shiftTries_ % 2 == 0 ? -kShift : kShift) * (shiftTries_ < 2 ? 1.0f : 1.4f);
+        reverseTimer_ = reverseSeconds * (shiftTries_ < 2 ? 1.0f : 2.0f);
+        ++shiftTries_;
+        shiftAt_ = distance_;
+        shiftTimer_ = kShiftSeconds;
+        stuckTimer_ = blockedTimer_ = 0.0f;
+        reverseSteer_ = 0;
+        engine::Log::Info("[Autopilot] going round a wrecked car at (", pos.x, ", ", pos.z, ")");
+        Press(c, false, true, false, 0);
+        return;
+    }
+    const float blockedLimit = hold == Hold::Queued ? queueSeconds : blockedSeconds;
+    if (stuckTimer_ > stuckSeconds || blockedTimer_ > blockedLimit) {
         stuckTimer_ = blockedTimer_ = 0.0f;
         ++stuck_;
         // Stuck at the end of the way to a fare: he is out of reach.

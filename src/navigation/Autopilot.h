@@ -15,8 +15,9 @@
 #include "platform/object/singleton.h"
 
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 class CarController;
 class IntersectionController;
 class Passenger;
@@ -37,6 +38,8 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     float signalGap = 2.0f;            // metres kept before a red signal's line
     float stuckSeconds = 3.0f;         // wanting to move but not moving this long: stuck
     float blockedSeconds = 7.0f;       // held by an obstacle (not a signal) this long: back out too
+    float yieldSeconds = 1.0f;         // standing for a car that waits for this one this long: give way
+    float queueSeconds = 25.0f;        // behind a car that waits itself: held this long before backing out
     float reverseSeconds = 1.4f;       // how long it backs out
     float lowFuelShare = 0.15f;        // the tank below this share of its size counts as low
     // The car driven; CarController::Instance() when unset.
@@ -52,12 +55,15 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
 
     void Awake() override;
     void OnDestroy() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
     // For the run report.
     int fares() const { return fares_; }
     int stuck() const { return stuck_; }
+    // Times it backed out of a computer car's way because that car waited for it.
+    int yields() const { return yields_; }
     float distance() const { return distance_; }
 
     // --- pieces of the driving, public for tests ---
@@ -79,6 +85,16 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     // reaches it, for samples `step` metres apart starting at the car.
     static float BendSpeed(const std::vector<glm::vec3>& samples, float step, float cruise, float lateral,
                            float deceleration);
+    // Near the end of a route that ends out of the goal's reach (`reach` metres), the sideways shift
+    // of the aim point towards the kerb on the car's right that brings the goal within reach, at
+    // most a little off the lane's middle; none when the goal lies on the other side.
+    static glm::vec3 PullOver(const std::vector<glm::vec3>& route, glm::vec3 goal, float remaining,
+                              float reach);
+    // What holds the car up on the route ahead: a red crossing's barrier (waited out like a signal),
+    // a computer car that stands because this one is in its way, one queued behind something else, a
+    // knocked-out one, or anything else.
+    enum class Hold { None, Barrier, WaitsForUs, Queued, Wreck, Other };
+    static Hold HoldOf(const engine::GameObject& g);
     // The fastest speed from which the car stops within `metres`.
     static float StoppingSpeed(float metres, float deceleration);
 
@@ -99,15 +115,15 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     bool Skipped(const Passenger* p) const;
     Passenger* Sought(const RouteGuide& guide) const;
     // Speed limits from what lies on the route ahead.
-    float ObstacleSpeed(CarController& c, float speed, bool& held);
-    // `pace`: the speed it means to keep to the line, bends allowing. `strict`: off the lane, where
-    // green counts as red too.
-    float SignalSpeed(float speed, float pace, bool strict);
+    float ObstacleSpeed(CarController& c, float speed, Hold& hold);
+    // `pace`: the speed it means to keep to the line, bends allowing.
+    float SignalSpeed(float speed, float pace);
+    bool NearSignal(glm::vec3 pos) const;
     void Press(CarController& c, bool acc, bool rev, bool handBrake, int steer);
 
     engine::ScopedSubscription redRun_;
     float lastSpeed_ = 0.0f;
-    int fares_ = 0, stuck_ = 0;
+    int fares_ = 0, stuck_ = 0, yields_ = 0;
     float distance_ = 0.0f;
     int lastDelivered_ = -1;
     bool hasLast_ = false;
@@ -120,5 +136,8 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     bool fuelLowRaised_ = false, gasPressed_ = false, outOfGemsLogged_ = false;
     std::vector<const Passenger*> skipped_;
     Passenger* placeFor_ = nullptr;  // the fare the guide's place goal stands for
-    float edgeTimer_ = 0.0f, waitTimer_ = 0.0f, settleTimer_ = 0.0f;
+    float waitTimer_ = 0.0f, settleTimer_ = 0.0f, creepTimer_ = 0.0f;
+    bool outOfReachLogged_ = false;
+    float shift_ = 0.0f, shiftTimer_ = 0.0f, shiftAt_ = 0.0f;  // going round a wreck
+    int shiftTries_ = 0;
 };

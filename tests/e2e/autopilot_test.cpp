@@ -12,10 +12,7 @@ using nlohmann::json;
 
 class AutopilotTest : public GameRunTest {};
 
-// Disabled until the autopilot keeps to the signals on every drive: it still crosses a signal's
-// line at walking pace now and then (seen on the debug build's seed 1 within 150 s, twice), and its
-// first fare can take longer than this drive. Run it with --gtest_also_run_disabled_tests.
-TEST_F(AutopilotTest, DISABLED_DrivesAFareToItsDropOffAndIsPaid) {
+TEST_F(AutopilotTest, DrivesAFareToItsDropOffAndIsPaid) {
 #if defined(__SANITIZE_ADDRESS__)
     // Minutes of driving under the sanitizer would take most of the suite's budget; the sanitizer
     // still sees the autopilot through the shorter drives.

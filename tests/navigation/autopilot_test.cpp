@@ -3,8 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "../traffic/traffic_fixture.h"
 #include "navigation/Autopilot.h"
+#include "traffic/CrossRoadBlock.h"
 
+using engine::GameObject;
 using V = glm::vec3;
 
 namespace {
@@ -92,6 +95,62 @@ TEST(AutopilotRoute, SlowsForBendsAheadByTheirTightnessAndDistance) {
     EXPECT_FLOAT_EQ(bendSpeed(12.0f, 60.0f), cruise);
     EXPECT_FLOAT_EQ(Autopilot::StoppingSpeed(-1.0f, decel), 0.0f);
     EXPECT_NEAR(Autopilot::StoppingSpeed(3.0f, decel), 6.0f, 1e-5f);
+}
+
+TEST(AutopilotRoute, PullsOverToTheKerbOnlyAsFarAsTheGoalNeeds) {
+    // The lane runs north (+z; its right is +x) and ends 5 m on; the reach is 5 m.
+    const std::vector<V> route = {{0, 0, 0}, {0, 0, 20}};
+    struct Case {
+        V goal;
+        float remaining;
+        float pull;  // along +x
+    };
+    const Case cases[] = {
+        {{5.5f, 0, 20}, 5.0f, 0.9f},   // out of reach on the right: over, but no further than allowed
+        {{4.5f, 0, 20}, 5.0f, 0.3f},   // just out of reach: a little
+        {{3.0f, 0, 20}, 5.0f, 0.0f},   // within reach: stays in the lane
+        {{-5.5f, 0, 20}, 5.0f, 0.0f},  // across the road: never into the other lanes
+        {{5.5f, 0, 20}, 30.0f, 0.0f},  // far from the end yet
+    };
+    for (const Case& c : cases) {
+        const V shift = Autopilot::PullOver(route, c.goal, c.remaining, 5.0f);
+        EXPECT_NEAR(shift.x, c.pull, 1e-4f) << c.goal.x << " at " << c.remaining;
+        EXPECT_NEAR(shift.z, 0.0f, 1e-4f);
+    }
+}
+
+class AutopilotHoldTest : public traffictest::TrafficTest {};
+
+// What stands on the route decides how it is waited for: a car that waits for this one is given way
+// to, a queue is waited out, a wreck is driven round.
+TEST_F(AutopilotHoldTest, TellsWhatHoldsTheCarUp) {
+    using Hold = Autopilot::Hold;
+    GameObject* barrier = GameObject::Create("Barrier");
+    barrier->SetTag(CrossRoadBlock::kTag);
+    EXPECT_EQ(Autopilot::HoldOf(*barrier), Hold::Barrier);
+    EXPECT_EQ(Autopilot::HoldOf(*GameObject::Create("Wall")), Hold::Other);
+
+    GameObject* npc = traffictest::TinyNpcCar();
+    NpcCar* car = npc->GetComponent<NpcCar>();
+    GameObject* body = npc->transform()->Find("Body")->gameObject();
+    EXPECT_EQ(Autopilot::HoldOf(*body), Hold::Other);  // driving, or stopped for nothing it sees
+
+    GameObject* other = traffictest::TinyNpcCar();
+    car->Sensor->_hitsList.push_back(
+        other->transform()->Find("Body")->gameObject()->GetComponent<engine::Collider>());
+    EXPECT_EQ(Autopilot::HoldOf(*body), Hold::Queued);
+
+    GameObject* player = GameObject::Create("Player body");
+    player->SetTag(CarController::kPlayerCarBodyTag);
+    auto* playerBox = player->AddComponent<engine::BoxCollider>();
+    car->Sensor->_hitsList.push_back(playerBox);  // its probe found this car
+    EXPECT_EQ(Autopilot::HoldOf(*body), Hold::WaitsForUs);
+    car->Sensor->_hitsList.clear();
+    car->Sensor->_hits.push_back(playerBox);  // this car is in its trigger
+    EXPECT_EQ(Autopilot::HoldOf(*body), Hold::WaitsForUs);
+
+    car->isDead = true;
+    EXPECT_EQ(Autopilot::HoldOf(*body), Hold::Wreck);
 }
 
 }  // namespace
