@@ -116,10 +116,11 @@ TEST_F(MinimapTargetTest, RegistersOnceAndADestroyedTargetDropsOut) {
     Frames(60);
     RectTransform* bArrow = b->arrow.get();
     ASSERT_TRUE(bArrow->gameObject()->activeSelf());
+    const engine::Ref<MinimapTarget> aRef(a);
     Object::Destroy(a->gameObject());
     Frames(120);
     ASSERT_EQ(tracker->targets.size(), 1u);
-    EXPECT_FALSE(a->IsAlive());
+    EXPECT_FALSE(aRef);
     // With the first gone, nothing crowds the second any more.
     EXPECT_NEAR(bArrow->anchoredPosition.x, 100.0f, 0.1f);
 
