@@ -83,10 +83,6 @@ AttractTuning AttractTuning::Get() {
     return AttractTuning{};
 }
 
-bool AttractStoreInUse() {
-    return Store().copy != nullptr;
-}
-
 void AttractMode::Awake() {
     Instance = this;
     if (card) card->SetActive(false);

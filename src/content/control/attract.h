@@ -38,9 +38,6 @@ class AttractMode : public engine::Component {
     void OnDestroy() override;
     void Update() override;
 
-    bool running() const { return running_; }
-    float idle() const { return idle_; }
-
   private:
     void Begin();
     void End();
@@ -64,8 +61,5 @@ struct AttractTuning {
 
 // The title card: the sign, the year and a pulsing "touch to play", on its own canvas above the drive's.
 engine::GameObject* BuildAttractCard();
-
-// Whether an attract drive's copy of the progress is in use (until the scene after it has loaded).
-bool AttractStoreInUse();
 
 }  // namespace content::control
