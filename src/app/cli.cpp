@@ -51,6 +51,8 @@ std::string Usage(const std::string& program) {
         << "                     run ends when the script has played out\n"
         << "  --autoplay         skip the garage menu and start a drive once the city is up\n"
         << "  --autopilot        the --autoplay drive with the autopilot driving fares\n"
+        << "  --fares N          with --autopilot: end the run once it has completed N fares (1.."
+        << kMaxFares << ")\n"
         << "  --attract          start the attract mode as soon as the splash screen is up (the taxi\n"
         << "                     drives itself behind the title; a touch brings the menu back)\n"
         << "  --bench startup    measure the time from process start to an interactive main menu,\n"
@@ -165,6 +167,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.trafficCars = n;
             trafficCarsGiven = true;
+        } else if (a == "--fares") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!ParseInteger(v, n) || n < 1 || n > kMaxFares) {
+                r.error =
+                    a + " needs a whole number from 1 to " + std::to_string(kMaxFares) + ", not '" + v + "'";
+                return r;
+            }
+            o.fares = n;
         } else if (a == "--paced") {
             o.paced = true;
         } else if (a == "--size") {
@@ -213,6 +224,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         r.error = std::string(crowdCarsGiven ? "--crowd-cars" : "--crowd-figures") + " needs --bench crowd";
     else if (trafficCarsGiven && o.bench != "traffic")
         r.error = "--traffic-cars needs --bench traffic";
+    else if (o.fares && !o.autopilot)
+        r.error = "--fares needs --autopilot";
     else if (o.paced && o.bench.empty())
         r.error = "--paced needs --bench";
     return r;

@@ -22,6 +22,7 @@ struct Options {
     std::optional<int> quality;      // the engine's quality level; none: its default
     bool autoPlay = false;           // start a drive as soon as the city is up, skipping the menu
     bool autopilot = false;          // the autoplay drive, driven by the autopilot
+    std::optional<int> fares;        // with the autopilot: stop once it has completed this many fares
     bool attract = false;            // the attract mode at once, without waiting for an idle splash
     // A measuring run: "startup", "drive", "crowd", "traffic" or "autopilot" (empty: a normal run).
     std::string bench;
@@ -38,6 +39,8 @@ struct Options {
 inline constexpr int kMaxCrowd = 10000;
 // The most computer cars --bench traffic keeps driving.
 inline constexpr int kMaxTraffic = 2000;
+// The most fares --fares waits for.
+inline constexpr int kMaxFares = 1000;
 
 struct ParseResult {
     Options options;

@@ -248,6 +248,8 @@ int RunGame(const Options& options) {
     if (options.bench == "startup") parts.push_back(&startupBench);
     if (options.bench == "autopilot") parts.push_back(&autopilotBench);
     if (scriptEnds) parts.push_back(&scriptEnd);
+    FaresEnd faresEnd(options.fares.value_or(0));
+    if (options.fares) parts.push_back(&faresEnd);
 
     const RunReport report(seed, storeName, windowed);
     FrameTimeStats frameTimes;

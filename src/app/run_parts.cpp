@@ -305,6 +305,11 @@ bool AutopilotBench::AfterFrame(RunContext& run) {
     return false;
 }
 
+bool FaresEnd::AfterFrame(RunContext&) {
+    const Autopilot* pilot = Autopilot::Instance();
+    return !pilot || pilot->fares() < fares_;
+}
+
 // --- input scripts ---
 
 bool ScriptHooks::Load(const std::string& path, std::string* error) {

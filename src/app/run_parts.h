@@ -123,6 +123,16 @@ class AutopilotBench final : public RunPart {
     long long frames_ = 0;
 };
 
+// --fares: ends the run once the autopilot has completed that many fares.
+class FaresEnd final : public RunPart {
+  public:
+    explicit FaresEnd(int fares) : fares_(fares) {}
+    bool AfterFrame(RunContext& run) override;
+
+  private:
+    int fares_;
+};
+
 // --input-script: the player feeding the input system, and what its lines ask of the app after each
 // frame (screenshots and reports of that frame; headless, the end of the run once it has played out).
 class ScriptHooks {

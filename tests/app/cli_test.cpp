@@ -59,6 +59,8 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
          "--traffic-cars needs a whole number from 1 to 2000"},
         {{"--bench", "crowd", "--traffic-cars", "30"}, "--traffic-cars needs --bench traffic"},
         {{"--paced"}, "--paced needs --bench"},
+        {{"--fares", "3"}, "--fares needs --autopilot"},
+        {{"--autopilot", "--fares", "0"}, "--fares needs a whole number from 1 to 1000"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -139,6 +141,7 @@ TEST(CommandLineTest, RenderOptions) {
     EXPECT_FALSE(ParseCommandLine({"--bench", "startup"}).options.paced);
     EXPECT_EQ(ParseCommandLine({"--bench", "traffic"}).options.trafficCars, 30);
     EXPECT_EQ(ParseCommandLine({"--bench", "traffic", "--traffic-cars", "500"}).options.trafficCars, 500);
+    EXPECT_EQ(ParseCommandLine({"--autopilot", "--fares", "2"}).options.fares, 2);
     auto phone = ParseCommandLine({"--size", "1560x720"});
     ASSERT_TRUE(phone.ok()) << phone.error;
     EXPECT_EQ(phone.options.width, 1560);

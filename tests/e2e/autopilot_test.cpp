@@ -19,14 +19,15 @@ TEST_F(AutopilotTest, DrivesAFareToItsDropOffAndIsPaid) {
     GTEST_SKIP() << "a long drive, left to the unsanitized suite";
 #endif
     const fs::path report = dir / "r.json";
-    const RunResult r = Run("--headless --autopilot --seconds 150 --seed 1 --data-dir '" +
+    // The run ends with the first fare paid, or after 150 s without one.
+    const RunResult r = Run("--headless --autopilot --fares 1 --seconds 150 --seed 1 --data-dir '" +
                             (dir / "data").string() + "' --report '" + report.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     const json j = json::parse(Slurp(report));
     ASSERT_TRUE(j["autopilot"].is_object()) << j.dump();
-    EXPECT_GE(j["autopilot"]["fares"].get<int>(), 1) << j["autopilot"];
+    EXPECT_EQ(j["autopilot"]["fares"].get<int>(), 1) << j["autopilot"];
     EXPECT_LE(j["autopilot"]["stuck"].get<int>(), 2) << j["autopilot"];
-    EXPECT_GT(j["autopilot"]["distance"].get<double>(), 200.0) << j["autopilot"];
+    EXPECT_GT(j["autopilot"]["distance"].get<double>(), 50.0) << j["autopilot"];
     // A new player starts with 3000 coins; the fares' pay is on top.
     EXPECT_GT(j["coins"].get<int>(), 3000);
     EXPECT_EQ(j["passengers"]["delivered"], j["autopilot"]["fares"]);
