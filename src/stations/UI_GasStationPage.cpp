@@ -85,7 +85,11 @@ void UI_GasStationPage::ResetSession() {
 
 void UI_GasStationPage::StartPump(float price) {
     if (!isActive || pumpRoutine || !fuel) return;
-    pumpRoutine = StartRoutine(Pump(price));
+    // The routine runs up to its first wait inside StartRoutine: at a full tank it is already over
+    // by the time its id comes back, and keeping that id would lock the pump.
+    pumpFinished_ = false;
+    const engine::RoutineId id = StartRoutine(Pump(price));
+    if (!pumpFinished_) pumpRoutine = id;
 }
 
 engine::Routine UI_GasStationPage::Pump(float price) {
@@ -120,6 +124,7 @@ engine::Routine UI_GasStationPage::Pump(float price) {
     }
     if (_pumpSfx) _pumpSfx->Stop();
     pumpRoutine = {};
+    pumpFinished_ = true;
     StopPump();
 }
 

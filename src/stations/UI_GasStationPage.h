@@ -61,4 +61,5 @@ class UI_GasStationPage : public engine::Component, public engine::Singleton<UI_
     void Wire(engine::Button* button, float price);
     engine::Routine Pump(float price);
     engine::RoutineId pumpRoutine;
+    bool pumpFinished_ = false;
 };

@@ -193,10 +193,16 @@ TEST_F(GasStationPageTest, AFullTankStopsThePumpWithoutCharging) {
     EXPECT_FALSE(page->IsPumping());
     EXPECT_FALSE(ShopOpen());
     Lift(Centre(page->pumpButtonHigh));
-    // Pressing again at full changes nothing.
+    // Pressing again at full changes nothing, and leaves the pump free for when there is room again.
     Hold(page->pumpButtonHigh);
     Seconds(1.0f);
     EXPECT_EQ(CoinSystem::Coin(), 92);
+    EXPECT_FALSE(page->IsPumping());
+    Lift(Centre(page->pumpButtonHigh));
+    s.fuel->currentFuel = 90;
+    Hold(page->pumpButtonHigh);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(s.fuel->currentFuel, 91);
     Lift(Centre(page->pumpButtonHigh));
 }
 
