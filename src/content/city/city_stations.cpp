@@ -175,7 +175,7 @@ void Board(Transform* parent, const char* name, vec3 centre, float w, float h,
     const vec3 c = centre;
     kit.TexturedQuad(c + vec3(w * 0.5f, -h * 0.5f, 0), c + vec3(-w * 0.5f, -h * 0.5f, 0),
                      c + vec3(-w * 0.5f, h * 0.5f, 0), c + vec3(w * 0.5f, h * 0.5f, 0), {0, 0, -1}, kWhite,
-                     {0, 1}, {1, 1}, {1, 0}, {0, 0});
+                     {1, 1}, {0, 1}, {0, 0}, {1, 0});  // seen from the street, +x is on the right
     MeshPart(name, parent, kit, Textured(name, tex));
 }
 

@@ -74,7 +74,7 @@ std::shared_ptr<const engine::AudioClip> PumpClip() {
 // A mechanical counter: dark enamel drums in a brass window, one cream digit on each.
 DigitCounter* Counter(GameObject* parent, const char* name, const std::string& unit, int digits,
                       glm::vec2 pos) {
-    constexpr float kCell = 62, kGap = 6;
+    constexpr float kCell = 54, kGap = 6;
     const float w = digits * kCell + (digits - 1) * kGap + 28;
     GameObject* frame = Rect(parent, name, {0.5f, 0.5f}, pos, {w, 96});
     RoundedImage(frame, kBrass);
@@ -87,11 +87,11 @@ DigitCounter* Counter(GameObject* parent, const char* name, const std::string& u
         // The drum's curve: a lighter band across its middle.
         FlatImage(Rect(drum, "Shine", {0.5f, 0.5f}, {0, 4}, {kCell, 26}), {0.22f, 0.21f, 0.19f, 1})
             ->raycastTarget = false;
-        engine::Text* t = FillLabel(drum, "0", 58, kDigit);
+        engine::Text* t = FillLabel(drum, "0", 54, kDigit);
         counter->digitTexts.push_back(t);
     }
-    Label(frame, "Unit", Fa(unit), 30, palette::kInk, TextAnchor::MiddleRight, {0.0f, 0.5f}, {-12, 0},
-          {130, 50});
+    Label(frame, "Unit", Fa(unit), 30, palette::kInk, TextAnchor::MiddleRight, {0.0f, 0.5f}, {-8, 0},
+          {100, 50});
     return counter;
 }
 
@@ -100,16 +100,16 @@ Button* PumpButton(GameObject* parent, const char* name, glm::vec2 pos, glm::vec
     ButtonStyle st;
     st.face = face;
     st.fontSize = 40;
-    Button* b = MakeButton(parent, name, "", {0.5f, 0.5f}, pos, {230, 250}, st);
+    Button* b = MakeButton(parent, name, "", {0.5f, 0.5f}, pos, {210, 250}, st);
     GameObject* go = b->gameObject();
     // A nozzle drawn in brass over the grade and its price.
     GameObject* nozzle = Rect(go, "Nozzle", {0.5f, 1.0f}, {0, -62}, {64, 70});
     RoundedImage(nozzle, kBrass)->raycastTarget = false;
     FlatImage(Rect(nozzle, "Spout", {1.0f, 1.0f}, {18, -10}, {40, 16}), kBrassDark)->raycastTarget = false;
     Label(go, "Grade", Fa(grade), 40, palette::kWhite, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, -6},
-          {210, 56});
-    Label(go, "Price", Fa(price), 28, palette::kCream, TextAnchor::MiddleCenter, {0.5f, 0.0f}, {0, 44},
-          {210, 44});
+          {200, 56});
+    Label(go, "Price", Fa(price), 26, palette::kCream, TextAnchor::MiddleCenter, {0.5f, 0.0f}, {0, 44},
+          {200, 44});
     return b;
 }
 
@@ -134,20 +134,21 @@ UI_GasStationPage* BuildPage(Fuel* tank) {
     auto* anim = pageObj->AddComponent<engine::Animator>();
     if (auto c = engine::AnimatorController::Load("Animations/GasStationPage")) anim->SetController(c);
 
-    GameObject* card = TitledCard(pageObj, "Card", {0, -30}, {1120, 560}, Fa("پمپ بنزین"), {320, 76}, 44);
+    // Below the coin board, which stays in sight over the page.
+    GameObject* card = TitledCard(pageObj, "Card", {0, -55}, {1120, 500}, Fa("پمپ بنزین"), {320, 76}, 44);
     // The counters on the right (read first), the pumps on the left.
-    GameObject* meters = Rect(card, "Meters", {1.0f, 0.5f}, {-250, 20}, {420, 380});
+    GameObject* meters = Rect(card, "Meters", {1.0f, 0.5f}, {-30, -10}, {380, 360});
     RoundedImage(meters, palette::kCreamDark);
     auto* page = canvas->AddComponent<UI_GasStationPage>();
-    page->litreCounter = Counter(meters, "LitreCounter", "لیتر", 3, {50, 80});
-    page->costCounter = Counter(meters, "CostCounter", "سکه", 4, {50, -60});
+    page->litreCounter = Counter(meters, "LitreCounter", "لیتر", 3, {55, 90});
+    page->costCounter = Counter(meters, "CostCounter", "سکه", 4, {55, -30});
     Label(meters, "Hint", Fa("دکمه‌ی پمپ را نگه دار"), 26, palette::kInk,
-          TextAnchor::MiddleCenter, {0.5f, 0.0f}, {0, 34}, {400, 40});
+          TextAnchor::MiddleCenter, {0.5f, 0.0f}, {0, 40}, {360, 40});
 
-    GameObject* pumps = Rect(card, "Pumps", {0.0f, 0.5f}, {330, 0}, {720, 300});
-    page->pumpButtonLow = PumpButton(pumps, "PumpLow", {240, 0}, kRed, "معمولی", PerLitre(t.priceLow));
+    GameObject* pumps = Rect(card, "Pumps", {0.0f, 0.5f}, {30, -10}, {680, 300});
+    page->pumpButtonLow = PumpButton(pumps, "PumpLow", {225, 0}, kRed, "معمولی", PerLitre(t.priceLow));
     page->pumpButtonHigh = PumpButton(pumps, "PumpHigh", {0, 0}, kBlue, "سوپر", PerLitre(t.priceHigh));
-    page->pumpButtonFree = PumpButton(pumps, "PumpFree", {-240, 0}, kGreen, "مجانی", "رایگان");
+    page->pumpButtonFree = PumpButton(pumps, "PumpFree", {-225, 0}, kGreen, "مجانی", "رایگان");
 
     ButtonStyle close;
     close.face = {0.75f, 0.20f, 0.15f, 1.0f};
