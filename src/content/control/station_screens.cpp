@@ -90,7 +90,7 @@ DigitCounter* Counter(GameObject* parent, const char* name, const std::string& u
         engine::Text* t = FillLabel(drum, "0", 54, kDigit);
         counter->digitTexts.push_back(t);
     }
-    Label(frame, "Unit", Fa(unit), 30, palette::kInk, TextAnchor::MiddleRight, {0.0f, 0.5f}, {-8, 0},
+    Label(frame, "Unit", Fa(unit), 30, palette::kInk, TextAnchor::MiddleRight, {0.0f, 0.5f}, {-108, 0},
           {100, 50});
     return counter;
 }
