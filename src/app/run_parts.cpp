@@ -13,6 +13,7 @@
 #include "app/bench_crowd.h"
 #include "content/city/city_builder.h"
 #include "content/control/control_scene.h"
+#include "content/control/station_screens.h"
 #include "content/game_content.h"
 #include "content/taxi/fares.h"
 #include "core/GameCore.h"
@@ -320,7 +321,9 @@ bool ScriptHooks::Load(const std::string& path, std::string* error) {
     player_.emplace(std::move(script));
     player_->onScreenshot = [this](const std::string& file) { shots_.push_back(file); };
     player_->onReport = [this](const std::string& file) { reports_.push_back(file); };
-    player_->onPlace = [](const std::string& where) { content::PlaceCarAt(where); };
+    player_->onPlace = [](const std::string& where) {
+        if (!content::control::PlaceCarAtStation(where)) content::PlaceCarAt(where);
+    };
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "content/city/city_builder.h"
 #include "content/city/traffic_lights.h"
 #include "content/control/control_scene.h"
+#include "content/control/station_screens.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
 #include "content/people/figures.h"
@@ -104,6 +105,7 @@ nlohmann::json ReportGameState() {
                     {"held_by_passenger", car->isBlockByPassenger()}};
     }
     // Computer cars: those driving (or lying wrecked) and every car the pool holds.
+    j["stations"] = control::StationsReport();
     j["traffic"] = nullptr;
     if (const TrafficSystem* traffic = TrafficSystem::Instance())
         j["traffic"] = {{"active", traffic->ActiveCount()},

@@ -203,6 +203,32 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
             "[CityLayout] the garage shares a block with the square or the mosque; left out");
         c.garage.reset();
     }
+    // Station lots: each a free block of the grid, not the square's, the mosque's, the garage's or another's.
+    std::vector<glm::ivec2> taken;
+    for (const auto& cell : {c.square, c.mosque, c.garage})
+        if (cell) taken.push_back(*cell);
+    for (auto [key, list] :
+         {std::pair{"gasStations", &c.gasStations}, std::pair{"repairGarages", &c.repairGarages}}) {
+        auto it = json.find(key);
+        if (it == json.end()) continue;
+        list->clear();
+        if (!it->is_array()) {
+            engine::Log::Warning("[CityLayout] ", key, " must be a list of [column, row]; none built");
+            continue;
+        }
+        for (const auto& e : *it) {
+            const std::optional<glm::ivec2> cell = ParseCell(e);
+            const bool inside =
+                cell && cell->x >= 0 && cell->y >= 0 && cell->x < c.blocksX && cell->y < c.blocksZ;
+            if (!inside || std::find(taken.begin(), taken.end(), *cell) != taken.end()) {
+                engine::Log::Warning("[CityLayout] ", key, " entry ", e.dump(),
+                                     " is not a free block of the grid; left out");
+                continue;
+            }
+            taken.push_back(*cell);
+            list->push_back(*cell);
+        }
+    }
     c.squareIslandRadius = std::min(c.squareIslandRadius, c.blockSize * 0.5f - 2.0f * c.laneWidth);
 
     if (auto it = json.find("seeds"); it != json.end()) {
@@ -248,6 +274,8 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
                                          "square",
                                          "mosque",
                                          "garage",
+                                         "gasStations",
+                                         "repairGarages",
                                          "seeds",
                                          "palette",
                                          "comment"};
@@ -340,6 +368,12 @@ void CityLayout::Compute() {
                 b.kind = CityBlock::Kind::Mosque;
             else if (garage && *garage == glm::ivec2(ix, iz))
                 b.kind = CityBlock::Kind::Garage;
+            else if (std::find(gasStations.begin(), gasStations.end(), glm::ivec2(ix, iz)) !=
+                     gasStations.end())
+                b.kind = CityBlock::Kind::GasStation;
+            else if (std::find(repairGarages.begin(), repairGarages.end(), glm::ivec2(ix, iz)) !=
+                     repairGarages.end())
+                b.kind = CityBlock::Kind::RepairGarage;
             blocks.push_back(b);
         }
     }

@@ -24,7 +24,9 @@ struct CityRect {
 
 struct CityBlock {
     // Garage: buildings on three sides round a forecourt open to the south, where the garage stage stands.
-    enum class Kind { Buildings, Square, Mosque, Garage };
+    // GasStation, RepairGarage: a row of buildings on the north side and the station's lot open to the
+    // south street (content/city/city_stations.h).
+    enum class Kind { Buildings, Square, Mosque, Garage, GasStation, RepairGarage };
     int ix = 0, iz = 0;  // column (west to east), row (south to north)
     Kind kind = Kind::Buildings;
     CityRect rect;  // kerb to kerb
@@ -87,6 +89,9 @@ class CityLayout {
     float squareIslandRadius = 9.0f;
     std::optional<glm::ivec2> mosque{glm::ivec2(5, 5)};
     std::optional<glm::ivec2> garage{glm::ivec2(2, 3)};
+    // Blocks given to gas stations and repair garages ([column, row]); none unless the file lists them.
+    std::vector<glm::ivec2> gasStations;
+    std::vector<glm::ivec2> repairGarages;
     int buildingSeed = 1970;
     int treeSeed = 7;
     int buildingTemplates = 18;

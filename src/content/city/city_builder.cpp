@@ -1,4 +1,5 @@
 #include "content/city/city_builder.h"
+#include "content/city/city_stations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -493,6 +494,10 @@ void StepBlockRow(CityWork& w, int iz) {
         const float hx = area.x * 0.5f, hz = area.y * 0.5f, d = L.buildingDepth;
         using Axis = BuildingSpawnerV2::EdgeAxis;
         spawner->SpawnEdge(false, -hx, hx, hz, Axis::X, {0, 0, 1});
+        if (b.kind == CityBlock::Kind::GasStation || b.kind == CityBlock::Kind::RepairGarage) {
+            BuildStationLot(go->transform(), b, L, w.vertexLit);  // open to the south street
+            continue;
+        }
         if (b.kind == CityBlock::Kind::Garage) {
             // No south row: the forecourt opens onto the street, and the side rows run further south
             // to frame it, stopping short of the pavement so the yard stays open.

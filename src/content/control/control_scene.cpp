@@ -12,6 +12,7 @@
 #include "content/control/control_parts.h"
 #include "content/control/follow_camera.h"
 #include "content/control/player_car.h"
+#include "content/control/station_screens.h"
 #include "content/map/map_screens.h"
 #include "content/quality_profiles.h"
 #include "content/taxi/fares.h"
@@ -170,6 +171,9 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
         map::BuildMapScreens(*plan, (*city)->transform()->position(), *gameplayCanvas, (*car)->transform(),
                              GarageStageOf(*city));
     });
+    // The gas stations' pump page and the low-fuel marker that points to the nearest station.
+    b.Step("stations",
+           [city, car, gameplayCanvas] { control::BuildStationScreens(*city, *car, *gameplayCanvas); });
     // The autopilot presses the car's buttons, heeds the boulevard's signals and buys the emergency
     // refill from the empty-tank page. It rides on the route guide's object, made early in the load.
     // Always there, switched on for --autopilot and by the attract mode.

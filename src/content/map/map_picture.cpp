@@ -164,6 +164,28 @@ void DrawLandmark(Painter& pt, const CityLayout& plan, const CityBlock& b, float
             Disc(pt, g + glm::vec2(2.6f, -2.0f), 1.2f, ink);
             break;
         }
+        case CityBlock::Kind::GasStation: {
+            // A red pump on a cream disc: cabinet, dial window and the hose to one side.
+            const glm::vec3 red{0.78f, 0.16f, 0.12f}, cream{0.97f, 0.92f, 0.80f};
+            const glm::vec2 g = c + glm::vec2(0.0f, 3.0f);  // the name goes below
+            Disc(pt, g, 7.5f + line, ink);
+            Disc(pt, g, 7.5f, cream);
+            Box(pt, g + glm::vec2(-2.8f, -4.2f), g + glm::vec2(1.8f, 4.2f), red, 0.8f);
+            Box(pt, g + glm::vec2(-1.9f, 0.6f), g + glm::vec2(0.9f, 2.9f), cream, 0.5f);
+            Box(pt, g + glm::vec2(2.4f, -2.6f), g + glm::vec2(3.4f, 2.6f), ink, 0.4f);
+            break;
+        }
+        case CityBlock::Kind::RepairGarage: {
+            // A green roundel with a spanner: a bar with an open jaw at one end.
+            const glm::vec3 green{0.16f, 0.40f, 0.30f}, cream{0.97f, 0.92f, 0.80f};
+            const glm::vec2 g = c + glm::vec2(0.0f, 3.0f);  // the name goes below
+            Disc(pt, g, 7.5f + line, ink);
+            Disc(pt, g, 7.5f, green);
+            Box(pt, g + glm::vec2(-4.2f, -0.9f), g + glm::vec2(2.2f, 0.9f), cream, 0.8f);
+            Disc(pt, g + glm::vec2(3.0f, 0.0f), 2.6f, cream);
+            Box(pt, g + glm::vec2(2.6f, -0.9f), g + glm::vec2(6.0f, 0.9f), green);
+            break;
+        }
         default:
             break;
     }
@@ -177,6 +199,10 @@ const char* KindName(CityBlock::Kind k) {
             return "mosque";
         case CityBlock::Kind::Garage:
             return "garage";
+        case CityBlock::Kind::GasStation:
+            return "gasStation";
+        case CityBlock::Kind::RepairGarage:
+            return "repairGarage";
         default:
             return "buildings";
     }

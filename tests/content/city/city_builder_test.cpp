@@ -90,13 +90,18 @@ TEST_F(CityBuilderTest, EveryBuildingBlockIsFilledWithTwoToFiveStoreyBuildingsWi
         const bool garage =
             L->GarageBlock() && s->gameObject()->name() == "Block " + std::to_string(L->GarageBlock()->ix) +
                                                                "," + std::to_string(L->GarageBlock()->iz);
-        EXPECT_GE(s->spawnedBuildings.size(), garage ? 4u : 8u) << s->gameObject()->name();
+        // A station lot keeps only the north row: three or more along it.
+        const CityBlock* blk = L->BlockAt(s->gameObject()->name()[6] - '0', s->gameObject()->name()[8] - '0');
+        const bool station =
+            blk && (blk->kind == CityBlock::Kind::GasStation || blk->kind == CityBlock::Kind::RepairGarage);
+        EXPECT_GE(s->spawnedBuildings.size(), station ? 3u : garage ? 4u : 8u) << s->gameObject()->name();
         if (!s->spawnedBuildings.empty()) ++filled;
     }
     EXPECT_GE(filled, 36);
     int buildingBlocks = 0;
     for (const CityBlock& b : L->blocks)
-        buildingBlocks += b.kind == CityBlock::Kind::Buildings || b.kind == CityBlock::Kind::Garage;
+        buildingBlocks += b.kind == CityBlock::Kind::Buildings || b.kind == CityBlock::Kind::Garage ||
+                          b.kind == CityBlock::Kind::GasStation || b.kind == CityBlock::Kind::RepairGarage;
     EXPECT_EQ(filled, buildingBlocks);
 
     const auto buildings = root->GetComponentsInChildren<CityBuilding>();  // active: placed copies only
