@@ -108,11 +108,10 @@ void DailyChallengeManager::OnApplicationFocus(bool focused) {
 }
 
 void DailyChallengeManager::Update() {
-    // A reset passed while the app stayed in front (a drive through the reset hour), or the clock
-    // was turned back before today began: catch up at once rather than on the next return.
+    // A reset passed while the app stayed in front (a drive through the reset hour): catch up at once
+    // rather than on the next return from the background.
     if (!_data || _seriesComplete) return;
-    const std::int64_t now = Clock::UtcNowTicks();
-    if (now >= _nextReset || now < _lastReset) CatchUpToNow();
+    if (Clock::UtcNowTicks() >= _nextReset) CatchUpToNow();
 }
 
 void DailyChallengeManager::Load() {
@@ -158,15 +157,14 @@ std::int64_t DailyChallengeManager::GetNextResetTimeUTC(std::int64_t utcRef) con
 void DailyChallengeManager::CatchUpToNow() {
     if (!_data || _seriesComplete) return;
     const std::int64_t now = Clock::UtcNowTicks();
-    if (now < _lastReset) {
-        // The clock was turned back before today began. Today keeps its day, count and reward mark
-        // (each day's reward is paid once by its own flag) and runs to the next reset after now.
-        const std::int64_t next = GetNextResetTimeUTC(now);
-        const std::int64_t latest = Clock::LocalToUtc(Clock::UtcToLocal(next) - Clock::kTicksPerDay);
+    if (now < _lastReset && !_warnedClockBack) {
+        // The clock was turned back before today began. Today keeps its day, count and reward mark and
+        // ends at the reset it always ended at, so putting the clock right again passes one reset, not
+        // the days it went back; each day's reward is paid once by its own flag.
         engine::Log::Warning(
-            "[DailyChallengeManager] the clock is before today's start; today now starts at ", latest,
-            " instead of ", _lastReset);
-        _lastReset = latest;
+            "[DailyChallengeManager] the clock is before the start of today; today still ends at ",
+            GetNextResetTimeUTC(_lastReset));
+        _warnedClockBack = true;
     }
     while (true) {
         const std::int64_t b = GetNextResetTimeUTC(_lastReset);

@@ -105,5 +105,6 @@ class DailyChallengeManager : public engine::Component, public engine::Singleton
     bool _seriesComplete = false;
     bool _todayRewarded = false;
     bool _seriesRewarded = false;
+    bool _warnedClockBack = false;
     std::int64_t _nextReset = 0;  // cached reset after _lastReset, for the cheap per-frame check
 };
