@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/DailyChallengeManager.h"
 #include "platform/time.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -45,4 +46,10 @@ void DailyChallengeAlert::Update() {
         _isDown = false;
         if (BaseAnimator) BaseAnimator->SetBool("Down", false);
     }
+}
+
+void DailyChallengeAlert::OnDestroy() {
+    // The manager outlives the drive's canvas; it must not keep a pointer to this alert.
+    if (DailyChallengeManager* m = DailyChallengeManager::Instance(); m && m->Alert == this)
+        m->Alert = nullptr;
 }

@@ -30,6 +30,7 @@ class DailyChallengeAlert : public engine::Component, public engine::AnimationEv
     float Target() const { return _target; }
 
     void Update() override;
+    void OnDestroy() override;
     bool OnAnimationEvent(const engine::AnimationEvent& event) override;
 
   private:
