@@ -248,6 +248,7 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
                                          "square",
                                          "mosque",
                                          "garage",
+                                         "challengePlace",  // read by the challenge place's builder
                                          "seeds",
                                          "palette",
                                          "comment"};
