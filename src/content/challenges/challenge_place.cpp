@@ -282,6 +282,10 @@ ChallengeScreens BuildDailyChallenges(GameObject* city, GameObject* gameplayCanv
             manager->_resetHour = tuning->ResetHour;
             manager->Views = tuning->Views;
         }
+    } else {
+        // Kept from an earlier load: read the progress again, as the store may have been swapped
+        // meanwhile (the attract mode drives on a copy and hands the saved one back on reload).
+        manager->Load();
     }
     ChallengeScreens out;
     if (gameplayCanvas) manager->Alert = BuildAlert(gameplayCanvas, tuning ? tuning->ShowTime : 3.0f);

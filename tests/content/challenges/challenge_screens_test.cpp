@@ -18,6 +18,7 @@
 #include "platform/object/transform.h"
 #include "platform/render/image.h"
 #include "platform/screen.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
@@ -117,6 +118,22 @@ TEST_F(ChallengeScreensTest, TheAlertSlidesDownOnAReportAndGoesBackUp) {
     Frames(60 * 5);
     EXPECT_FALSE(alert->GetComponent<DailyChallengeAlert>()->IsDown());
     EXPECT_NEAR(rect->anchoredPosition.y, up, 1.0f);
+}
+
+TEST_F(ChallengeScreensTest, ADriveOnACopyOfTheProgressLeavesNoCountBehindOnTheNextLoad) {
+    manager->ReportProgress(ChallengeType::Deliver_Passenger, 1);
+    engine::SettingsStore& saved = engine::SettingsStore::Current();
+    auto copy = engine::SettingsStore::OpenMemoryCopy(saved);
+    engine::SettingsStore::SetCurrent(copy.get());
+    manager->ReportProgress(ChallengeType::Deliver_Passenger, 3);
+    ASSERT_EQ(manager->GetCurrentProgress(), 4);
+    engine::SettingsStore::SetCurrent(&saved);
+    // The next load of the drive's scene finds the manager kept from before.
+    engine.BeginDeferredWake();
+    content::challenges::BuildDailyChallenges(nullptr, nullptr);
+    engine.EndDeferredWake();
+    EXPECT_EQ(DailyChallengeManager::Instance(), manager);
+    EXPECT_EQ(manager->GetCurrentProgress(), 1);
 }
 
 }  // namespace
