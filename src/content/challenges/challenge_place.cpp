@@ -159,15 +159,20 @@ DailyChallengePanel* BuildPanel() {
 }
 
 DailyChallengeAlert* BuildAlert(GameObject* gameplayCanvas, float showTime) {
-    GameObject* go = Rect(gameplayCanvas, "ChallengeAlert", {0.5f, 1.0f}, {0, 160}, {560, 96});
+    // Top centre, under the wallet's boards and the change pop-ups beneath them.
+    GameObject* go = Rect(gameplayCanvas, "ChallengeAlert", {0.5f, 1.0f}, {0, 160}, {540, 96});
     RoundedImage(go, palette::kCream);
+    // A medal: a gold disc with a ring, on an orange badge.
     GameObject* badge = Rect(go, "Badge", {1.0f, 0.5f}, {-14, 0}, {72, 72});
     CircleImage(badge, palette::kOrange);
-    FillLabel(badge, "\xE2\x98\x85", 44, palette::kWhite);  // a star
+    GameObject* medal = Rect(badge, "Medal", {0.5f, 0.5f}, {0, 0}, {44, 44});
+    CircleImage(medal, palette::kGold);
+    GameObject* ring = Rect(medal, "Ring", {0.5f, 0.5f}, {0, 0}, {26, 26});
+    CircleImage(ring, {0.88f, 0.64f, 0.14f, 1.0f});
     auto* alert = go->AddComponent<DailyChallengeAlert>();
     alert->Title = Label(go, "Title", "", 30, palette::kInk, TextAnchor::MiddleRight, {1.0f, 1.0f},
-                         {-100, -6}, {440, 44});
-    alert->Slider = ShareBar(go, "Slider", {1.0f, 0.0f}, {-100, 14}, {440, 24}, palette::kOrange);
+                         {-100, -6}, {420, 44});
+    alert->Slider = ShareBar(go, "Slider", {1.0f, 0.0f}, {-100, 14}, {420, 24}, palette::kOrange);
     alert->ShowTime = showTime;
     auto* anim = go->AddComponent<engine::Animator>();
     if (auto c = engine::AnimatorController::Load("Animations/ChallengeAlert")) anim->SetController(c);
