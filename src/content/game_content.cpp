@@ -28,6 +28,7 @@
 #include "core/UIGroup.h"
 #include "core/UIPanel.h"
 #include "economy/CoinSystem.h"
+#include "economy/DailyChallengeManager.h"
 #include "navigation/Autopilot.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
@@ -169,6 +170,16 @@ nlohmann::json ReportGameState() {
         pilot && (pilot->enabled() || pilot->distance() > 0.0f))
         j["autopilot"] = {
             {"fares", pilot->fares()}, {"stuck", pilot->stuck()}, {"distance", pilot->distance()}};
+    // Today's daily challenge: the day of the series, its deed, the deeds counted and needed.
+    j["challenge"] = nullptr;
+    if (const DailyChallengeManager* challenges = DailyChallengeManager::Instance()) {
+        const DailyChallengeDay* day = challenges->GetCurrentDay();
+        j["challenge"] = {{"day", challenges->GetCurrentDayIndex()},
+                          {"type", day ? nlohmann::json(std::string(ChallengeTypeName(day->ChallengeType)))
+                                       : nlohmann::json(nullptr)},
+                          {"progress", challenges->GetCurrentProgress()},
+                          {"goal", challenges->GetCurrentRequired()}};
+    }
     j["walkers"] = nullptr;
     // Walkers out now, those running from the car, and those standing outside their area's outline.
     if (const PedestrianPool* walkers = PedestrianPool::Instance()) {

@@ -474,12 +474,21 @@ void Engine::MoveSubtree(GameObject* obj, Scene* to) {
 // ---------------------------------------------------------------- scenes
 
 void Engine::ActivateSceneObjects(Scene* scene) {
-    for (std::size_t r = 0; r < scene->roots_.size(); ++r) {
-        VisitTree(scene->roots_[r]->gameObject(), [&](GameObject* o) {
+    const auto wake = [&](GameObject* root) {
+        VisitTree(root, [&](GameObject* o) {
             if (!o->activeInHierarchy() || o->destroyPending()) return;
             for (std::size_t i = 0; i < o->components_.size(); ++i) WakeComponent(o->components_[i].get());
         });
-    }
+    };
+    // The roots as they were: an Awake may move its object to the persistent scene (a manager that
+    // outlives loads), which takes it out of the live list and must not make the walk skip the next
+    // root. Then the live list once more for roots an Awake made; the woken ones are passed over.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(scene->roots_.size());
+    for (Transform* t : scene->roots_) roots.emplace_back(t->gameObject());
+    for (const Ref<GameObject>& root : roots)
+        if (GameObject* o = root.get()) wake(o);
+    for (std::size_t r = 0; r < scene->roots_.size(); ++r) wake(scene->roots_[r]->gameObject());
 }
 
 void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {

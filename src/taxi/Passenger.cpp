@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/DriverVoice.h"
+#include "economy/ChallengeType.h"
+#include "economy/DailyChallengeManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
@@ -191,10 +193,16 @@ void Passenger::StartExitCar(glm::vec3 door) {
             m->ShowCoin(at);
     }
     LeaveAt(door);
-    OnReportProgress.Raise("Deliver_Passenger", 1);
-    if (profile && profile->isTiming) OnReportProgress.Raise("Deliver_Passenger_WithTime", 1);
-    if (profile && profile->isHaveBag) OnReportProgress.Raise("Deliver_Passenger_WithShipment", 1);
-    if (profile && profile->isVIP) OnReportProgress.Raise("Deliver_Passenger_VIP", 1);
+    // One delivery counts for every kind it is.
+    const auto report = [](ChallengeType type) {
+        OnReportProgress.Raise(ChallengeTypeName(type), 1);
+        if (DailyChallengeManager* challenges = DailyChallengeManager::Instance())
+            challenges->ReportProgress(type, 1);
+    };
+    report(ChallengeType::Deliver_Passenger);
+    if (profile && profile->isTiming) report(ChallengeType::Deliver_Passenger_WithTime);
+    if (profile && profile->isHaveBag) report(ChallengeType::Deliver_Passenger_WithShipment);
+    if (profile && profile->isVIP) report(ChallengeType::Deliver_Passenger_VIP);
     if (CarPassengerSystem* meter = CarPassengerSystem::Instance) meter->OnPassengerExitComplete();
 }
 

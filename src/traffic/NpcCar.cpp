@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "economy/DailyChallengeManager.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
 #include "platform/object/game_object.h"
@@ -349,7 +350,8 @@ void NpcCar::OnCollisionEnter(const engine::Collision& collision) {
                       engine::ForceMode::Impulse);
     }
     if (player) player->OnCrash(gameObject(), C, true);
-    // Challenge progress for a car crash (Crash_Car, 1) is reported here once the challenges exist.
+    if (DailyChallengeManager* challenges = DailyChallengeManager::Instance())
+        challenges->ReportProgress(ChallengeType::Crash_Car, 1);
     isDead = true;
 }
 

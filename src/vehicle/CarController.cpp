@@ -8,6 +8,7 @@
 #include "core/TimeService.h"
 #include "core/TutorialPage.h"
 #include "core/UI_GameplayControl.h"
+#include "economy/DailyChallengeManager.h"
 #include "economy/DataBase_Car.h"
 #include "economy/PlayerCars.h"
 #include "platform/input/input.h"
@@ -189,7 +190,8 @@ void CarController::SpeedStep(float dt) {
         useNitro += dt;
         if (useNitro >= 1) {
             useNitro = 0;
-            // TODO(challenges): ReportProgress(Use_Nitro_Second, 1).
+            if (DailyChallengeManager* challenges = DailyChallengeManager::Instance())
+                challenges->ReportProgress(ChallengeType::Use_Nitro_Second, 1);
         }
         rate = 5;
         if (store <= 0) {

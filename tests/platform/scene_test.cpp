@@ -264,3 +264,21 @@ TEST_F(SceneTest, StepsOfABackgroundLoadFindTheirOwnSceneFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A manager that leaves for the persistent scene while its scene wakes must not make the wake skip
+// the object built after it.
+TEST_F(SceneTest, AnObjectBuiltAfterAKeeperWakesWithItsScene) {
+    SceneManager::Register("KeeperFirst", [this](engine::SceneBuilder& b) {
+        b.Step("keeper", [] { GameObject::Create("Keeper")->AddComponent<Keeper>(); });
+        b.Step("after", [this] { GameObject::Create("after")->AddComponent<Recorder>(&j, "after"); });
+    });
+    SceneManager::LoadScene("KeeperFirst");
+    Frames(1);
+    EXPECT_NE(Keeper::Instance(), nullptr);
+    EXPECT_NE(std::find(j.begin(), j.end(), "after.Awake"), j.end());
+    EXPECT_NE(std::find(j.begin(), j.end(), "after.Start"), j.end());
+}
+
+}  // namespace

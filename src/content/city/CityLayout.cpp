@@ -276,6 +276,7 @@ std::optional<CityLayout> CityLayout::FromJson(const nlohmann::json& json) {
                                          "garage",
                                          "gasStations",
                                          "repairGarages",
+                                         "challengePlace",  // read by the challenge place's builder
                                          "seeds",
                                          "palette",
                                          "comment"};

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/audio/ui_sounds.h"
+#include "content/challenges/challenge_place.h"
 #include "content/city/LaneNetwork.h"
 #include "content/city/city_builder.h"
 #include "content/city/lane_paths.h"
@@ -174,6 +175,10 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     // The gas stations' pump page and the low-fuel marker that points to the nearest station.
     b.Step("stations",
            [city, car, gameplayCanvas] { control::BuildStationScreens(*city, *car, *gameplayCanvas); });
+    // The daily challenges: the manager (kept across loads), the alert on the drive's canvas, the panel
+    // and the marked bay at the square that opens it.
+    b.Step("challenges",
+           [city, gameplayCanvas] { challenges::BuildDailyChallenges(*city, *gameplayCanvas); });
     // The autopilot presses the car's buttons, heeds the boulevard's signals and buys the emergency
     // refill from the empty-tank page. It rides on the route guide's object, made early in the load.
     // Always there, switched on for --autopilot and by the attract mode.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/challenges/challenge_place.h"
 #include "content/city/CityLayout.h"
 #include "content/city/city_builder.h"
 #include "content/people/figures.h"
@@ -310,8 +311,9 @@ bool PlaceCarAt(std::string_view where) {
         engine::Log::Warning("[place] no active fare's drop-off to stand beside");
         return false;
     }
+    if (where == "challenge") return challenges::PlaceCarInBay();
     engine::Log::Warning("[place] unknown place \"", std::string(where),
-                         "\" (passenger, before_passenger, destination, before_destination)");
+                         "\" (passenger, before_passenger, destination, before_destination, challenge)");
     return false;
 }
 

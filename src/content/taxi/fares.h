@@ -52,7 +52,8 @@ Fares BuildFares(engine::GameObject* city, const LaneNetwork& lanes, CarControll
 
 // Where a test or a staged screenshot asks the car to stand (input script "place"): "passenger"
 // (beside the nearest waiting fare), "before_passenger" (16 m short of him in his lane),
-// "destination" (beside the active fare's drop-off), "before_destination" (16 m short of it). False,
+// "destination" (beside the active fare's drop-off), "before_destination" (16 m short of it),
+// "challenge" (in the daily challenges' bay at the square). False,
 // logged, when there is no such place.
 bool PlaceCarAt(std::string_view where);
 
