@@ -83,7 +83,10 @@ void CurrencyShop_FreeTab::Refresh() {
     const NecessaryInfo* info = NecessaryInfo::Instance();
     const double readyAt = info ? static_cast<double>(info->AdReward_LastTime) + info->AdReward_Delay : 0.0;
     const double now = GameNow();
-    if (!info || now >= readyAt) {
+    // A last time of 0 is "no video yet this run": the cool-down starts empty at every launch instead
+    // of holding the first video back for a whole delay.
+    const bool cooling = info && info->AdReward_LastTime > 0.0f && now < readyAt;
+    if (!cooling) {
         const InterestialAdManager* ads = InterestialAdManager::Instance();
         if (ads && ads->IsAdAvailable()) {
             CurrentState = AdState::Availble;

@@ -12,7 +12,11 @@
 
 void HouseAdSystem::Awake() {
     if (systemName.empty()) systemName = "HouseAd";
-    if (Window) Window->SetActive(false);
+}
+
+void HouseAdSystem::Start() {
+    // Wired here, not in Awake: the scene sets the fields after adding the component.
+    if (Window && !IsShowing()) Window->SetActive(false);
     if (CloseButton) closeClick_ = CloseButton->onClick.Subscribe([this] { OnCloseClick(); });
     if (SkipButton) skipClick_ = SkipButton->onClick.Subscribe([this] { OnSkipClick(); });
 }
@@ -74,7 +78,7 @@ void HouseAdSystem::Update() {
 void HouseAdSystem::ShowCountdown() {
     if (!CountdownText) return;
     // Whole seconds rounded up, so "0" never shows while the ad still runs.
-    const int seconds = static_cast<int>(std::ceil(remaining_));
+    const int seconds = static_cast<int>(std::ceil(remaining_ - 1e-3f));
     CountdownText->gameObject()->SetActive(seconds > 0);
     if (seconds > 0) CountdownText->SetText(MathHelper::GetTimeString(seconds));
 }

@@ -38,6 +38,7 @@ class HouseAdSystem : public InterestialAdSystemBase {
     float InterstitialSkipAfter = 5.0f;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
