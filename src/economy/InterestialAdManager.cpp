@@ -78,6 +78,7 @@ void InterestialAdManager::Show(DoneMethod done, const std::string& place, bool 
     }
     currentAdPlace = place;
     currentAdIsForce = isForce;
+    currentAdRewarded = rewarded;
     if (!IsAdAvailable()) {
         engine::Log::Info("Ad not available");
         answer(AdShowResult::Failed);

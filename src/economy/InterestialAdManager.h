@@ -29,6 +29,7 @@ class InterestialAdManager : public engine::Component {
     int TimeToShow = 300;   // seconds between unforced ads
     float lastTime = 0.0f;  // real seconds since start-up when the last unforced ad began
     bool currentAdIsForce = false;
+    bool currentAdRewarded = false;  // the running request pays when watched to the end
     std::string currentAdPlace;
 
     void Awake() override;
