@@ -2,6 +2,7 @@
 // from the coin board, goes to the free page and taps the video; our house ad runs to its end, the
 // coins are paid when the message is closed, and the daily cap holds until the next day.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -106,6 +107,8 @@ TEST_F(FreeVideoTest, TheVideoRunsToItsEndPaysOnceAndTheDailyCapHolds) {
     ASSERT_NE(content::control::AdCounter::Instance, nullptr);
     EXPECT_EQ(content::control::AdCounter::Instance->shown, 1);
     EXPECT_EQ(content::control::AdCounter::Instance->rewarded, 1);
+    const nlohmann::json report = content::ReportGameState();
+    EXPECT_EQ(report["ads"], (nlohmann::json{{"shown", 1}, {"rewarded", 1}}));
     // The video is cooling down now; the page shows its countdown.
     EXPECT_TRUE(Shown(std::string(kFreePage) + "/Video/Ad_Timer"));
     EXPECT_FALSE(Shown(std::string(kFreePage) + "/Video/AdAvailble"));

@@ -12,6 +12,7 @@
 #include "platform/assets/json_fields.h"
 #include "platform/assets/resources.h"
 #include "platform/device/link_opener.h"
+#include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/button.h"
@@ -154,8 +155,14 @@ HouseAdSystem* BuildHouseAd(GameObject* owner, const AdTuning& tuning) {
 }  // namespace
 
 std::optional<AdTuning> AdTuning::FromJson(const nlohmann::json& json) {
-    engine::JsonFields f(json, "AdTuning");
-    if (!f.IsObject()) return std::nullopt;
+    if (!json.is_object()) {
+        engine::Log::Error("[AdTuning] the asset is not an object");
+        return std::nullopt;
+    }
+    // The nested house-ad object and its list are read by hand; the field readers see the rest.
+    nlohmann::json top = json;
+    top.erase("houseAd");
+    engine::JsonFields f(top, "AdTuning");
     AdTuning t;
     f.Int("LimitCount", t.LimitCount, 0, 1000);
     ReadBool(f, "TimingAd", t.TimingAd);
@@ -169,22 +176,28 @@ std::optional<AdTuning> AdTuning::FromJson(const nlohmann::json& json) {
     f.String("TelegramURL", t.TelegramURL);
     f.String("InstagramURL", t.InstagramURL);
     f.String("marketScheme", t.marketScheme);
-    if (json.contains("houseAd")) {
-        const nlohmann::json& h = json["houseAd"];
-        engine::JsonFields hf(h, "AdTuning.houseAd");
+    f.WarnUnknownFields();
+    if (auto it = json.find("houseAd"); it != json.end()) {
+        nlohmann::json house = *it;
+        nlohmann::json cars = house.is_object() && house.contains("cars") ? house["cars"] : nlohmann::json();
+        if (house.is_object()) house.erase("cars");
+        engine::JsonFields hf(house, "AdTuning.houseAd");
         if (hf.IsObject()) {
             hf.Float("rewardedSeconds", t.rewardedSeconds, 1.0f, 600.0f);
             hf.Float("interstitialSkipAfter", t.interstitialSkipAfter, 0.0f, 600.0f);
             hf.String("headline", t.headline);
-            if (h.contains("cars") && h["cars"].is_array())
-                for (const nlohmann::json& c : h["cars"])
-                    if (c.is_string()) t.cars.push_back(c.get<std::string>());
-            hf.Has("cars");
             hf.WarnUnknownFields();
         }
+        if (cars.is_array()) {
+            for (const nlohmann::json& c : cars)
+                if (c.is_string())
+                    t.cars.push_back(c.get<std::string>());
+                else
+                    engine::Log::Warning("[AdTuning] a house ad car that is not a name is ignored");
+        } else if (!cars.is_null()) {
+            engine::Log::Warning("[AdTuning] houseAd \"cars\" is not a list; no cars promoted");
+        }
     }
-    f.Has("houseAd");
-    f.WarnUnknownFields();
     return t;
 }
 
@@ -203,6 +216,18 @@ void AdCounter::Start() {
         if (const InterestialAdManager* m = InterestialAdManager::Instance(); m && m->currentAdRewarded)
             ++rewarded;
     });
+}
+
+void HouseAdPreview::Update() {
+#ifndef NDEBUG
+    if (!engine::Input::GetKeyDown("I")) return;
+    if (InterestialAdManager* m = InterestialAdManager::Instance())
+        m->ShowInterstitial(
+            [](AdShowResult r, const std::string& name) {
+                engine::Log::Info("[HouseAdPreview] ", name, " answered ", static_cast<int>(r));
+            },
+            "preview", true);
+#endif
 }
 
 void AdCounter::OnDestroy() {
@@ -274,6 +299,7 @@ void BuildAds() {
     manager->TimeToShow = tuning.TimeToShow;
     manager->adSystems = {house};
     go->AddComponent<AdCounter>();
+    go->AddComponent<HouseAdPreview>();
 
     // The gem fare's offer sits below the ad code and reaches it through this hook.
     UI_PassengerAd::Ads.IsRewardAdAvailble = [] {

@@ -56,6 +56,12 @@ class AdCounter : public engine::Component {
     engine::EventHandle completed_;
 };
 
+// Development builds only: the I key shows an interstitial, to look at the card without a fare.
+class HouseAdPreview : public engine::Component {
+  public:
+    void Update() override;
+};
+
 // The free page's contents inside the shop's page object.
 void BuildFreePage(engine::GameObject* page);
 // The ad objects; run after the services (NecessaryInfo) exist.
