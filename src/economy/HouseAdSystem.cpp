@@ -76,9 +76,10 @@ void HouseAdSystem::Update() {
 }
 
 void HouseAdSystem::ShowCountdown() {
-    if (!CountdownText) return;
     // Whole seconds rounded up, so "0" never shows while the ad still runs.
     const int seconds = static_cast<int>(std::ceil(remaining_ - 1e-3f));
+    if (CountdownObj) CountdownObj->SetActive(seconds > 0);
+    if (!CountdownText) return;
     CountdownText->gameObject()->SetActive(seconds > 0);
     if (seconds > 0) CountdownText->SetText(MathHelper::GetTimeString(seconds));
 }

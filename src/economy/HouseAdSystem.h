@@ -29,6 +29,7 @@ class HouseAdSystem : public InterestialAdSystemBase {
     engine::Text* TitleText = nullptr;
     engine::Text* PriceText = nullptr;
     engine::Text* CountdownText = nullptr;
+    engine::GameObject* CountdownObj = nullptr;  // the badge round the countdown, hidden with it
     engine::GameObject* Tinted = nullptr;        // its image takes the offer's tint
     engine::GameObject* RewardedLook = nullptr;  // the "watch to the end" strip
     engine::Button* CloseButton = nullptr;       // rewarded: gives the reward up

@@ -28,7 +28,9 @@ class HouseAdTest : public testsupport::EngineTest {
         ad->Window = window;
         ad->TitleText = econtest::UiObject("Title", window->transform())->AddComponent<engine::Text>();
         ad->PriceText = econtest::UiObject("Price", window->transform())->AddComponent<engine::Text>();
-        ad->CountdownText = econtest::UiObject("Count", window->transform())->AddComponent<engine::Text>();
+        ad->CountdownObj = econtest::UiObject("Badge", window->transform());
+        ad->CountdownText =
+            econtest::UiObject("Count", ad->CountdownObj->transform())->AddComponent<engine::Text>();
         ad->Tinted = econtest::UiObject("Car", window->transform());
         ad->Tinted->AddComponent<engine::UiImage>();
         ad->CloseButton = econtest::UiObject("Close", window->transform())->AddComponent<engine::Button>();
@@ -79,7 +81,8 @@ TEST_F(HouseAdTest, InterstitialCanBeSkippedOnlyAfterItsCountdown) {
     EXPECT_FALSE(ad->SkipButton->gameObject()->activeSelf());
     Frames(61);
     EXPECT_TRUE(ad->SkipButton->gameObject()->activeSelf());
-    EXPECT_TRUE(got.empty());  // it waits for the player
+    EXPECT_FALSE(ad->CountdownObj->activeSelf());  // no empty badge once the countdown is over
+    EXPECT_TRUE(got.empty());                      // it waits for the player
     ad->SkipButton->onClick.Raise();
     EXPECT_EQ(got, std::vector<AdShowResult>{AdShowResult::Showed});
 }

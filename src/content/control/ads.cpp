@@ -131,7 +131,8 @@ HouseAdSystem* BuildHouseAd(GameObject* owner, const AdTuning& tuning) {
 
     GameObject* count = Rect(card, "Countdown", {1.0f, 1.0f}, {-20, -20}, {84, 84});
     CircleImage(count, palette::kInk);
-    ad->CountdownText = FillLabel(count, "", 34, palette::kWhite);
+    ad->CountdownText = FillLabel(count, "", 28, palette::kWhite);
+    ad->CountdownObj = count;
 
     ButtonStyle close;
     close.face = {0.75f, 0.20f, 0.15f, 1.0f};
