@@ -20,6 +20,8 @@
 #include "platform/object/scene_manager.h"
 #include "platform/render/render_settings.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/window/render_device.h"
 #include "support/engine_fixture.h"
 #include "support/tap.h"
@@ -63,6 +65,18 @@ class FreeVideoTest : public testsupport::EngineTest {
         GameObject* go = Find(path);
         return go && go->activeInHierarchy();
     }
+    // Every label shown under path whose text would be dropped because its lines do not fit its box.
+    static std::string Clipped(std::string_view path) {
+        std::string out;
+        GameObject* root = Find(path);
+        if (!root) return "no " + std::string(path);
+        for (Text* t : root->GetComponentsInChildren<Text>(false)) {
+            auto* rt = t->gameObject()->GetComponent<RectTransform>();
+            if (t->text().empty() || !rt) continue;
+            if (t->preferredHeight() > rt->rect().size.y + 0.5f) out += t->gameObject()->Path() + " ";
+        }
+        return out;
+    }
     void Tap(const std::string& path) {
         ASSERT_TRUE(testsupport::Tap(path));
         Frames(3);
@@ -95,6 +109,7 @@ TEST_F(FreeVideoTest, TheVideoRunsToItsEndPaysOnceAndTheDailyCapHolds) {
     ASSERT_TRUE(Shown(kHouseAd));
     // The ad is on top of the shop: the shop's buttons cannot be reached under it.
     EXPECT_FALSE(testsupport::Reachable(Find("CurrencyShopCanvas/CurrencyShop/Frame/CloseButton")));
+    EXPECT_EQ(Clipped(kHouseAd), "");
     Frames(14 * 60);
     EXPECT_TRUE(Shown(kHouseAd));
     EXPECT_EQ(CoinSystem::Coin(), before);
@@ -111,6 +126,10 @@ TEST_F(FreeVideoTest, TheVideoRunsToItsEndPaysOnceAndTheDailyCapHolds) {
     EXPECT_EQ(report["ads"], (nlohmann::json{{"shown", 1}, {"rewarded", 1}}));
     // The video is cooling down now; the page shows its countdown.
     EXPECT_TRUE(Shown(std::string(kFreePage) + "/Video/Ad_Timer"));
+    GameObject* time = Find(std::string(kFreePage) + "/Video/Ad_Timer/Time");
+    ASSERT_NE(time, nullptr);
+    EXPECT_FALSE(time->GetComponent<Text>()->text().empty());
+    EXPECT_EQ(Clipped(kFreePage), "");
     EXPECT_FALSE(Shown(std::string(kFreePage) + "/Video/AdAvailble"));
 
     // The eleventh ad of the day, asked for by the gem fare's offer, is refused without showing.

@@ -254,9 +254,9 @@ void BuildFreePage(GameObject* page) {
           {0, 50}, {230, 44});
     GameObject* timer = Fill(video, "Ad_Timer");
     Label(timer, "Caption", Fa("ویدیوی بعدی"), 24, palette::kInk, TextAnchor::MiddleCenter, {0.5f, 0.0f},
-          {0, 80}, {230, 36});
+          {0, 88}, {230, 40});
     tab->Ad_TimerText = Label(timer, "Time", "", 34, palette::kOrange, TextAnchor::MiddleCenter, {0.5f, 0.0f},
-                              {0, 40}, {230, 44});
+                              {0, 30}, {230, 56});
     tab->AdAvailble = available;
     tab->Ad_NotAvailble = none;
     tab->Ad_Timer = timer;
