@@ -60,6 +60,11 @@ class AdCounter : public engine::Component {
 class HouseAdPreview : public engine::Component {
   public:
     void Update() override;
+#ifdef NDEBUG
+    bool HasFrameHooks() const override {
+        return false;
+    }
+#endif
 };
 
 // The free page's contents inside the shop's page object.
