@@ -18,6 +18,7 @@
 #include "content/game_content.h"
 #include "platform/application.h"
 #include "platform/audio/audio_system.h"
+#include "platform/device/link_opener.h"
 #include "platform/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/log.h"
@@ -224,6 +225,9 @@ int RunGame(const Options& options) {
     std::unique_ptr<engine::RenderDevice> device =
         OpenRenderDevice(options, !options.screenshotPath.empty() || script.shoots());
     const bool windowed = device->window() != nullptr;
+    // Links leave the game only from a real window; a headless run keeps a record of them instead.
+    static engine::SdlLinkOpener systemLinks;
+    if (windowed) engine::LinkOpener::SetCurrent(&systemLinks);
     // A script bounds a headless run: it ends when the script has played out.
     const bool scriptEnds = scripted && !windowed;
     const bool bounded = frameLimit || options.seconds || scriptEnds || !options.bench.empty();

@@ -1,4 +1,5 @@
 #include "content/game_content.h"
+#include "content/control/ads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,10 @@ nlohmann::json ReportGameState() {
                           {"progress", challenges->GetCurrentProgress()},
                           {"goal", challenges->GetCurrentRequired()}};
     }
+    // Ads watched to the end this run, and how many of them paid a reward.
+    j["ads"] = nullptr;
+    if (const control::AdCounter* ads = control::AdCounter::Instance)
+        j["ads"] = {{"shown", ads->shown}, {"rewarded", ads->rewarded}};
     j["walkers"] = nullptr;
     // Walkers out now, those running from the car, and those standing outside their area's outline.
     if (const PedestrianPool* walkers = PedestrianPool::Instance()) {

@@ -1,6 +1,7 @@
 #include "economy/CurrencyShop.h"
 
 #include "economy/CurrencyDB.h"
+#include "economy/CurrencyShop_FreeTab.h"
 #include "economy/CurrencyShop_TabButton.h"
 #include "economy/UI_CurrencyShop_Item.h"
 #include "platform/log.h"
@@ -39,6 +40,8 @@ void CurrencyShop::ShowTab(Tab t) {
     if (FreeTab) FreeTab->SetActive(t == Tab::Free);
     if (t == Tab::Coin) Fill(CoinTab_ItemButtons, CurrencyDB::kCoinPackType);
     if (t == Tab::Chest) Fill(ChestTab_ItemButtons, CurrencyDB::kChestType);
+    if (t == Tab::Free && FreeTab)
+        if (auto* page = FreeTab->GetComponent<CurrencyShop_FreeTab>()) page->Refresh();
 }
 
 void CurrencyShop::OnCloseClick() {

@@ -44,7 +44,7 @@ TEST(ShippedPassengerProfiles, HoldTheFaresTheGameIsTunedFor) {
         {"Passenger_VIP", 250, 350, 1.0f, 10, false, true, false, false, false, false, false},
         {"Passenger_Charter", 300, 400, 0.5f, 5, false, false, true, false, false, false, false},
         {"Passenger_Timed", 180, 260, 1.0f, 0, false, false, false, true, true, false, false},
-        {"Passenger_Gem", 1, 3, 0.0f, 3, false, false, false, false, false, true, false},
+        {"Passenger_Gem", 1, 3, 0.5f, 3, false, false, false, false, false, true, false},
         {"Passenger_Luggage", 200, 280, 0.0f, 0, false, false, false, false, false, false, true},
     };
     ASSERT_EQ(all.size(), std::size(rows));

@@ -9,6 +9,7 @@
 #include "content/city/city_builder.h"
 #include "content/city/lane_paths.h"
 #include "content/city/traffic_lights.h"
+#include "content/control/ads.h"
 #include "content/control/attract.h"
 #include "content/control/control_parts.h"
 #include "content/control/follow_camera.h"
@@ -155,6 +156,8 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
             if (engine::Transform* streets = (*city)->transform()->Find(kCityStreetsName))
                 core->Ground = streets;
     });
+    // The ads: the daily cap, the manager and our house-ad back-end, once NecessaryInfo is there.
+    b.Step("ads", [] { control::BuildAds(); });
     // Walkers, waiting fares and the taxi meter, once the car, its camera and the drive's canvas exist.
     b.Step("fares", [city, lanes, car, gameplayCanvas] {
         CarController* controller = *car ? (*car)->GetComponent<CarController>() : nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/audio/ui_sounds.h"
+#include "content/control/ads.h"
 #include "content/control/control_parts.h"
 #include "content/ui/bind.h"
 #include "content/ui/ui_kit.h"
@@ -212,9 +213,7 @@ void BuildCurrencyShop() {
         const float px = (static_cast<float>(chestCount - 1) * 0.5f - static_cast<float>(i)) * 240.0f;
         shop->ChestTab_ItemButtons.push_back(ShopItem(chestPage, static_cast<int>(i), {px, 0}, true));
     }
-    // The free rewards (videos, channel follows) arrive with the ad back-end; the page says so.
-    Label(freePage, "Soon", Fa("جایزه‌های رایگان به‌زودی"), 44, palette::kInk,
-          TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {900, 80});
+    BuildFreePage(freePage);
 }
 
 void BuildFlyingCoins(engine::Transform* testPoint) {
