@@ -1,5 +1,7 @@
 #include "stations/UI_GasStationPage.h"
 
+#include "economy/DailyChallengeManager.h"
+
 #include "core/DigitCounter.h"
 #include "core/DriverVoice.h"
 #include "core/MathHelper.h"
@@ -158,7 +160,10 @@ void UI_GasStationPage::Deactive() {
     else
         OnEndAnimation();  // nothing to animate: closed at once
     if (engine::Random::Value() < 0.5f) DriverVoice::Play(DialogueEnums::DriverDialogue::Refuel);
-    OnLitresPumped.Raise(static_cast<int>(MathHelper::RoundHalfEven(totalLitres)));
+    const int litres = static_cast<int>(MathHelper::RoundHalfEven(totalLitres));
+    if (DailyChallengeManager* challenges = DailyChallengeManager::Instance())
+        challenges->ReportProgress(ChallengeType::Use_GasStation_Litter, litres);
+    OnLitresPumped.Raise(litres);
 }
 
 void UI_GasStationPage::OnEndAnimation() {

@@ -350,7 +350,9 @@ void NpcCar::OnCollisionEnter(const engine::Collision& collision) {
                       engine::ForceMode::Impulse);
     }
     if (player) player->OnCrash(gameObject(), C, true);
-    if (DailyChallengeManager* challenges = DailyChallengeManager::Instance())
+    // One hit meets the car with several of its colliders at once, and a wreck is not knocked out
+    // again: the car counts once, when it is knocked out.
+    if (DailyChallengeManager* challenges = DailyChallengeManager::Instance(); challenges && !isDead)
         challenges->ReportProgress(ChallengeType::Crash_Car, 1);
     isDead = true;
 }

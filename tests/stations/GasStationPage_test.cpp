@@ -14,6 +14,8 @@
 #include "core/GameCore.h"
 #include "economy/CoinSystem.h"
 #include "economy/CurrencyShop.h"
+#include "economy/DailyChallengeData.h"
+#include "economy/DailyChallengeManager.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/input/input_event.h"
@@ -207,6 +209,16 @@ TEST_F(GasStationPageTest, AFullTankStopsThePumpWithoutCharging) {
 }
 
 TEST_F(GasStationPageTest, ClosingReportsTheLitresAndHidesThePageAfterItsAnimation) {
+    // Today's challenge asks for litres bought at a station.
+    DailyChallengeData series;
+    series.Days.push_back({});
+    series.Days[0].ChallengeType = ChallengeType::Use_GasStation_Litter;
+    series.Days[0].RequiredCount = 20;
+    series.Days[0].Reward = {RewardType::Coin, 100};
+    series.Validate("PumpTestSeries");
+    auto* challenges = GameObject::Create("Challenges")->AddComponent<DailyChallengeManager>();
+    challenges->_data = std::make_shared<const DailyChallengeData>(std::move(series));
+    challenges->Load();
     CoinSystem::SetCoin(1000);
     s.fuel->currentFuel = 0;
     int refuelLines = 0;
@@ -219,6 +231,7 @@ TEST_F(GasStationPageTest, ClosingReportsTheLitresAndHidesThePageAfterItsAnimati
     Lift(Centre(page->pumpButtonFree));
     page->Deactive();
     EXPECT_EQ(reported, std::vector<int>{13});
+    EXPECT_EQ(challenges->GetCurrentProgress(), 13);
     EXPECT_FALSE(page->isActive);
     EXPECT_TRUE(page->Obj->activeSelf()) << "the page hides at the end of its animation";
     Seconds(1.0f);

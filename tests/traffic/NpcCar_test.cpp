@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "economy/DailyChallengeData.h"
+#include "economy/DailyChallengeManager.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "support/log_lines.h"
@@ -164,6 +166,16 @@ TEST_F(NpcCarTest, StraightOnIsWeightedAboveTurns) {
 
 TEST_F(NpcCarTest, CrashWithThePlayerKnocksTheCarOutAndReportsEveryHit) {
     engine::LogCapture log;
+    // Today's challenge counts cars knocked out.
+    DailyChallengeData series;
+    series.Days.push_back({});
+    series.Days[0].ChallengeType = ChallengeType::Crash_Car;
+    series.Days[0].RequiredCount = 5;
+    series.Days[0].Reward = {RewardType::Coin, 100};
+    series.Validate("CrashTestSeries");
+    auto* challenges = engine::GameObject::Create("Challenges")->AddComponent<DailyChallengeManager>();
+    challenges->_data = std::make_shared<const DailyChallengeData>(std::move(series));
+    challenges->Load();
     PathWay_CatmullRom* lane = Straight();
     NpcCar* car = Car(lane, {0, 0, 20});
     CarController* player = Player({0, 0, 0}, true);
@@ -180,6 +192,7 @@ TEST_F(NpcCarTest, CrashWithThePlayerKnocksTheCarOutAndReportsEveryHit) {
     EXPECT_TRUE(car->isDead);
     EXPECT_FALSE(car->Sensor->_isActive);
     EXPECT_EQ(testsupport::CountLines(log, "Crash"), 1u);
+    EXPECT_EQ(challenges->GetCurrentProgress(), 1);
     EXPECT_GT(car->rb->velocity().z, 10.0f);  // knocked forward hard
     // Out of action: it no longer drives.
     player->_motorRb->SetVelocity(glm::vec3(0.0f));
@@ -192,6 +205,7 @@ TEST_F(NpcCarTest, CrashWithThePlayerKnocksTheCarOutAndReportsEveryHit) {
 
     ASSERT_TRUE(ram());  // hit again while dead: reported again
     EXPECT_EQ(testsupport::CountLines(log, "Crash"), 2u);
+    EXPECT_EQ(challenges->GetCurrentProgress(), 1) << "a wreck is not knocked out twice";
     // A new life clears the wreck.
     car->Active();
     EXPECT_FALSE(car->isDead);
