@@ -90,4 +90,53 @@ TEST_F(ChallengesRunTest, ADeliveryCountsForTodayAndTheRewardIsPaidOnceThroughTh
     EXPECT_EQ(store->GetInt("DailyChallengeDC_TODAY_REWARDED", 0), 1);
 }
 
+// The series as a saved game holds it, days after it was last played: day 2 (index 2) finished one
+// reset ago moves on to the next day; finished two resets ago, the day after it was missed and the
+// series starts again at day one.
+TEST_F(ChallengesRunTest, ADayMissedWhileTheGameWasClosedSendsTheSeriesBackToDayOne) {
+    const json tuning = json::parse(Slurp(fs::path(TAXI_TEST_ASSET_DIR) / "Tuning" / "DailyChallenges.json"));
+    const json series =
+        json::parse(Slurp(fs::path(TAXI_TEST_ASSET_DIR) / "DataBases" / "DailyChallenge.json"));
+    const int resetHour = tuning["ResetHour"].get<int>();
+    const int required = series["Days"][2]["RequiredCount"].get<int>();
+    // The latest reset at or before now, local time.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = resetHour;
+    local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    std::time_t latest = std::mktime(&local);
+    if (latest > now) latest -= 24 * 3600;
+    // Ticks of 100 ns since 0001-01-01 UTC.
+    const auto ticks = [](std::time_t t) {
+        return std::to_string(static_cast<long long>(t) * 10000000LL + 621355968000000000LL);
+    };
+    struct Case {
+        int resetsAgo;
+        int day;
+    };
+    for (const Case c : {Case{1, 3}, Case{2, 0}}) {
+        SCOPED_TRACE(c.resetsAgo);
+        fs::remove_all(data);
+        {
+            auto store = engine::SettingsStore::Open(data);
+            ASSERT_TRUE(store);
+            store->SetInt("DailyChallengeDC_DAY_INDEX", 2);
+            store->SetInt("DailyChallengeDC_TODAY_PROGRESS", required);
+            store->SetString("DailyChallengeDC_LAST_RESET_TICKS", ticks(latest - c.resetsAgo * 24 * 3600));
+            ASSERT_TRUE(store->Commit());
+        }
+        const RunResult run = Run("--headless --autoplay --seconds 12 --seed 3 --data-dir '" + data.string() +
+                                  "' --report '" + (dir / "r.json").string() + "'");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json j = Report("r.json");
+        EXPECT_EQ(j["challenge"]["day"], c.day) << j["challenge"];
+        EXPECT_EQ(j["challenge"]["progress"], 0) << j["challenge"];
+        auto store = engine::SettingsStore::Open(data);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetString("DailyChallengeDC_LAST_RESET_TICKS", ""), ticks(latest));
+    }
+}
+
 }  // namespace
