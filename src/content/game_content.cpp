@@ -169,8 +169,10 @@ nlohmann::json ReportGameState() {
     j["autopilot"] = nullptr;
     if (const Autopilot* pilot = Autopilot::Instance();
         pilot && (pilot->enabled() || pilot->distance() > 0.0f))
-        j["autopilot"] = {
-            {"fares", pilot->fares()}, {"stuck", pilot->stuck()}, {"distance", pilot->distance()}};
+        j["autopilot"] = {{"fares", pilot->fares()},
+                          {"stuck", pilot->stuck()},
+                          {"distance", pilot->distance()},
+                          {"refuels", pilot->refuels()}};
     // Today's daily challenge: the day of the series, its deed, the deeds counted and needed.
     j["challenge"] = nullptr;
     if (const DailyChallengeManager* challenges = DailyChallengeManager::Instance()) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "core/MessageBox.h"
 #include "navigation/RouteGuide.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
@@ -11,15 +13,20 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/time.h"
+#include "platform/ui/button.h"
+#include "stations/UI_GasStationPage.h"
 #include "taxi/CarPassengerSystem.h"
 #include "taxi/Passenger.h"
 #include "taxi/PassengerManager.h"
+#include "taxi/UI_PassengerAd.h"
 #include "traffic/CarSensor.h"
 #include "traffic/CrossRoadBlock.h"
 #include "traffic/IntersectionController.h"
 #include "traffic/NpcCar.h"
 #include "traffic/RedLightRecord.h"
+#include "traffic/TrafficSystem.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Fuel.h"
 #include "vehicle/PlayerReserves.h"
@@ -35,11 +42,25 @@ constexpr float kProbeSide = 0.8f;      // ... and along the car's sides, this f
 constexpr float kSignalWatch = 80.0f;   // signals farther than this are not looked at
 constexpr float kStill = 0.4f;          // m/s under which the car is not moving
 constexpr float kPi = 3.14159265358979f;
-constexpr float kShift = 2.8f;         // metres sideways to pass a wreck
-constexpr float kShiftEase = 8.0f;     // metres over which the shift comes in
-constexpr float kShiftSeconds = 6.0f;  // how long the shifted way is kept
-constexpr float kShiftSpeed = 4.0f;    // m/s while going round
+// The way into a gas station: off the lane this far before the driveway and back onto it this far
+// after the other, at a walk, the pumps' place counted as reached this near; a visit that takes
+// longer than this is given up.
+constexpr float kDrivewayTurn = 9.0f;
+constexpr float kForecourtSpeed = 2.5f;
+constexpr float kServiceReach = 1.5f;
+constexpr float kVisitSeconds = 150.0f;
+constexpr float kReverseSpeed = 4.0f;  // m/s it backs out at, at most
+// A car ahead going its way this near the route's line is followed, not passed.
+constexpr float kLeaderSide = 2.7f;
+constexpr float kCarLength = 4.6f;      // metres between two cars' middles, nose to tail
+constexpr float kPassGap = 2.6f;        // metres between the middles of a wreck and a car passing it
+constexpr float kShiftMaxLeft = 3.6f;   // metres sideways a wreck is passed by, at most, to the left
+constexpr float kShiftMaxRight = 1.2f;  // ... and to the right, where the kerb is
+constexpr float kShiftEase = 8.0f;      // metres over which the shift comes in
+constexpr float kShiftSeconds = 6.0f;   // how long the shifted way is kept
+constexpr float kShiftSpeed = 4.0f;     // m/s while going round
 constexpr int kShiftTries = 4;
+constexpr float kPushSpeed = 2.0f;    // m/s it pushes a wreck aside at
 constexpr float kShiftClear = 30.0f;  // metres on after which a wreck counts as passed
 constexpr float kCreepExtra = 1.5f;   // metres beyond the reach a drop-off may be crept to
 constexpr float kCreepSeconds = 4.0f;
@@ -47,7 +68,19 @@ constexpr float kCreepSpeed = 1.0f;
 constexpr float kSignalClear = 15.0f;    // no creeping this near a signal
 constexpr float kPullOverStart = 20.0f;  // metres before the route's end where it edges to the kerb
 constexpr float kPullOverFull = 10.0f;   // ... and is fully over
-constexpr float kPullOverMax = 0.9f;     // metres off the lane's middle, still on the carriageway
+// Metres off the lane's middle, still on the carriageway: a two-lane direction's middle is the line
+// between its lanes, so this is the kerb lane's middle and a little more (the boulevards' kerb lanes
+// are wider still).
+constexpr float kPullOverMax = 2.0f;
+constexpr float kPullOverSlack = 1.5f;  // it pulls over until the goal is this far within reach
+// Cars about to cross the route: looked for this far round the car, along this much of the route,
+// this far ahead in time; they meet when closer than kMeet, and a meeting this far apart in time
+// (either way) still counts.
+constexpr float kCrossLook = 45.0f;
+constexpr float kCrossRoute = 36.0f;
+constexpr float kCrossHorizon = 5.0f;
+constexpr float kMeet = 3.2f;
+constexpr float kMeetSlack = 1.2f;
 
 // How far over to the kerb at `remaining` metres from the route's end (0..1).
 float PullShare(float remaining) {
@@ -66,6 +99,32 @@ float Wrap(float a) {
     while (a > kPi) a -= 2 * kPi;
     while (a < -kPi) a += 2 * kPi;
     return a;
+}
+
+// A point's place beside a polyline: metres along it to the nearest point, metres to its right
+// there, and the line's direction there.
+struct OnLine {
+    float along = 0.0f, side = 0.0f;
+    glm::vec2 dir{0.0f};
+};
+
+OnLine PlaceOn(const std::vector<glm::vec3>& line, glm::vec3 p) {
+    OnLine out;
+    float walked = 0.0f, best = std::numeric_limits<float>::max();
+    for (std::size_t k = 1; k < line.size(); ++k) {
+        const glm::vec2 a = Flat(line[k - 1]), d = Flat(line[k]) - a;
+        const float len = glm::length(d);
+        if (len < 1e-4f) continue;
+        const glm::vec2 u = d / len, w = Flat(p) - a;
+        const float t = std::clamp(glm::dot(w, u), 0.0f, len);
+        const float miss = glm::length(w - u * t);
+        if (miss < best) {
+            best = miss;
+            out = {walked + t, glm::dot(w, glm::vec2(u.y, -u.x)), u};
+        }
+        walked += len;
+    }
+    return out;
 }
 
 // What the probe sees through: not the car itself, its triggers, crossings' slabs or the fares'
@@ -162,9 +221,102 @@ glm::vec3 Autopilot::PullOver(const std::vector<glm::vec3>& route, glm::vec3 goa
     const float side = glm::dot(Flat(goal) - end, right);
     const float gap = glm::length(Flat(goal) - end);
     // Only towards the kerb on its own side, and only as far as the goal needs.
-    if (side <= 0.0f || gap < reach - 0.8f) return glm::vec3(0.0f);
-    const float pull = std::min({gap - (reach - 0.8f), side, kPullOverMax});
+    if (side <= 0.0f || gap < reach - kPullOverSlack) return glm::vec3(0.0f);
+    const float pull = std::min({gap - (reach - kPullOverSlack), side, kPullOverMax});
     return glm::vec3(right.x, 0.0f, right.y) * pull;
+}
+
+float Autopilot::CrossingConflict(const std::vector<glm::vec3>& samples, float step, float speed,
+                                  glm::vec3 position, glm::vec3 velocity) {
+    const glm::vec2 v = Flat(velocity);
+    const float vLen = glm::length(v);
+    if (samples.size() < 2 || step <= 0.0f || vLen < 1.0f) return -1.0f;
+    const glm::vec2 p = Flat(position);
+    const float pace = std::max(speed, 3.0f);
+    for (std::size_t k = 1; k < samples.size(); ++k) {
+        const float along = static_cast<float>(k) * step;
+        if (along > kCrossRoute) break;
+        // Where both run along the same line, either way, the other is followed or passes in its
+        // own lanes: the probe sees to it.
+        const glm::vec2 ours = Flat(samples[k]) - Flat(samples[k - 1]);
+        if (glm::length(ours) > 1e-4f && std::abs(glm::dot(glm::normalize(ours), v / vLen)) > 0.8f) continue;
+        // When the other car passes nearest to this sample, and how near.
+        const glm::vec2 d = Flat(samples[k]) - p;
+        const float tc = glm::dot(d, v) / (vLen * vLen);
+        const float miss = glm::length(d - v * tc);
+        if (miss >= kMeet) continue;
+        const float half = std::sqrt(kMeet * kMeet - miss * miss) / vLen;
+        const float theirFrom = tc - half - kMeetSlack, theirTo = tc + half + kMeetSlack;
+        if (theirTo < 0.0f || theirFrom > kCrossHorizon) continue;
+        const float ourAt = along / pace, ourHalf = kMeet / pace;
+        if (ourAt + ourHalf >= theirFrom && ourAt - ourHalf <= theirTo) return along;
+    }
+    return -1.0f;
+}
+
+float Autopilot::LeaderSpeed() const {
+    const TrafficSystem* traffic = TrafficSystem::Instance();
+    if (!traffic || samples_.size() < 2) return cruiseSpeed;
+    float limit = cruiseSpeed;
+    for (const NpcCar* npc : traffic->carPool) {
+        if (!npc || npc->isDead || !npc->rb || npc->isKinematicMode() ||
+            !npc->gameObject()->activeInHierarchy())
+            continue;
+        const glm::vec3 at = npc->transform()->position();
+        if (FlatDistance(at, samples_.front()) > kSampleLength) continue;
+        // Its place along and across the route ahead.
+        const OnLine on = PlaceOn(samples_, at);
+        const float along = on.along, side = on.side;
+        const glm::vec2 dir = on.dir;
+        const glm::vec2 v = Flat(npc->rb->velocity());
+        const float vAlong = glm::dot(v, dir);
+        // One standing is left to the probe, which tells whether it waits for this car.
+        if (glm::length(v) < 1.0f || vAlong < 0.8f * glm::length(v)) continue;
+        if (std::abs(side) > kLeaderSide || along <= 0.5f) continue;
+        const float gap = along - kCarLength - obstacleGap;
+        const float follow = std::max(vAlong, 0.0f);
+        limit = std::min(limit, gap <= 0.0f ? 0.5f * follow
+                                            : std::sqrt(follow * follow + 2.0f * plannedDeceleration * gap));
+    }
+    return limit;
+}
+
+float Autopilot::CrossTrafficSpeed(glm::vec3 pos, float speed, float pace) {
+    const TrafficSystem* traffic = TrafficSystem::Instance();
+    if (!traffic || samples_.size() < 2) return cruiseSpeed;
+    float nearest = -1.0f;
+    for (const NpcCar* npc : traffic->carPool) {
+        if (!npc || npc->isDead || !npc->rb || npc->isKinematicMode() ||
+            !npc->gameObject()->activeInHierarchy())
+            continue;
+        const glm::vec3 at = npc->transform()->position();
+        if (FlatDistance(at, pos) > kCrossLook) continue;
+        const float meet =
+            CrossingConflict(samples_, kSampleStep, std::min(speed, pace), at, npc->rb->velocity());
+        if (meet >= 0.0f && (nearest < 0.0f || meet < nearest)) nearest = meet;
+    }
+    const bool held = nearest >= 0.0f;
+    if (held && !crossHeld_) ++crossYields_;
+    crossHeld_ = held;
+    if (!held) return cruiseSpeed;
+    // Stop short of where they would meet; a car already too near to stop carries on through.
+    const float front = nearest - kNose - obstacleGap * 0.5f;
+    if (front < 0.45f * speed) return cruiseSpeed;
+    return StoppingSpeed(front, plannedDeceleration);
+}
+
+float Autopilot::PassingShift(const std::vector<glm::vec3>& samples, glm::vec3 wreck, int attempt,
+                              float current) {
+    // The wreck's place across the route, where the route passes it; across the route itself, not
+    // the way moved over already.
+    const float offset = PlaceOn(samples, wreck).side + current;
+    // First by the side with more room: the street's middle unless the wreck lies there; then the
+    // other side; then each a little wider. Never far to the right: the kerb lies that way.
+    const bool leftFirst = offset > -0.3f;
+    const bool left = (attempt % 2 == 0) == leftFirst;
+    const float pass = kPassGap * (attempt < 2 ? 1.0f : 1.25f);
+    const float shift = left ? offset - pass : offset + pass;
+    return std::clamp(shift, -kShiftMaxLeft, kShiftMaxRight);
 }
 
 float Autopilot::StoppingSpeed(float metres, float deceleration) {
@@ -223,6 +375,15 @@ void Autopilot::Update() {
     }
     WatchSignals();
     HandleFuel(*c);
+    // Driven through a station's trigger on the way out, or past one: the pump page is closed, as a
+    // player closes it.
+    if (UI_GasStationPage* page = UI_GasStationPage::Instance();
+        page && page->isActive && visit_ != Visit::Pumping && visit_ != Visit::In && !page->IsPumping())
+        page->Deactive();
+    if (HandlePassengerAd()) {
+        Release(*c);
+        return;
+    }
     if (c->isBlockByFuel || c->isBlockByPassenger() || c->isBlocked()) {
         // Held (a fare at the door, a dry tank, a repair): nothing to press, nothing stuck.
         Release(*c);
@@ -230,8 +391,155 @@ void Autopilot::Update() {
         return;
     }
     if (dt <= 0.0f) return;
-    if (RouteGuide* guide = RouteGuide::Instance()) ChooseFare(*guide);
+    if (RouteGuide* guide = RouteGuide::Instance(); guide && visit_ == Visit::None) ChooseFare(*guide);
     Drive(*c, dt);
+}
+
+bool Autopilot::HandlePassengerAd() {
+    const CarPassengerSystem* meter = CarPassengerSystem::Instance;
+    UI_PassengerAd* ad = meter ? meter->passengerAdUI : nullptr;
+    if (!ad || !ad->obj || !ad->obj->activeInHierarchy()) {
+        adPressed_ = false;
+        return false;
+    }
+    MessageBox* box = MessageBox::Instance();
+    const bool message = box && box->gameObject()->activeInHierarchy();
+    if (!adPressed_ && !message && ad->adButton && ad->adButton->interactable) {
+        // Watched to the end, the advertisement lets him in (the game waits meanwhile).
+        adPressed_ = true;
+        ad->ShowAd();
+        return true;
+    }
+    if (adPressed_ && !message) return true;  // the advertisement is running
+    // None to be had, or it failed: the message read, the offer turned down, the fare left.
+    if (message) box->OnOkClick();
+    Skip(ad->p);
+    ad->Deactive();
+    adPressed_ = false;
+    engine::Log::Info("[Autopilot] no advertisement for the gem fare: he is left");
+    return true;
+}
+
+void Autopilot::StartStationVisit(CarController& c) {
+    RouteGuide* guide = RouteGuide::Instance();
+    if (!guide) return;
+    const glm::vec3 at = c.GetPos();
+    const Station* best = nullptr;
+    for (const Station& s : gasStations)
+        if (!best || FlatDistance(s.entry, at) < FlatDistance(best->entry, at)) best = &s;
+    station_ = *best;
+    visit_ = Visit::ToDriveway;
+    visitTimer_ = 0.0f;
+    placeFor_ = nullptr;
+    guide->SetPlaceGoal(ApproachPoint());
+    engine::Log::Info("[Autopilot] the tank is low: making for the gas station at (", station_.entry.x, ", ",
+                      station_.entry.z, ")");
+}
+
+void Autopilot::EndStationVisit() {
+    visit_ = Visit::None;
+    if (RouteGuide* guide = RouteGuide::Instance()) {
+        guide->ClearPlaceGoal();
+        guide->Replan();
+    }
+}
+
+// A smooth S from `from` heading `dir` to `to` heading `dir` again (x and z; y of `to`), every metre.
+void Autopilot::SCurve(glm::vec3 from, glm::vec3 to, glm::vec2 dir, std::vector<glm::vec3>& out) {
+    out.clear();
+    const float reach = std::abs(glm::dot(Flat(to) - Flat(from), dir));
+    const glm::vec2 p0 = Flat(from), p3 = Flat(to), p1 = p0 + dir * (0.45f * reach),
+                    p2 = p3 - dir * (0.45f * reach);
+    const int n = std::max(2, static_cast<int>(glm::length(p3 - p0)));
+    for (int i = 0; i <= n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n), u = 1.0f - t;
+        const glm::vec2 q = u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
+        out.push_back({q.x, from.y + (to.y - from.y) * t, q.y});
+    }
+}
+
+bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
+    if (visit_ == Visit::None) return false;
+    visitTimer_ += dt;
+    UI_GasStationPage* page = UI_GasStationPage::Instance();
+    if (visitTimer_ > kVisitSeconds) {
+        engine::Log::Warning("[Autopilot] gave up the visit to the gas station at (", station_.entry.x, ", ",
+                             station_.entry.z, ")");
+        if (page && page->isActive) {
+            page->StopPump();
+            page->Deactive();
+        }
+        EndStationVisit();
+        return false;
+    }
+    const glm::vec3 pos = c.GetPos();
+    // The lane runs along the street in front of the lot; the driveways lie either side of the pumps.
+    glm::vec2 along = Flat(station_.exit) - Flat(station_.entry);
+    along = glm::length(along) > 1e-3f ? glm::normalize(along) : glm::vec2(-1.0f, 0.0f);
+    if (visit_ == Visit::ToDriveway) {
+        // The route stops the car short of its goal by a little under the reach: turn in from there.
+        if (FlatDistance(pos, ApproachPoint()) > 5.0f) return false;
+        visit_ = Visit::In;
+        SCurve(ApproachPoint(), station_.service, along, servicePath_);
+    }
+    Fuel* tank = c._fuel;
+    if (visit_ == Visit::Pumping) {
+        // The first pump held down, as a finger holds it, until the tank is full or the coins run out.
+        const bool full = !tank || tank->currentFuel >= tank->maxFuel - 0.01f;
+        bool done = full || !page || !page->isActive;
+        if (!done && !page->IsPumping()) {
+            if (!pumpHeld_) {
+                pumpHeld_ = true;
+                page->StartPump(page->priceLow);
+            } else {
+                done = true;  // the pump stopped by itself: the coins ran out
+            }
+        }
+        if (done) {
+            if (page && page->isActive) {
+                page->StopPump();
+                page->Deactive();
+            }
+            pumpHeld_ = false;
+            ++refuels_;
+            engine::Log::Info("[Autopilot] filled up at the gas station: ", tank ? tank->currentFuel : 0.0f,
+                              " litres in the tank");
+            visit_ = Visit::Out;
+            const glm::vec3 out = station_.exit + glm::vec3(along.x, 0.0f, along.y) * kDrivewayTurn;
+            SCurve(pos, out, along, servicePath_);
+        }
+        Press(c, false, false, true, 0);
+        return true;
+    }
+    const float left = FlatDistance(pos, servicePath_.back());
+    if (visit_ == Visit::In && ((page && page->isActive) || left < kServiceReach)) {
+        if (std::abs(speed) < kStill) visit_ = Visit::Pumping;
+        Press(c, false, false, true, 0);
+        return true;
+    }
+    if (visit_ == Visit::Out && left < 2.5f) {
+        EndStationVisit();
+        return false;
+    }
+    // Along the path at a walk, probing it as a route.
+    std::size_t nearest = 0;
+    for (std::size_t k = 1; k < servicePath_.size(); ++k)
+        if (FlatDistance(servicePath_[k], pos) < FlatDistance(servicePath_[nearest], pos)) nearest = k;
+    Sample(servicePath_, static_cast<int>(std::min(nearest, servicePath_.size() - 2)), servicePath_[nearest],
+           kSampleStep, 30.0f, samples_);
+    samples_[0] = pos;
+    const std::size_t ahead = std::min(servicePath_.size() - 1, nearest + 4);
+    Hold hold = Hold::None;
+    const float want = std::min({kForecourtSpeed, ObstacleSpeed(c, speed, hold),
+                                 std::max(StoppingSpeed(left - 0.5f, plannedDeceleration), 0.8f)});
+    Go(c, speed, want, PursuitCurvature(pos, c._transform->forward(), servicePath_[ahead]));
+    return true;
+}
+
+glm::vec3 Autopilot::ApproachPoint() const {
+    glm::vec2 along = Flat(station_.exit) - Flat(station_.entry);
+    along = glm::length(along) > 1e-3f ? glm::normalize(along) : glm::vec2(-1.0f, 0.0f);
+    return station_.entry - glm::vec3(along.x, 0.0f, along.y) * kDrivewayTurn;
 }
 
 void Autopilot::HandleFuel(CarController& c) {
@@ -239,6 +547,11 @@ void Autopilot::HandleFuel(CarController& c) {
         const bool low = tank->currentFuel < lowFuelShare * tank->maxFuel && PlayerReserves::Fuel() <= 0.0f;
         if (low && !fuelLowRaised_ && onFuelLow) onFuelLow(*this);
         fuelLowRaised_ = low;
+        const CarPassengerSystem* meter = CarPassengerSystem::Instance;
+        const bool aboard = meter && meter->GetActivePassenger();
+        if (visit_ == Visit::None && !gasStations.empty() && !aboard &&
+            tank->currentFuel < lowFuelShare * tank->maxFuel)
+            StartStationVisit(c);
     }
     if (!c.isBlockByFuel) {
         gasPressed_ = outOfGemsLogged_ = false;
@@ -400,6 +713,8 @@ float Autopilot::ObstacleSpeed(CarController& c, float speed, Hold& hold) {
             if (nearest >= 0.0f && hit.distance >= nearest) continue;
             nearest = hit.distance;
             hold = HoldOf(*g);
+            const NpcCar* npc = g->GetComponentInParent<NpcCar>();
+            holdAt_ = npc ? npc->transform()->position() : hit.point;
         }
         if (nearest >= 0.0f) return StoppingSpeed(travelled + nearest - obstacleGap, plannedDeceleration);
         travelled += segment;
@@ -480,10 +795,13 @@ void Autopilot::Drive(CarController& c, float dt) {
         glm::length(flatF) > 1e-6f ? glm::dot(Flat(c.GetVelocity()), glm::normalize(flatF)) : 0.0f;
 
     lastSpeed_ = speed;
+    if (speed > 0.0f) forward_ += speed * dt;
     RouteGuide* guide = RouteGuide::Instance();
+    if (reverseTimer_ <= 0.0f && settleTimer_ <= 0.0f && DriveStation(c, dt, speed)) return;
     if (reverseTimer_ > 0.0f) {
         reverseTimer_ -= dt;
-        Press(c, false, true, false, reverseSteer_);
+        // Backing out slowly: fast, it swings across the lanes behind and their signals' lines.
+        Press(c, false, speed > -kReverseSpeed, false, reverseSteer_);
         if (reverseTimer_ <= 0.0f) {
             Release(c);
             settleTimer_ = 2.5f;
@@ -572,15 +890,22 @@ void Autopilot::Drive(CarController& c, float dt) {
         want = std::min(want, std::max(StoppingSpeed(remaining - 0.5f, plannedDeceleration), 1.5f));
     }
     Hold hold = Hold::None;
-    want = std::min(want, ObstacleSpeed(c, speed, hold));
+    const float obstacle = ObstacleSpeed(c, speed, hold);
+    // A wreck it could not get round is pushed aside at a walk: it is knocked out already, and
+    // waiting behind it would be for ever.
+    if (hold == Hold::Wreck && shiftTries_ >= kShiftTries)
+        want = std::min(want, kPushSpeed);
+    else
+        want = std::min(want, obstacle);
     const bool held = hold != Hold::None;
     if (shiftTimer_ > 0.0f) want = std::min(want, kShiftSpeed);
+    want = std::min(want, LeaderSpeed());
+    want = std::min(want, CrossTrafficSpeed(pos, speed, want));
     const float signal = SignalSpeed(speed, want);
     const bool atSignal = signal < want;
     want = std::min(want, signal);
 
     const float curvature = PursuitCurvature(pos, f, target);
-    const float turnRate = glm::radians(c.turnSpeed) / std::max(c.maxSpeedForTurn, 1e-3f);
 
     // Stuck: wanting to go and not going; or held by something on the route that does not clear.
     if (want > 1.0f && std::abs(speed) < kStill)
@@ -607,12 +932,12 @@ void Autopilot::Drive(CarController& c, float dt) {
     // A knocked-out car stays where it stopped: pass it on the left, else on the right, then wider
     // on each side. It backs off first, farther each time: from the bumper it could not turn out
     // round it. The tries count until the car has got well on.
-    if (distance_ - shiftAt_ > kShiftClear) shiftTries_ = 0;
+    if (forward_ - shiftAt_ > kShiftClear) shiftTries_ = 0;
     if (hold == Hold::Wreck && blockedTimer_ > 1.0f && shiftTries_ < kShiftTries) {
-        shift_ = (shiftTries_ % 2 == 0 ? -kShift : kShift) * (shiftTries_ < 2 ? 1.0f : 1.4f);
+        shift_ = PassingShift(samples_, holdAt_, shiftTries_, shiftTimer_ > 0.0f ? shift_ : 0.0f);
         reverseTimer_ = reverseSeconds * (shiftTries_ < 2 ? 1.0f : 2.0f);
         ++shiftTries_;
-        shiftAt_ = distance_;
+        shiftAt_ = forward_;
         shiftTimer_ = kShiftSeconds;
         stuckTimer_ = blockedTimer_ = 0.0f;
         reverseSteer_ = 0;
@@ -630,15 +955,21 @@ void Autopilot::Drive(CarController& c, float dt) {
         reverseSteer_ = curvature >= 0.0f ? -1 : 1;
         // Out of a car's way it takes longer: it waits while this car stands in its sensor.
         reverseTimer_ = held ? 1.6f * reverseSeconds : reverseSeconds;
-        engine::Log::Info("[Autopilot] stuck at (", pos.x, ", ", pos.z, "): backing out");
+        engine::Log::Info("[Autopilot] stuck at (", pos.x, ", ", pos.z, ") on the way to (", goal.x, ", ",
+                          goal.z, "), ", remaining, " m on, upright ", c._transform->up().y, ": backing out");
         Press(c, false, true, false, reverseSteer_);
         return;
     }
 
+    Go(c, speed, want, curvature);
+}
+
+void Autopilot::Go(CarController& c, float speed, float want, float curvature) {
     if (want < 0.2f) {
         Press(c, false, false, true, 0);
         return;
     }
+    const float turnRate = glm::radians(c.turnSpeed) / std::max(c.maxSpeedForTurn, 1e-3f);
     const bool brake = speed > want + 0.4f;
     const bool acc = brake || speed < want;
     // Steering with the throttle off creeps at half throttle and turns half as hard again.

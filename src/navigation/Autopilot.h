@@ -52,6 +52,16 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     // makes for a gas station (RouteGuide::SetPlaceGoal); until then the reserve and the emergency
     // refill keep the car going.
     std::function<void(Autopilot&)> onFuelLow;
+    // A gas station as a driver takes it: the lane point in the street before its driveway, the place
+    // beside the pumps, and where it rejoins the street.
+    struct Station {
+        glm::vec3 entry{0.0f}, service{0.0f}, exit{0.0f};
+    };
+    // The city's gas stations. With any, a low tank (and nobody aboard) sends the car to the
+    // nearest, where it holds the first pump until the tank is full, then drives out and goes on.
+    std::vector<Station> gasStations;
+    // Times it filled up at a station.
+    int refuels() const { return refuels_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -64,6 +74,8 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     int stuck() const { return stuck_; }
     // Times it backed out of a computer car's way because that car waited for it.
     int yields() const { return yields_; }
+    // Times it slowed or stopped for a car about to cross its way.
+    int crossYields() const { return crossYields_; }
     float distance() const { return distance_; }
 
     // --- pieces of the driving, public for tests ---
@@ -90,6 +102,18 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     // most a little off the lane's middle; none when the goal lies on the other side.
     static glm::vec3 PullOver(const std::vector<glm::vec3>& route, glm::vec3 goal, float remaining,
                               float reach);
+    // Where a moving car meets the route ahead: the metres along `samples` (`step` apart from the
+    // car) of the first sample where both would be within a car's length of each other at about the
+    // same time, with this car going at `speed` and the other held to its straight course at
+    // `velocity`; < 0 when they do not meet. Cars going this car's way are left to the probe.
+    static float CrossingConflict(const std::vector<glm::vec3>& samples, float step, float speed,
+                                  glm::vec3 position, glm::vec3 velocity);
+    // How far sideways (positive to the right) the route is moved to pass a wreck standing at `wreck`
+    // on it, on the `attempt`-th try (0 first): clear of its middle by a car's width and a gap, to
+    // the street's middle first unless the wreck lies that way, then the other way, then wider.
+    // `samples` may be moved over by `current` already.
+    static float PassingShift(const std::vector<glm::vec3>& samples, glm::vec3 wreck, int attempt,
+                              float current = 0.0f);
     // What holds the car up on the route ahead: a red crossing's barrier (waited out like a signal),
     // a computer car that stands because this one is in its way, one queued behind something else, a
     // knocked-out one, or anything else.
@@ -107,6 +131,16 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     void Drive(CarController& c, float dt);
     void Release(CarController& c);
     void HandleFuel(CarController& c);
+    // A gem fare's offer: an advertisement watched for him, or he is left. True while the offer is up.
+    bool HandlePassengerAd();
+    // The visit to a gas station, once the car is at its driveway: in, pump, out. False when there
+    // is no visit in hand or it is still on the way to the driveway.
+    bool DriveStation(CarController& c, float dt, float speed);
+    void StartStationVisit(CarController& c);
+    void EndStationVisit();
+    // Where the way into the station leaves the lane, before its entry driveway.
+    glm::vec3 ApproachPoint() const;
+    static void SCurve(glm::vec3 from, glm::vec3 to, glm::vec2 dir, std::vector<glm::vec3>& out);
     void WatchSignals();
     // When the guide's fare cannot be reached (his kerb lies too far from any lane, or he does not
     // get in), makes for the nearest other waiting fare instead.
@@ -118,12 +152,20 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     float ObstacleSpeed(CarController& c, float speed, Hold& hold);
     // `pace`: the speed it means to keep to the line, bends allowing.
     float SignalSpeed(float speed, float pace);
+    // Follows a car ahead going its way close to the route's line, in this lane or the next: passing
+    // one that near on the lane line between them ends in a scrape.
+    float LeaderSpeed() const;
+    // Gives way to cars about to cross the route, at crossings without signals above all.
+    float CrossTrafficSpeed(glm::vec3 pos, float speed, float pace);
     bool NearSignal(glm::vec3 pos) const;
     void Press(CarController& c, bool acc, bool rev, bool handBrake, int steer);
+    // Towards `want` m/s on the arc of `curvature`: throttle, brake and pulsed steering.
+    void Go(CarController& c, float speed, float want, float curvature);
 
     engine::ScopedSubscription redRun_;
     float lastSpeed_ = 0.0f;
-    int fares_ = 0, stuck_ = 0, yields_ = 0;
+    int fares_ = 0, stuck_ = 0, yields_ = 0, crossYields_ = 0;
+    bool crossHeld_ = false;
     float distance_ = 0.0f;
     int lastDelivered_ = -1;
     bool hasLast_ = false;
@@ -138,6 +180,16 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     Passenger* placeFor_ = nullptr;  // the fare the guide's place goal stands for
     float waitTimer_ = 0.0f, settleTimer_ = 0.0f, creepTimer_ = 0.0f;
     bool outOfReachLogged_ = false;
+    enum class Visit { None, ToDriveway, In, Pumping, Out };
+    Visit visit_ = Visit::None;
+    Station station_;
+    float visitTimer_ = 0.0f;
+    int refuels_ = 0;
+    bool pumpHeld_ = false;
+    bool adPressed_ = false;
+    std::vector<glm::vec3> servicePath_;
+    glm::vec3 holdAt_{0.0f};
+    float forward_ = 0.0f;  // metres driven forwards  // where what holds it up stands
     float shift_ = 0.0f, shiftTimer_ = 0.0f, shiftAt_ = 0.0f;  // going round a wreck
     int shiftTries_ = 0;
 };

@@ -106,9 +106,10 @@ TEST(AutopilotRoute, PullsOverToTheKerbOnlyAsFarAsTheGoalNeeds) {
         float pull;  // along +x
     };
     const Case cases[] = {
-        {{5.5f, 0, 20}, 5.0f, 0.9f},   // out of reach on the right: over, but no further than allowed
-        {{4.5f, 0, 20}, 5.0f, 0.3f},   // just out of reach: a little
-        {{3.0f, 0, 20}, 5.0f, 0.0f},   // within reach: stays in the lane
+        {{5.5f, 0, 20}, 5.0f, 2.0f},   // a boulevard's kerb: over into the kerb lane, until well in reach
+        {{4.5f, 0, 20}, 5.0f, 1.0f},   // a street's kerb: less
+        {{7.0f, 0, 20}, 5.0f, 2.0f},   // farther: no further than the carriageway allows
+        {{3.0f, 0, 20}, 5.0f, 0.0f},   // well within reach: stays in the lane
         {{-5.5f, 0, 20}, 5.0f, 0.0f},  // across the road: never into the other lanes
         {{5.5f, 0, 20}, 30.0f, 0.0f},  // far from the end yet
     };
@@ -117,6 +118,61 @@ TEST(AutopilotRoute, PullsOverToTheKerbOnlyAsFarAsTheGoalNeeds) {
         EXPECT_NEAR(shift.x, c.pull, 1e-4f) << c.goal.x << " at " << c.remaining;
         EXPECT_NEAR(shift.z, 0.0f, 1e-4f);
     }
+}
+
+// Cars about to cross the route are met where both would be at about the same time; cars running
+// along the route's own line, either way, are left to the probe.
+TEST(AutopilotRoute, MeetsACrossingCarOnlyWhereBothArriveTogether) {
+    // The route runs north from the car, 2 m samples over 40 m; the car goes at 8 m/s.
+    std::vector<V> samples;
+    Autopilot::Sample({{0, 0, 0}, {0, 0, 40}}, 0, V(0.0f), 2.0f, 40.0f, samples);
+    struct Case {
+        const char* what;
+        V position, velocity;
+        float meet;  // metres along the route; < 0: none
+    };
+    const Case cases[] = {
+        {"from the right, there when we are", {24, 0, 16}, {-12, 0, 0}, 16.0f},
+        {"from the left, there when we are", {-16, 0, 16}, {8, 0, 0}, 16.0f},
+        {"from the right, long past when we come", {-10, 0, 16}, {-12, 0, 0}, -1.0f},
+        {"from the right, far off yet", {90, 0, 16}, {-8, 0, 0}, -1.0f},
+        {"standing at the crossing", {5, 0, 16}, {0.2f, 0, 0}, -1.0f},
+        {"coming the other way in its own lanes", {-7, 0, 30}, {0, 0, -10}, -1.0f},
+        {"following behind in our lane", {0, 0, -8}, {0, 0, 12}, -1.0f},
+    };
+    for (const Case& c : cases) {
+        const float meet = Autopilot::CrossingConflict(samples, 2.0f, 8.0f, c.position, c.velocity);
+        if (c.meet < 0.0f)
+            EXPECT_LT(meet, 0.0f) << c.what;
+        else
+            EXPECT_NEAR(meet, c.meet, 2.0f) << c.what;
+    }
+}
+
+// A wreck is passed clear of its middle, on the side with room: the street's middle first (the left
+// of the route), unless the wreck stands there; the kerb side only a little.
+TEST(AutopilotRoute, PassesAWreckOnTheSideWithRoom) {
+    std::vector<V> samples;
+    Autopilot::Sample({{0, 0, 0}, {0, 0, 40}}, 0, V(0.0f), 2.0f, 40.0f, samples);  // north; right is +x
+    struct Case {
+        const char* what;
+        float wreckX;
+        int attempt;
+        float current;
+        float shift;
+    };
+    const Case cases[] = {
+        {"in the kerb lane: into the inner lane", 1.75f, 0, 0.0f, -0.85f},
+        {"on the route's line: a full lane over to the left", 0.0f, 0, 0.0f, -2.6f},
+        {"in the inner lane: over to the kerb lane", -1.75f, 0, 0.0f, 0.85f},
+        {"second try, the other side, no further than the kerb allows", 0.0f, 1, 0.0f, 1.2f},
+        {"third try, wider to the left", 0.0f, 2, 0.0f, -3.25f},
+        {"the samples already moved 2.6 m left: the same answer", 0.0f + 2.6f, 0, -2.6f, -2.6f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Autopilot::PassingShift(samples, V(c.wreckX, 0, 12), c.attempt, c.current), c.shift,
+                    1e-3f)
+            << c.what;
 }
 
 class AutopilotHoldTest : public traffictest::TrafficTest {};

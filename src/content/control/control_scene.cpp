@@ -7,6 +7,7 @@
 #include "content/challenges/challenge_place.h"
 #include "content/city/LaneNetwork.h"
 #include "content/city/city_builder.h"
+#include "content/city/city_stations.h"
 #include "content/city/lane_paths.h"
 #include "content/city/traffic_lights.h"
 #include "content/control/ads.h"
@@ -185,7 +186,7 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     // The autopilot presses the car's buttons, heeds the boulevard's signals and buys the emergency
     // refill from the empty-tank page. It rides on the route guide's object, made early in the load.
     // Always there, switched on for --autopilot and by the attract mode.
-    b.Step("autopilot", [car, options] {
+    b.Step("autopilot", [city, car, options] {
         GameObject* nav = GameObject::Find("Neshan");
         auto* pilot = nav ? nav->AddComponent<Autopilot>() : nullptr;
         if (!pilot) return;
@@ -195,6 +196,10 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
             pilot->intersections = lights->GetComponentsInChildren<IntersectionController>(true);
         if (GameObject* page = GameObject::Find("EmptyFuelCanvas"))
             pilot->emptyFuelPage = page->GetComponent<UI_EmptyFuel>();
+        // It fills up at the city's gas stations: in over the entry driveway, out over the exit one.
+        for (const StationPlace& s : CityStationPlaces(*city))
+            if (s.kind == StationPlace::Kind::GasStation)
+                pilot->gasStations.push_back({s.entry, s.service, s.exit});
     });
     // The attract mode behind the splash screen: the same autopilot, on a copy of the progress.
     if (!options.autoPlay)
