@@ -49,6 +49,7 @@ constexpr float kDrivewayTurn = 9.0f;
 constexpr float kForecourtSpeed = 2.5f;
 constexpr float kServiceReach = 1.5f;
 constexpr float kVisitSeconds = 150.0f;
+constexpr float kStationStuckSeconds = 6.0f;
 constexpr float kReverseSpeed = 4.0f;  // m/s it backs out at, at most
 // A car ahead going its way this near the route's line is followed, not passed.
 constexpr float kLeaderSide = 2.7f;
@@ -425,8 +426,13 @@ void Autopilot::StartStationVisit(CarController& c) {
     if (!guide) return;
     const glm::vec3 at = c.GetPos();
     const Station* best = nullptr;
-    for (const Station& s : gasStations)
+    for (const Station& s : gasStations) {
+        // The station it could not get into last time is tried again only when it is the only one.
+        if (hasFailedStation_ && gasStations.size() > 1 && FlatDistance(s.entry, failedStation_) < 1.0f)
+            continue;
         if (!best || FlatDistance(s.entry, at) < FlatDistance(best->entry, at)) best = &s;
+    }
+    if (!best) return;
     station_ = *best;
     visit_ = Visit::ToDriveway;
     visitTimer_ = 0.0f;
@@ -469,6 +475,8 @@ bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
             page->StopPump();
             page->Deactive();
         }
+        failedStation_ = station_.entry;
+        hasFailedStation_ = true;
         EndStationVisit();
         return false;
     }
@@ -478,9 +486,15 @@ bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
     along = glm::length(along) > 1e-3f ? glm::normalize(along) : glm::vec2(-1.0f, 0.0f);
     if (visit_ == Visit::ToDriveway) {
         // The route stops the car short of its goal by a little under the reach: turn in from there.
-        if (FlatDistance(pos, ApproachPoint()) > 5.0f) return false;
+        const RouteGuide* guide = RouteGuide::Instance();
+        const bool routeEnded = guide && guide->points().size() >= 2 && guide->remainingLength() < 1.0f;
+        const float off = FlatDistance(pos, ApproachPoint());
+        if (off > 5.0f && !(routeEnded && off < 12.0f)) return false;
         visit_ = Visit::In;
+        stationStill_ = visitStill_ = 0.0f;
         SCurve(ApproachPoint(), station_.service, along, servicePath_);
+        engine::Log::Info("[Autopilot] turning in at the gas station at (", station_.entry.x, ", ",
+                          station_.entry.z, ")");
     }
     Fuel* tank = c._fuel;
     if (visit_ == Visit::Pumping) {
@@ -505,6 +519,7 @@ bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
             engine::Log::Info("[Autopilot] filled up at the gas station: ", tank ? tank->currentFuel : 0.0f,
                               " litres in the tank");
             visit_ = Visit::Out;
+            stationStill_ = visitStill_ = 0.0f;
             const glm::vec3 out = station_.exit + glm::vec3(along.x, 0.0f, along.y) * kDrivewayTurn;
             SCurve(pos, out, along, servicePath_);
         }
@@ -518,6 +533,7 @@ bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
         return true;
     }
     if (visit_ == Visit::Out && left < 2.5f) {
+        hasFailedStation_ = false;
         EndStationVisit();
         return false;
     }
@@ -532,6 +548,22 @@ bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
     Hold hold = Hold::None;
     const float want = std::min({kForecourtSpeed, ObstacleSpeed(c, speed, hold),
                                  std::max(StoppingSpeed(left - 0.5f, plannedDeceleration), 0.8f)});
+    // Held on the forecourt (a post, the kerb, a walker who stays): the visit is given up and the
+    // other station tried, or the reserve and the emergency refill do.
+    stationStill_ = want > 0.5f && std::abs(speed) < kStill ? stationStill_ + dt : 0.0f;
+    if (stationStill_ > kStationStuckSeconds ||
+        (want < 0.2f && (visitStill_ += dt) > 2.0f * kStationStuckSeconds)) {
+        engine::Log::Warning("[Autopilot] stuck on the way ", visit_ == Visit::In ? "in to" : "out of",
+                             " the gas station at (", station_.entry.x, ", ", station_.entry.z, ")");
+        failedStation_ = station_.entry;
+        hasFailedStation_ = visit_ == Visit::In;
+        EndStationVisit();
+        ++stuck_;
+        reverseSteer_ = 0;
+        reverseTimer_ = reverseSeconds;
+        return true;
+    }
+    if (want >= 0.2f) visitStill_ = 0.0f;
     Go(c, speed, want, PursuitCurvature(pos, c._transform->forward(), servicePath_[ahead]));
     return true;
 }

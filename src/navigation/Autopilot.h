@@ -188,6 +188,9 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     bool pumpHeld_ = false;
     bool adPressed_ = false;
     std::vector<glm::vec3> servicePath_;
+    float stationStill_ = 0.0f, visitStill_ = 0.0f;
+    glm::vec3 failedStation_{0.0f};
+    bool hasFailedStation_ = false;
     glm::vec3 holdAt_{0.0f};
     float forward_ = 0.0f;  // metres driven forwards  // where what holds it up stands
     float shift_ = 0.0f, shiftTimer_ = 0.0f, shiftAt_ = 0.0f;  // going round a wreck
