@@ -42,10 +42,8 @@ constexpr float kProbeSide = 0.8f;      // ... and along the car's sides, this f
 constexpr float kSignalWatch = 80.0f;   // signals farther than this are not looked at
 constexpr float kStill = 0.4f;          // m/s under which the car is not moving
 constexpr float kPi = 3.14159265358979f;
-// The way into a gas station: off the lane this far before the driveway and back onto it this far
-// after the other, at a walk, the pumps' place counted as reached this near; a visit that takes
-// longer than this is given up.
-constexpr float kDrivewayTurn = 9.0f;
+// The way into a gas station: at a walk, the pumps' place counted as reached this near; a visit
+// that takes longer than this is given up.
 constexpr float kForecourtSpeed = 2.5f;
 constexpr float kServiceReach = 1.5f;
 constexpr float kVisitSeconds = 150.0f;
@@ -450,7 +448,6 @@ void Autopilot::EndStationVisit() {
     }
 }
 
-// A smooth S from `from` heading `dir` to `to` heading `dir` again (x and z; y of `to`), every metre.
 void Autopilot::SCurve(glm::vec3 from, glm::vec3 to, glm::vec2 dir, std::vector<glm::vec3>& out) {
     out.clear();
     const float reach = std::abs(glm::dot(Flat(to) - Flat(from), dir));

@@ -114,6 +114,11 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     // `samples` may be moved over by `current` already.
     static float PassingShift(const std::vector<glm::vec3>& samples, glm::vec3 wreck, int attempt,
                               float current = 0.0f);
+    // A smooth S from `from` heading `dir` to `to` heading `dir` again, a point every metre: the way
+    // off the lane into a gas station's forecourt, and out again.
+    static void SCurve(glm::vec3 from, glm::vec3 to, glm::vec2 dir, std::vector<glm::vec3>& out);
+    // Off the lane this far before a station's entry driveway, back onto it this far after the exit.
+    static constexpr float kDrivewayTurn = 9.0f;
     // What holds the car up on the route ahead: a red crossing's barrier (waited out like a signal),
     // a computer car that stands because this one is in its way, one queued behind something else, a
     // knocked-out one, or anything else.
@@ -140,7 +145,6 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     void EndStationVisit();
     // Where the way into the station leaves the lane, before its entry driveway.
     glm::vec3 ApproachPoint() const;
-    static void SCurve(glm::vec3 from, glm::vec3 to, glm::vec2 dir, std::vector<glm::vec3>& out);
     void WatchSignals();
     // When the guide's fare cannot be reached (his kerb lies too far from any lane, or he does not
     // get in), makes for the nearest other waiting fare instead.

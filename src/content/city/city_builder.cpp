@@ -61,6 +61,8 @@ using glm::vec3;
 constexpr float kKerbThickness = 0.25f;
 constexpr float kCrossingDepth = kCityCrossingDepth;      // along the traffic
 constexpr float kCrossingSetback = kCityCrossingSetback;  // from the intersection's edge
+// Lamp posts keep this far from the middle of a station's driveway at the kerb.
+constexpr float kDrivewayClear = 4.0f;
 constexpr float kMarkingGap = 8.5f;                       // lane paint stops this far from an intersection
 constexpr float kCrossingHeight = 0.03f;
 constexpr float kPaintHeight = 0.02f;
@@ -572,6 +574,13 @@ void StepTrees(CityWork& w) {
 void StepLamps(CityWork& w) {
     const CityLayout& L = w.L();
     GameObject* group = GameObject::Create("Street lamps", w.root->transform());
+    // The stations' driveways at the kerb, in the plan's frame.
+    std::vector<vec2> driveways;
+    for (const StationPlace& p : StationPlaces(L)) {
+        const float kerb = p.entry.z + 4.0f;
+        driveways.push_back({p.entry.x, kerb});
+        driveways.push_back({p.exit.x, kerb});
+    }
     const CityBlock* sq = L.SquareBlock();
     auto lit = [&](const CityStreet& st) {
         if (st.boulevard) return true;
@@ -614,6 +623,19 @@ void StepLamps(CityWork& w) {
                     forward ? std::vector<vec3>{at(lo), at(hi)} : std::vector<vec3>{at(hi), at(lo)};
                 placer->spacing = (hi - lo) / std::max(1.0f, std::round((hi - lo) / 12.0f)) - 0.01f;
                 placer->UpdatePrefabs();
+                // None in a station's driveway: cars turn in and out there.
+                for (engine::Ref<GameObject>& post : placer->placedObjects) {
+                    GameObject* g = post.get();
+                    if (!g) continue;
+                    const vec3 at3 = g->transform()->position() - w.root->transform()->position();
+                    for (const vec2 d : driveways)
+                        if (glm::length(vec2(at3.x, at3.z) - d) < kDrivewayClear) {
+                            GameObject::Destroy(g);
+                            post = {};
+                            break;
+                        }
+                }
+                std::erase_if(placer->placedObjects, [](const engine::Ref<GameObject>& r) { return !r.get(); });
                 // The posts stand for good: the wires are built once as a mesh, not turned to every
                 // camera each frame.
                 cables->bakeMesh = true;

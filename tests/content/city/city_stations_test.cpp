@@ -9,7 +9,9 @@
 #include "content/city/LaneNetwork.h"
 #include "content/city/city_builder.h"
 #include "content/city/city_stations.h"
+#include "navigation/Autopilot.h"
 #include "platform/anim/animator.h"
+#include "platform/math/math.h"
 #include "platform/object/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -123,3 +125,38 @@ TEST(CityStationLists, EntriesOnTakenOrMissingBlocksAreLeftOut) {
     EXPECT_EQ(plan->BlockAt(4, 4)->kind, CityBlock::Kind::RepairGarage);
     EXPECT_EQ(content::StationPlaces(*plan).size(), 2u);
 }
+
+namespace {
+
+// The autopilot's way into each gas station, off the street lane over the entry driveway to the
+// pumps, and out over the exit driveway back to the lane: a car-sized box swept along it meets
+// nothing but the ground it drives on.
+TEST_F(CityStationsTest, TheWayInAndOutOfEveryGasStationIsClear) {
+    Frames(1);
+    int checked = 0;
+    for (const StationPlace& s : content::CityStationPlaces(root)) {
+        if (s.kind != StationPlace::Kind::GasStation) continue;
+        const glm::vec2 along = glm::normalize(glm::vec2(s.exit.x - s.entry.x, s.exit.z - s.entry.z));
+        const glm::vec3 a3(along.x, 0.0f, along.y);
+        std::vector<glm::vec3> in, out;
+        Autopilot::SCurve(s.entry - a3 * Autopilot::kDrivewayTurn, s.service, along, in);
+        Autopilot::SCurve(s.service, s.exit + a3 * Autopilot::kDrivewayTurn, along, out);
+        for (const std::vector<glm::vec3>* way : {&in, &out}) {
+            for (std::size_t k = 1; k < way->size(); ++k) {
+                const glm::vec3 p = (*way)[k], d = p - (*way)[k - 1];
+                const glm::quat turn = engine::LookRotation(glm::normalize(glm::vec3(d.x, 0.0f, d.z)));
+                // Body height only: the kerb, the ramps and the forecourt floor lie under it.
+                for (engine::Collider* c : engine::Physics::OverlapBox(
+                         p + glm::vec3(0, 0.95f, 0), {0.85f, 0.55f, 2.2f}, turn, engine::Physics::kAllLayers,
+                         engine::QueryTriggerInteraction::Ignore))
+                    ADD_FAILURE() << (way == &in ? "in to" : "out of") << " the station at " << s.entry.x
+                                  << ", " << s.entry.z << ": " << c->gameObject()->name() << " at " << p.x
+                                  << ", " << p.z;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
+}
+
+}  // namespace
