@@ -63,7 +63,7 @@ constexpr float kCrossingDepth = kCityCrossingDepth;      // along the traffic
 constexpr float kCrossingSetback = kCityCrossingSetback;  // from the intersection's edge
 // Lamp posts keep this far from the middle of a station's driveway at the kerb.
 constexpr float kDrivewayClear = 4.0f;
-constexpr float kMarkingGap = 8.5f;                       // lane paint stops this far from an intersection
+constexpr float kMarkingGap = 8.5f;  // lane paint stops this far from an intersection
 constexpr float kCrossingHeight = 0.03f;
 constexpr float kPaintHeight = 0.02f;
 constexpr float kRailingPiece = 1.4f;  // one railing piece's length
@@ -635,7 +635,8 @@ void StepLamps(CityWork& w) {
                             break;
                         }
                 }
-                std::erase_if(placer->placedObjects, [](const engine::Ref<GameObject>& r) { return !r.get(); });
+                std::erase_if(placer->placedObjects,
+                              [](const engine::Ref<GameObject>& r) { return !r.get(); });
                 // The posts stand for good: the wires are built once as a mesh, not turned to every
                 // camera each frame.
                 cables->bakeMesh = true;
