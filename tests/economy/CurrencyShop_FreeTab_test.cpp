@@ -29,6 +29,14 @@ class FreeTabTest : public testsupport::EngineTest {
     CurrencyShop_FreeTab* page = nullptr;
     double wall = 1000.0;
 
+    // A channel opened, the game left for `away` seconds of the wall clock, and come back to.
+    void Visit(void (CurrencyShop_FreeTab::*click)(), double away) {
+        (page->*click)();
+        engine.SetApplicationFocus(false);
+        wall += away;
+        engine.SetApplicationFocus(true);
+    }
+
     void SetUp() override {
         engine::Clock::SetDayOfYearForTesting(40);
         engine::LinkOpener::SetCurrent(&links);
@@ -151,12 +159,7 @@ TEST_F(FreeTabTest, WithNoAdThePageSaysSoAndLooksAgainEveryTenSeconds) {
 
 TEST_F(FreeTabTest, ChannelVisitsPayOnceWhenTheyLastLongEnough) {
     const int before = Coins();
-    const auto visit = [&](void (CurrencyShop_FreeTab::*click)(), double away) {
-        (page->*click)();
-        engine.SetApplicationFocus(false);
-        wall += away;
-        engine.SetApplicationFocus(true);
-    };
+    const auto visit = [this](void (CurrencyShop_FreeTab::*click)(), double away) { Visit(click, away); };
     visit(&CurrencyShop_FreeTab::OnTelegramClick, 2.0);
     EXPECT_EQ(Coins(), before);
     EXPECT_FALSE(On(page->TelegramTick));

@@ -637,6 +637,11 @@ void StepLamps(CityWork& w) {
                 }
                 std::erase_if(placer->placedObjects,
                               [](const engine::Ref<GameObject>& r) { return !r.get(); });
+                // A lone post left has nothing to hang wires to: the row goes.
+                if (placer->placedObjects.size() < 2) {
+                    GameObject::Destroy(rig);
+                    continue;
+                }
                 // The posts stand for good: the wires are built once as a mesh, not turned to every
                 // camera each frame.
                 cables->bakeMesh = true;
