@@ -42,11 +42,11 @@ constexpr float kProbeSide = 0.8f;      // ... and along the car's sides, this f
 constexpr float kSignalWatch = 80.0f;   // signals farther than this are not looked at
 constexpr float kStill = 0.4f;          // m/s under which the car is not moving
 constexpr float kPi = 3.14159265358979f;
-// The way into a gas station: at a walk, the pumps' place counted as reached this near; a visit
-// that takes longer than this is given up.
+// The way into a gas station: at a walk, the pumps' place counted as reached this near; a way in
+// or out that takes longer than this is given up.
 constexpr float kForecourtSpeed = 2.5f;
 constexpr float kServiceReach = 1.5f;
-constexpr float kVisitSeconds = 150.0f;
+constexpr float kVisitSeconds = 60.0f;
 constexpr float kStationStuckSeconds = 6.0f;
 constexpr float kReverseSpeed = 4.0f;  // m/s it backs out at, at most
 // A car ahead going its way this near the route's line is followed, not passed.
@@ -463,7 +463,9 @@ void Autopilot::SCurve(glm::vec3 from, glm::vec3 to, glm::vec2 dir, std::vector<
 
 bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
     if (visit_ == Visit::None) return false;
-    visitTimer_ += dt;
+    // Only the ways in and out are timed: the drive to the driveway is ordinary driving, and a fill
+    // takes as long as the tank needs.
+    if (visit_ == Visit::In || visit_ == Visit::Out) visitTimer_ += dt;
     UI_GasStationPage* page = UI_GasStationPage::Instance();
     if (visitTimer_ > kVisitSeconds) {
         engine::Log::Warning("[Autopilot] gave up the visit to the gas station at (", station_.entry.x, ", ",
@@ -488,7 +490,7 @@ bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
         const float off = FlatDistance(pos, ApproachPoint());
         if (off > 5.0f && !(routeEnded && off < 12.0f)) return false;
         visit_ = Visit::In;
-        stationStill_ = visitStill_ = 0.0f;
+        stationStill_ = visitStill_ = visitTimer_ = 0.0f;
         SCurve(ApproachPoint(), station_.service, along, servicePath_);
         engine::Log::Info("[Autopilot] turning in at the gas station at (", station_.entry.x, ", ",
                           station_.entry.z, ")");
@@ -516,7 +518,7 @@ bool Autopilot::DriveStation(CarController& c, float dt, float speed) {
             engine::Log::Info("[Autopilot] filled up at the gas station: ", tank ? tank->currentFuel : 0.0f,
                               " litres in the tank");
             visit_ = Visit::Out;
-            stationStill_ = visitStill_ = 0.0f;
+            stationStill_ = visitStill_ = visitTimer_ = 0.0f;
             const glm::vec3 out = station_.exit + glm::vec3(along.x, 0.0f, along.y) * kDrivewayTurn;
             SCurve(pos, out, along, servicePath_);
         }

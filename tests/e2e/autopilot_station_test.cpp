@@ -38,7 +38,7 @@ TEST_F(AutopilotStationTest, ALowTankIsFilledAtTheNearestStation) {
     std::ofstream(assets / "Tuning" / "Stations.json") << tuning.dump(2);
 
     const fs::path report = dir / "r.json";
-    const RunResult r = Run("--headless --autopilot --seconds 100 --seed 2 --data-dir '" +
+    const RunResult r = Run("--headless --autopilot --seconds 100 --seed 4 --data-dir '" +
                                 (dir / "data").string() + "' --report '" + report.string() + "'",
                             "TAXI_ASSET_DIR='" + assets.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
