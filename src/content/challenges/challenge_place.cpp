@@ -43,7 +43,7 @@ constexpr float kPi = 3.14159265f;
 // Where the bay and the kiosk stand, from "challengePlace" in the city plan: the block, and for each
 // the bearing from the block's centre (degrees from east towards north) and the distance from it.
 // The defaults put both on the paving of the square's north-east corner, off the ring road.
-struct PlaceSpec {
+struct PlaceLayout {
     glm::ivec2 block{3, 3};
     float bearing = 38.0f;
     float radius = 22.2f;
@@ -51,20 +51,20 @@ struct PlaceSpec {
     float kioskRadius = 21.2f;
 };
 
-PlaceSpec ReadPlaceSpec() {
-    PlaceSpec spec;
+PlaceLayout ReadPlaceLayout() {
+    PlaceLayout where;
     const auto json = engine::Resources::LoadJson("City/city.json");
-    if (!json || !json->contains("challengePlace")) return spec;
+    if (!json || !json->contains("challengePlace")) return where;
     const nlohmann::json& p = (*json)["challengePlace"];
-    if (!p.is_object()) return spec;
+    if (!p.is_object()) return where;
     const nlohmann::json block = p.value("block", nlohmann::json::array());
     if (block.is_array() && block.size() == 2 && block[0].is_number_integer() && block[1].is_number_integer())
-        spec.block = {block[0].get<int>(), block[1].get<int>()};
-    spec.bearing = p.value("bearing", spec.bearing);
-    spec.radius = p.value("radius", spec.radius);
-    spec.kioskBearing = p.value("kioskBearing", spec.kioskBearing);
-    spec.kioskRadius = p.value("kioskRadius", spec.kioskRadius);
-    return spec;
+        where.block = {block[0].get<int>(), block[1].get<int>()};
+    where.bearing = p.value("bearing", where.bearing);
+    where.radius = p.value("radius", where.radius);
+    where.kioskBearing = p.value("kioskBearing", where.kioskBearing);
+    where.kioskRadius = p.value("kioskRadius", where.kioskRadius);
+    return where;
 }
 
 // A slider that only shows a share: a dark track with a coloured fill.
@@ -203,10 +203,10 @@ std::shared_ptr<engine::Material> VertexColour() {
 GameObject* BuildPlace(GameObject* city, DailyChallengePanel* panel) {
     const CityLayout* plan = CityLayoutOf(city);
     if (!plan) return nullptr;
-    const PlaceSpec spec = ReadPlaceSpec();
-    const CityBlock* block = plan->BlockAt(spec.block.x, spec.block.y);
+    const PlaceLayout where = ReadPlaceLayout();
+    const CityBlock* block = plan->BlockAt(where.block.x, where.block.y);
     if (!block) {
-        engine::Log::Warning("[DailyChallenges] no block [", spec.block.x, ",", spec.block.y,
+        engine::Log::Warning("[DailyChallenges] no block [", where.block.x, ",", where.block.y,
                              "] for the challenge place");
         return nullptr;
     }
@@ -222,7 +222,7 @@ GameObject* BuildPlace(GameObject* city, DailyChallengePanel* panel) {
         ink{0.20f, 0.13f, 0.08f, 1.0f};
 
     // The bay lies along the ring (local z round it), so a car on the ring turns straight in.
-    const vec2 bayAt = point(spec.bearing, spec.radius);
+    const vec2 bayAt = point(where.bearing, where.radius);
     const vec2 outward = glm::normalize(bayAt - centre);
     GameObject* place = GameObject::Create(kPlaceName, city->transform());
     place->transform()->SetPosition({bayAt.x, 0.0f, bayAt.y});
@@ -252,7 +252,7 @@ GameObject* BuildPlace(GameObject* city, DailyChallengePanel* panel) {
 
     // The kiosk: a teal booth with a cream counter window, a red roof and a yellow starred board on
     // a post, its front (local +z) to the square's centre.
-    const vec2 kioskAt = point(spec.kioskBearing, spec.kioskRadius);
+    const vec2 kioskAt = point(where.kioskBearing, where.kioskRadius);
     GameObject* kiosk = GameObject::Create("Kiosk", place->transform());
     kiosk->transform()->SetPosition({kioskAt.x, 0.0f, kioskAt.y});
     const vec2 in = glm::normalize(centre - kioskAt);
