@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "economy/DailyChallengeData.h"
+#include "economy/DailyChallengeManager.h"
 #include "economy/PlayerCars.h"
 #include "platform/assets/resources.h"
+#include "platform/object/game_object.h"
 #include "platform/store/settings_store.h"
 
 namespace econtest {
@@ -27,5 +30,19 @@ class StoreScope {
 
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenMemory();
 };
+
+// A challenge manager whose series is one day asking for `required` deeds of `type`.
+inline DailyChallengeManager* OneDayChallenge(ChallengeType type, int required, const char* name) {
+    DailyChallengeData series;
+    series.Days.push_back({});
+    series.Days[0].ChallengeType = type;
+    series.Days[0].RequiredCount = required;
+    series.Days[0].Reward = {RewardType::Coin, 100};
+    series.Validate(name);
+    auto* m = engine::GameObject::Create("Challenges")->AddComponent<DailyChallengeManager>();
+    m->_data = std::make_shared<const DailyChallengeData>(std::move(series));
+    m->Load();
+    return m;
+}
 
 }  // namespace econtest

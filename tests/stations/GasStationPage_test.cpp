@@ -14,8 +14,7 @@
 #include "core/GameCore.h"
 #include "economy/CoinSystem.h"
 #include "economy/CurrencyShop.h"
-#include "economy/DailyChallengeData.h"
-#include "economy/DailyChallengeManager.h"
+#include "economy/EconomyTestSupport.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/input/input_event.h"
@@ -210,15 +209,8 @@ TEST_F(GasStationPageTest, AFullTankStopsThePumpWithoutCharging) {
 
 TEST_F(GasStationPageTest, ClosingReportsTheLitresAndHidesThePageAfterItsAnimation) {
     // Today's challenge asks for litres bought at a station.
-    DailyChallengeData series;
-    series.Days.push_back({});
-    series.Days[0].ChallengeType = ChallengeType::Use_GasStation_Litter;
-    series.Days[0].RequiredCount = 20;
-    series.Days[0].Reward = {RewardType::Coin, 100};
-    series.Validate("PumpTestSeries");
-    auto* challenges = GameObject::Create("Challenges")->AddComponent<DailyChallengeManager>();
-    challenges->_data = std::make_shared<const DailyChallengeData>(std::move(series));
-    challenges->Load();
+    DailyChallengeManager* challenges =
+        econtest::OneDayChallenge(ChallengeType::Use_GasStation_Litter, 20, "PumpTestSeries");
     CoinSystem::SetCoin(1000);
     s.fuel->currentFuel = 0;
     int refuelLines = 0;

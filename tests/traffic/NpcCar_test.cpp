@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/DailyChallengeData.h"
-#include "economy/DailyChallengeManager.h"
+#include "economy/EconomyTestSupport.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "support/log_lines.h"
@@ -167,15 +166,8 @@ TEST_F(NpcCarTest, StraightOnIsWeightedAboveTurns) {
 TEST_F(NpcCarTest, CrashWithThePlayerKnocksTheCarOutAndReportsEveryHit) {
     engine::LogCapture log;
     // Today's challenge counts cars knocked out.
-    DailyChallengeData series;
-    series.Days.push_back({});
-    series.Days[0].ChallengeType = ChallengeType::Crash_Car;
-    series.Days[0].RequiredCount = 5;
-    series.Days[0].Reward = {RewardType::Coin, 100};
-    series.Validate("CrashTestSeries");
-    auto* challenges = engine::GameObject::Create("Challenges")->AddComponent<DailyChallengeManager>();
-    challenges->_data = std::make_shared<const DailyChallengeData>(std::move(series));
-    challenges->Load();
+    DailyChallengeManager* challenges =
+        econtest::OneDayChallenge(ChallengeType::Crash_Car, 5, "CrashTestSeries");
     PathWay_CatmullRom* lane = Straight();
     NpcCar* car = Car(lane, {0, 0, 20});
     CarController* player = Player({0, 0, 0}, true);
