@@ -1,5 +1,8 @@
 #include "content/city/CityMeshKit.h"
 
+#include "platform/object/game_object.h"
+#include "platform/render/mesh_renderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -202,6 +205,15 @@ std::shared_ptr<engine::Mesh> CityMeshKit::Take(std::string name) {
     mesh->SetTriangles(std::move(indices_), 0, true);
     *this = CityMeshKit();
     return mesh;
+}
+
+engine::GameObject* MeshObject(const char* name, engine::Transform* parent, const CityMeshKit& kit,
+                               const std::shared_ptr<engine::Material>& material) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetMesh(kit.Build(name));
+    r->SetSharedMaterial(material);
+    return go;
 }
 
 }  // namespace content

@@ -10,6 +10,12 @@
 
 #include "platform/mesh.h"
 
+namespace engine {
+class GameObject;
+class Material;
+class Transform;
+}  // namespace engine
+
 namespace content {
 
 class CityMeshKit {
@@ -70,5 +76,10 @@ class CityMeshKit {
     std::vector<glm::vec4> colours_;
     std::vector<std::uint32_t> indices_;
 };
+
+// A new object under `parent` named `name`, drawing the kit's mesh (built under the same name) with
+// `material`.
+engine::GameObject* MeshObject(const char* name, engine::Transform* parent, const CityMeshKit& kit,
+                               const std::shared_ptr<engine::Material>& material);
 
 }  // namespace content

@@ -51,15 +51,6 @@ void MakeCrashOnly(GameObject* go) {
     go->AddComponent<ObstacleCrashDetector>();
 }
 
-GameObject* MeshObject(const char* name, engine::Transform* parent, const CityMeshKit& kit,
-                       const std::shared_ptr<engine::Material>& material) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->SetMesh(kit.Build(name));
-    r->SetSharedMaterial(material);
-    return go;
-}
-
 // Thin parts that stick out over the pavement or the street, on their own object on the overhang
 // layer, so a camera can tell them from walls and look past them. They have no colliders: nothing
 // bumps into them, and a ray cast down onto the pavement meets the pavement, not an awning.

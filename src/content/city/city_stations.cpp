@@ -63,15 +63,6 @@ std::shared_ptr<engine::Material> Textured(const char* name, std::shared_ptr<eng
     return m;
 }
 
-GameObject* MeshPart(const char* name, Transform* parent, const CityMeshKit& kit,
-                     const std::shared_ptr<engine::Material>& material) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->SetMesh(kit.Build(name));
-    r->SetSharedMaterial(material);
-    return go;
-}
-
 // A solid box the car runs into, drawn by the lot's merged mesh.
 void Solid(Transform* parent, const char* name, vec3 lo, vec3 hi) {
     GameObject* go = GameObject::Create(name, parent);
@@ -176,7 +167,7 @@ void Board(Transform* parent, const char* name, vec3 centre, float w, float h,
     kit.TexturedQuad(c + vec3(w * 0.5f, -h * 0.5f, 0), c + vec3(-w * 0.5f, -h * 0.5f, 0),
                      c + vec3(-w * 0.5f, h * 0.5f, 0), c + vec3(w * 0.5f, h * 0.5f, 0), {0, 0, -1}, kWhite,
                      {1, 1}, {0, 1}, {0, 0}, {1, 0});  // seen from the street, +x is on the right
-    MeshPart(name, parent, kit, Textured(name, tex));
+    MeshObject(name, parent, kit, Textured(name, tex));
 }
 
 std::string Price(float coins) {
@@ -251,7 +242,7 @@ void BuildGasLot(Transform* lot, float hz, float kerb, const std::shared_ptr<eng
     Board(lot, "CanopySign", {0.0f, 5.0f, cz - 5.25f}, 5.0f, 0.75f,
           SignTexture({"پمپ بنزین"}, {235, 125, 33, 255}, {255, 250, 240, 255}, 512, 80));
 
-    MeshPart("GasStationModel", lot, kit, lit);
+    MeshObject("GasStationModel", lot, kit, lit);
 }
 
 void BuildGarageLot(Transform* lot, float hz, float kerb, float pavement,
@@ -295,7 +286,7 @@ void BuildGarageLot(Transform* lot, float hz, float kerb, float pavement,
         kit.Box({x0 + w + 0.1f, y, 2.6f}, {x0 + w + 0.8f, y + 0.28f, 3.3f}, kDark);
     const auto sign = SignTexture({"تعمیرگاه"}, {40, 102, 76, 255}, {246, 236, 210, 255}, 512, 112);
     Board(lot, "WorkshopSign", {0.0f, 4.2f, G::kFront - 0.02f}, 4.8f, 1.05f, sign);
-    MeshPart("RepairGarageModel", lot, kit, lit);
+    MeshObject("RepairGarageModel", lot, kit, lit);
 
     // The roller door: ribbed steel that rolls up into a drum under the lintel (the animator moves and
     // squashes "Door"; see Animations/GarageDoor).
@@ -309,7 +300,7 @@ void BuildGarageLot(Transform* lot, float hz, float kerb, float pavement,
         slats.Box({-G::kDoorHalf, y0, -0.05f}, {G::kDoorHalf, y1, 0.05f},
                   i % 2 ? vec4(0.62f, 0.64f, 0.66f, 1) : vec4(0.72f, 0.74f, 0.76f, 1));
     }
-    GameObject* door = MeshPart("Door", doorway->transform(), slats, lit);
+    GameObject* door = MeshObject("Door", doorway->transform(), slats, lit);
     door->transform()->SetLocalPosition({0.0f, h * 0.5f, 0.0f});
     auto* anim = doorway->AddComponent<engine::Animator>();
     if (auto c = engine::AnimatorController::Load("Animations/GarageDoor")) anim->SetController(c);
