@@ -61,16 +61,22 @@ constexpr float kShiftSpeed = 4.0f;     // m/s while going round
 constexpr int kShiftTries = 4;
 constexpr float kPushSpeed = 2.0f;    // m/s it pushes a wreck aside at
 constexpr float kShiftClear = 30.0f;  // metres on after which a wreck counts as passed
+constexpr float kWedgeRadius = 4.0f;  // stuck again this near the last place counts as the same
 constexpr float kCreepExtra = 1.5f;   // metres beyond the reach a drop-off may be crept to
 constexpr float kCreepSeconds = 4.0f;
 constexpr float kCreepSpeed = 1.0f;
 constexpr float kSignalClear = 15.0f;    // no creeping this near a signal
+// Backing stops with a signal's line this far behind the car's middle, within this much of its
+// axis: a signal counts any entry into its trigger, backwards too.
+constexpr float kSignalBehind = 6.5f;
+constexpr float kSignalBeside = 4.0f;
 constexpr float kPullOverStart = 20.0f;  // metres before the route's end where it edges to the kerb
 constexpr float kPullOverFull = 10.0f;   // ... and is fully over
-// Metres off the lane's middle, still on the carriageway: a two-lane direction's middle is the line
-// between its lanes, so this is the kerb lane's middle and a little more (the boulevards' kerb lanes
-// are wider still).
-constexpr float kPullOverMax = 2.0f;
+// Metres off the lane's middle at most, and never closer to the goal's side than kKerbClear: a fare
+// stands a metre in from the kerb, and the car is under 2 m wide. A boulevard's kerb lane is wide, so
+// its fares stand 7 m off the line between its lanes.
+constexpr float kPullOverMax = 4.0f;
+constexpr float kKerbClear = 2.4f;
 constexpr float kPullOverSlack = 1.5f;  // it pulls over until the goal is this far within reach
 // Cars about to cross the route: looked for this far round the car, along this much of the route,
 // this far ahead in time; they meet when closer than kMeet, and a meeting this far apart in time
@@ -221,7 +227,8 @@ glm::vec3 Autopilot::PullOver(const std::vector<glm::vec3>& route, glm::vec3 goa
     const float gap = glm::length(Flat(goal) - end);
     // Only towards the kerb on its own side, and only as far as the goal needs.
     if (side <= 0.0f || gap < reach - kPullOverSlack) return glm::vec3(0.0f);
-    const float pull = std::min({gap - (reach - kPullOverSlack), side, kPullOverMax});
+    const float pull = std::min({gap - (reach - kPullOverSlack), side - kKerbClear, kPullOverMax});
+    if (pull <= 0.0f) return glm::vec3(0.0f);
     return glm::vec3(right.x, 0.0f, right.y) * pull;
 }
 
@@ -764,6 +771,24 @@ bool Autopilot::NearSignal(glm::vec3 pos) const {
     return false;
 }
 
+bool Autopilot::SignalBehind(glm::vec3 pos, glm::vec3 f) const {
+    const glm::vec2 fwd = Flat(f);
+    if (glm::length(fwd) < 1e-4f) return false;
+    const glm::vec2 ahead = glm::normalize(fwd), right(ahead.y, -ahead.x);
+    for (const Watch& w : watches_) {
+        if (!w.controller) continue;
+        for (const auto* way : {&w.controller->wayA, &w.controller->wayB})
+            for (const CrosswalkSignal* s : *way) {
+                if (!s) continue;
+                const glm::vec2 d = Flat(s->transform()->position()) - Flat(pos);
+                const float back = -glm::dot(d, ahead);
+                if (back > 0.0f && back < kSignalBehind && std::abs(glm::dot(d, right)) < kSignalBeside)
+                    return true;
+            }
+    }
+    return false;
+}
+
 float Autopilot::SignalSpeed(float speed, float pace) {
     if (samples_.size() < 2) return cruiseSpeed;
     const glm::vec3 carAt = samples_.front();
@@ -833,6 +858,7 @@ void Autopilot::Drive(CarController& c, float dt) {
         reverseTimer_ -= dt;
         // Backing out slowly: fast, it swings across the lanes behind and their signals' lines.
         Press(c, false, speed > -kReverseSpeed, false, reverseSteer_);
+        if (SignalBehind(pos, f)) reverseTimer_ = 0.0f;
         if (reverseTimer_ <= 0.0f) {
             Release(c);
             settleTimer_ = 2.5f;
@@ -986,6 +1012,16 @@ void Autopilot::Drive(CarController& c, float dt) {
         reverseSteer_ = curvature >= 0.0f ? -1 : 1;
         // Out of a car's way it takes longer: it waits while this car stands in its sensor.
         reverseTimer_ = held ? 1.6f * reverseSeconds : reverseSeconds;
+        // Stuck again on the same spot: that way out did not work. Every second try backs with the
+        // wheel the other way, and each try backs a little farther.
+        if (wedgeCount_ > 0 && FlatDistance(pos, wedgeAt_) < kWedgeRadius) {
+            ++wedgeCount_;
+        } else {
+            wedgeCount_ = 1;
+            wedgeAt_ = pos;
+        }
+        if (wedgeCount_ % 2 == 0) reverseSteer_ = -reverseSteer_;
+        reverseTimer_ *= 1.0f + 0.5f * static_cast<float>(std::min(wedgeCount_ - 1, 3));
         engine::Log::Info("[Autopilot] stuck at (", pos.x, ", ", pos.z, ") on the way to (", goal.x, ", ",
                           goal.z, "), ", remaining, " m on, upright ", c._transform->up().y, ": backing out");
         Press(c, false, true, false, reverseSteer_);

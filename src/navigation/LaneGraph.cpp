@@ -22,7 +22,9 @@ int LaneGraph::Build(engine::NavGraph& graph, int samplesPerSpan) {
             samples.push_back(
                 piece->GetWorldPosition(static_cast<float>(k) / static_cast<float>(samplesPerSpan)));
         const engine::NavGraph::EdgeId e = graph.AddEdge(samples);
-        if (e >= 0) edgeOf[piece] = e;
+        if (e < 0) continue;
+        edgeOf[piece] = e;
+        graph.SetStopAllowed(e, piece->stopAllowed);
     }
     for (const auto& [piece, e] : edgeOf) {
         for (const PathWay_CatmullRom* n : piece->next) {

@@ -31,6 +31,8 @@ class PathWay_CatmullRom : public engine::ClonableComponent<PathWay_CatmullRom> 
     std::vector<PathWay_CatmullRom*> next;
     std::vector<Turn> nextTurns;
     Turn turn = Turn::Straight;  // how this piece itself turns off its predecessors
+    // A taxi may stop on it to set down or pick up: not a junction's turn or the roundabout.
+    bool stopAllowed = true;
 
     // Copied from `points` when the path is created; evaluation reads only these.
     const std::vector<glm::vec3>& points_a() const { return points_a_; }

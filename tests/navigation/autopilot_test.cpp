@@ -106,9 +106,10 @@ TEST(AutopilotRoute, PullsOverToTheKerbOnlyAsFarAsTheGoalNeeds) {
         float pull;  // along +x
     };
     const Case cases[] = {
-        {{5.5f, 0, 20}, 5.0f, 2.0f},   // a boulevard's kerb: over into the kerb lane, until well in reach
+        {{5.5f, 0, 20}, 5.0f, 2.0f},   // over into the kerb lane, until well in reach
         {{4.5f, 0, 20}, 5.0f, 1.0f},   // a street's kerb: less
-        {{7.0f, 0, 20}, 5.0f, 2.0f},   // farther: no further than the carriageway allows
+        {{7.0f, 0, 20}, 5.0f, 3.5f},   // a boulevard's wide kerb lane: farther, until well in reach
+        {{9.0f, 0, 20}, 5.0f, 4.0f},   // farther still: no further than the carriageway allows
         {{3.0f, 0, 20}, 5.0f, 0.0f},   // well within reach: stays in the lane
         {{-5.5f, 0, 20}, 5.0f, 0.0f},  // across the road: never into the other lanes
         {{5.5f, 0, 20}, 30.0f, 0.0f},  // far from the end yet

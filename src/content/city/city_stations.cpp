@@ -49,6 +49,7 @@ constexpr vec4 kCream{0.96f, 0.92f, 0.80f, 1}, kRed{0.78f, 0.16f, 0.12f, 1}, kOr
 struct GasLot {
     static constexpr float kEntryX = 10.0f, kExitX = -10.0f, kDriveway = 5.0f;
     static constexpr float kCanopyZ = -6.0f, kLaneSouth = -8.7f;
+    static constexpr float kSideWall = 16.0f;  // the forecourt's edge, where the side pavements begin
 };
 struct GarageLot {
     static constexpr float kHalfWidth = 6.0f, kFront = -7.0f, kBack = 5.0f, kHeight = 5.0f;
@@ -174,7 +175,8 @@ std::string Price(float coins) {
     return NumberFormat::PersianDigits(NumberFormat::Amount(coins));
 }
 
-void BuildGasLot(Transform* lot, float hz, float kerb, const std::shared_ptr<engine::Material>& lit) {
+void BuildGasLot(Transform* lot, float hz, float kerb, float pavement,
+                 const std::shared_ptr<engine::Material>& lit) {
     CityMeshKit kit;
     const float kerbZ = -hz;
     // The forecourt's asphalt over the pavement, from the kerb to the buildings.
@@ -220,6 +222,16 @@ void BuildGasLot(Transform* lot, float hz, float kerb, const std::shared_ptr<eng
     for (float x : {-4.0f, 0.0f, 4.0f})
         for (float z : {cz - 3.0f, cz + 3.0f})
             kit.Box({x - 0.4f, 4.5f, z - 0.2f}, {x + 0.4f, 4.55f, z + 0.2f}, kWhite);
+
+    // Low brick walls with a cream coping line the forecourt's east and west sides, behind the
+    // pavements there: the way in and out is over the driveways, never across a side pavement.
+    for (float side : {-1.0f, 1.0f}) {
+        const float outer = side * GasLot::kSideWall, inner = outer - side * 0.3f;
+        const vec3 lo{std::min(outer, inner), 0.0f, kerbZ + pavement}, hi{std::max(outer, inner), 0.7f, 5.5f};
+        kit.Box(lo, hi, kBrick, CityMeshKit::kAllButBottom);
+        kit.Box(lo + vec3(-0.04f, 0.7f, 0.0f), hi + vec3(0.04f, 0.1f, 0.0f), kCream, CityMeshKit::kAllButBottom);
+        Solid(lot, "SideWall", lo, hi + vec3(0.0f, 0.1f, 0.0f));
+    }
 
     // The attendant's office on the west side, glazed towards the pumps.
     kit.Box({-15.5f, 0.0f, -4.0f}, {-11.0f, 3.4f, 3.0f}, kCream);
@@ -400,7 +412,7 @@ void BuildStationLot(Transform* block, const CityBlock& b, const CityLayout& pla
     const float hz = b.rect.Size().y * 0.5f;
     if (b.kind == CityBlock::Kind::GasStation) {
         GameObject* lot = GameObject::Create(kGasStationLotName, block);
-        BuildGasLot(lot->transform(), hz, plan.kerbHeight, vertexLit);
+        BuildGasLot(lot->transform(), hz, plan.kerbHeight, plan.pavementWidth, vertexLit);
         // The pump trigger over the lanes round the island and both driveways' ends.
         engine::BoxCollider* box =
             Trigger(lot->transform(), "PumpTrigger", {0, 1.0f, GasLot::kCanopyZ}, {24, 2, 10});

@@ -27,6 +27,8 @@ std::vector<PathWay_CatmullRom*> BuildLanePaths(const LaneNetwork& network, engi
         path->maxCars = piece.maxCars;
         path->crowdness = piece.crowdness;
         path->turn = static_cast<PathWay_CatmullRom::Turn>(piece.turn);
+        // Routes to a fare end beside a kerb, never in a junction or on the roundabout.
+        path->stopAllowed = piece.kind == LanePiece::Kind::Street;
         path->Rebuild();
         paths.push_back(path);
     }

@@ -19,6 +19,14 @@ void NavGraph::Clear() {
     indexStale_ = true;
 }
 
+void NavGraph::SetStopAllowed(EdgeId e, bool allowed) {
+    if (e >= 0 && static_cast<std::size_t>(e) < edges_.size()) edges_[static_cast<std::size_t>(e)].stop = allowed;
+}
+
+bool NavGraph::StopAllowed(EdgeId e) const {
+    return e >= 0 && static_cast<std::size_t>(e) < edges_.size() && edges_[static_cast<std::size_t>(e)].stop;
+}
+
 NavGraph::EdgeId NavGraph::AddEdge(std::span<const glm::vec3> points) {
     Edge e;
     e.first = static_cast<std::uint32_t>(points_.size());
@@ -110,8 +118,9 @@ void NavGraph::BuildIndex() const {
     }
 }
 
-void NavGraph::TrySegment(EdgeId ei, int seg, glm::vec3 p, float& best, Snap& out) const {
+void NavGraph::TrySegment(EdgeId ei, int seg, glm::vec3 p, float& best, Snap& out, bool stopsOnly) const {
     const Edge& e = edges_[static_cast<std::size_t>(ei)];
+    if (stopsOnly && !e.stop) return;
     const auto i = static_cast<std::uint32_t>(seg);
     const glm::vec3 s = points_[e.first + i], t = points_[e.first + i + 1];
     const glm::vec3 d = t - s;
@@ -129,7 +138,7 @@ void NavGraph::TrySegment(EdgeId ei, int seg, glm::vec3 p, float& best, Snap& ou
     }
 }
 
-bool NavGraph::Nearest(glm::vec3 p, Snap& out) const {
+bool NavGraph::Nearest(glm::vec3 p, Snap& out, bool stopsOnly) const {
     if (indexStale_) BuildIndex();
     out = Snap{};
     if (gridX_ == 0) return false;
@@ -148,7 +157,7 @@ bool NavGraph::Nearest(glm::vec3 p, Snap& out) const {
                 if (!edgeRow && x != x0 && x != x1) continue;  // only the ring's own cells
                 const auto c = static_cast<std::size_t>(z * gridX_ + x);
                 for (std::uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
-                    TrySegment(cellItems_[k].edge, cellItems_[k].segment, p, best, out);
+                    TrySegment(cellItems_[k].edge, cellItems_[k].segment, p, best, out, stopsOnly);
             }
         }
         // Anything not yet seen lies outside the square of cells searched so far; a side that
@@ -167,7 +176,7 @@ bool NavGraph::Nearest(glm::vec3 p, Snap& out) const {
 
 bool NavGraph::FindPath(glm::vec3 a, glm::vec3 b, NavPath& out) {
     Snap from, to;
-    if (!Nearest(a, from) || !Nearest(b, to)) return false;
+    if (!Nearest(a, from) || !(Nearest(b, to, true) || Nearest(b, to))) return false;
 
     // Straight along the edge A is on: no search.
     if (from.edge == to.edge && to.along >= from.along) {

@@ -36,6 +36,10 @@ class NavGraph {
     EdgeId AddEdge(std::span<const glm::vec3> points);
     // `to` may follow `from`; repeated and unknown links are ignored.
     void Link(EdgeId from, EdgeId to);
+    // Whether a route may end on the edge (a car can stop there; not in a junction). Edges allow it
+    // until told otherwise; unknown edges are ignored.
+    void SetStopAllowed(EdgeId e, bool allowed);
+    bool StopAllowed(EdgeId e) const;
 
     int EdgeCount() const { return static_cast<int>(edges_.size()); }
     std::span<const glm::vec3> EdgePoints(EdgeId e) const;
@@ -44,10 +48,12 @@ class NavGraph {
 
     // The nearest point on any edge; false on an empty graph. A grid over the segments, made again
     // on the first query after the edges change, keeps this from visiting every segment.
-    bool Nearest(glm::vec3 p, Snap& out) const;
+    // With `stopsOnly`, only edges a route may end on are considered.
+    bool Nearest(glm::vec3 p, Snap& out, bool stopsOnly = false) const;
 
     // The driving route from a to b, written into `out` (its storage is reused). False when the
-    // graph is empty or b cannot be reached from where a snaps.
+    // graph is empty or b cannot be reached from where a snaps. b snaps onto the nearest edge a
+    // route may end on (any edge when there is none).
     bool FindPath(glm::vec3 a, glm::vec3 b, NavPath& out);
 
   private:
@@ -56,6 +62,7 @@ class NavGraph {
         std::vector<float> cumulative;       // metres from the start to each point
         float length = 0.0f;
         std::vector<EdgeId> next;
+        bool stop = true;
     };
     struct Open {
         float f;
@@ -73,7 +80,7 @@ class NavGraph {
     };
     void BuildIndex() const;
     // Offers segment `seg` of `e` to the running nearest search; best is the squared distance so far.
-    void TrySegment(EdgeId e, int seg, glm::vec3 p, float& best, Snap& out) const;
+    void TrySegment(EdgeId e, int seg, glm::vec3 p, float& best, Snap& out, bool stopsOnly) const;
     void WriteRoute(const Snap& from, const Snap& to, EdgeId lastEdge, glm::vec3 a, glm::vec3 b,
                     NavPath& out);
 

@@ -101,6 +101,33 @@ TEST(NavGraph, AGapBetweenAPieceAndTheNextIsPartOfTheRoute) {
     EXPECT_NEAR(path.length, 21.0f, 1e-4f);
 }
 
+// A goal by a corner is nearer the junction's turn than the street beyond it; the route still ends on
+// the street, where a car may stop. With no such edge at all it ends on the nearest one.
+TEST(NavGraph, ARouteEndsOnTheNearestEdgeACarMayStopOn) {
+    NavGraph g = OneWaySquare();
+    // Edge 1 (x = 10, z 0..10) stands for the turn; the goal lies 2 m beside it, 3 m from edge 2.
+    const V goal{12, 0, 7};
+    NavPath path;
+    ASSERT_TRUE(g.FindPath({2, 0, 0}, goal, path));
+    EXPECT_NEAR(path.points.back().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(path.points.back().z, 7.0f, 1e-4f);
+
+    g.SetStopAllowed(1, false);
+    EXPECT_FALSE(g.StopAllowed(1));
+    EXPECT_TRUE(g.StopAllowed(2));
+    EXPECT_FALSE(g.StopAllowed(7));
+    ASSERT_TRUE(g.FindPath({2, 0, 0}, goal, path));
+    EXPECT_NEAR(path.points.back().z, 10.0f, 1e-4f);
+    EXPECT_NEAR(path.points.back().x, 10.0f, 1e-4f);
+    NavGraph::Snap snap;
+    ASSERT_TRUE(g.Nearest(goal, snap));
+    EXPECT_EQ(snap.edge, 1);  // the plain query still sees every edge
+
+    for (int e = 0; e < 4; ++e) g.SetStopAllowed(e, false);
+    ASSERT_TRUE(g.FindPath({2, 0, 0}, goal, path));
+    EXPECT_NEAR(path.points.back().z, 7.0f, 1e-4f);
+}
+
 TEST(NavGraph, NoRouteAgainstTheDirectionBetweenUnlinkedPiecesOrOnAnEmptyGraph) {
     NavGraph g;
     NavPath path;
