@@ -65,7 +65,7 @@ constexpr float kWedgeRadius = 4.0f;  // stuck again this near the last place co
 constexpr float kCreepExtra = 1.5f;   // metres beyond the reach a drop-off may be crept to
 constexpr float kCreepSeconds = 4.0f;
 constexpr float kCreepSpeed = 1.0f;
-constexpr float kSignalClear = 15.0f;    // no creeping this near a signal
+constexpr float kSignalClear = 15.0f;  // no creeping this near a signal
 // Backing stops with a signal's line this far behind the car's middle, within this much of its
 // axis: a signal counts any entry into its trigger, backwards too.
 constexpr float kSignalBehind = 6.5f;

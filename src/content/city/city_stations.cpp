@@ -229,7 +229,8 @@ void BuildGasLot(Transform* lot, float hz, float kerb, float pavement,
         const float outer = side * GasLot::kSideWall, inner = outer - side * 0.3f;
         const vec3 lo{std::min(outer, inner), 0.0f, kerbZ + pavement}, hi{std::max(outer, inner), 0.7f, 5.5f};
         kit.Box(lo, hi, kBrick, CityMeshKit::kAllButBottom);
-        kit.Box(lo + vec3(-0.04f, 0.7f, 0.0f), hi + vec3(0.04f, 0.1f, 0.0f), kCream, CityMeshKit::kAllButBottom);
+        kit.Box(lo + vec3(-0.04f, 0.7f, 0.0f), hi + vec3(0.04f, 0.1f, 0.0f), kCream,
+                CityMeshKit::kAllButBottom);
         Solid(lot, "SideWall", lo, hi + vec3(0.0f, 0.1f, 0.0f));
     }
 

@@ -20,7 +20,8 @@ void NavGraph::Clear() {
 }
 
 void NavGraph::SetStopAllowed(EdgeId e, bool allowed) {
-    if (e >= 0 && static_cast<std::size_t>(e) < edges_.size()) edges_[static_cast<std::size_t>(e)].stop = allowed;
+    if (e >= 0 && static_cast<std::size_t>(e) < edges_.size())
+        edges_[static_cast<std::size_t>(e)].stop = allowed;
 }
 
 bool NavGraph::StopAllowed(EdgeId e) const {
