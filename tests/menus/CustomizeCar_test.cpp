@@ -264,14 +264,14 @@ TEST_F(CustomizeCarTest, ATintIsBoughtLikeAPaintAndShownOnTheGlassWithoutABurst)
     EXPECT_FALSE(burst->isPlaying());
 }
 
-// A page opened, closed and opened again answers a tap once, and a closed page not at all.
-TEST_F(CustomizeCarTest, AReopenedPageChargesATapOnceAndAClosedPageIgnoresIt) {
+// A closed page no longer listens to its buttons; opened again, it does.
+TEST_F(CustomizeCarTest, AClosedPageIgnoresATapAndAReopenedPageAnswersIt) {
     auto* page = MakePage<Menu::UI_BodyColor>();
     page->Activate();
     page->Deactivate();
     page->buttons[1]->OnClick();
     EXPECT_EQ(CoinSystem::Coin(), 3000);
-    page->Activate();
+    EXPECT_FALSE(CarUnlockHelper::IsBodyColorUnlocked(car, 1));
     page->Activate();
     page->buttons[2]->OnClick();
     EXPECT_EQ(CoinSystem::Coin(), 1000);

@@ -33,8 +33,8 @@ using engine::RectTransform;
 using namespace content::ui;
 
 constexpr int kColorButtons = 6;       // the most presets a car of the catalogue has
-constexpr float kButtonSize = 118.0f;  // the enamel disc with its rim
-constexpr float kButtonSpacing = 150.0f;
+constexpr float kButtonSize = 106.0f;  // the enamel disc with its rim
+constexpr float kButtonSpacing = 138.0f;
 
 // Spreads the shown colour buttons evenly about the middle, the first preset on the right where a
 // Persian reader starts, and fits the tray behind them to their number. A page hides the buttons its
@@ -73,8 +73,9 @@ void BackButton(GameObject* panel, UIPanel* target) {
     OnClick(b, target, [](UIPanel& p) { p.OnBackClick(); });
 }
 
+// Below the wallet's change pop-ups, which come up under the coin and gem boards on a purchase.
 void TitlePlate(GameObject* panel, const std::string& title) {
-    GameObject* plate = Rect(panel, "Title", {0.5f, 1.0f}, {0, -130}, {520, 76});
+    GameObject* plate = Rect(panel, "Title", {0.5f, 1.0f}, {0, -225}, {480, 72});
     RoundedImage(plate, palette::kCream);
     FillLabel(plate, title, 42, palette::kInk);
 }
@@ -117,7 +118,7 @@ void Tick(GameObject* parent, float size, glm::vec4 color) {
 // top, the second below), a glint, the owned badge with the equipped tick, and the price under it.
 Menu::UI_CustomizeCar_ColorButton* ColorButton(GameObject* row, int index, bool glass) {
     const std::string name = "Color" + std::to_string(index);
-    GameObject* go = Rect(row, name.c_str(), {0.5f, 0.5f}, {0, 18}, {kButtonSize, kButtonSize});
+    GameObject* go = Rect(row, name.c_str(), {0.5f, 0.5f}, {0, 20}, {kButtonSize, kButtonSize});
     CircleImage(go, palette::kInk);
     auto* button = go->AddComponent<Button>();
     auto* c = go->AddComponent<Menu::UI_CustomizeCar_ColorButton>();
@@ -159,7 +160,7 @@ Menu::UI_CustomizeCar_ColorButton* ColorButton(GameObject* row, int index, bool 
     Tick(Disc(c->tickObj, "Face", {0, 0}, badge - 2, palette::kGold), badge, palette::kInk);
 
     // The price pill under the disc: the plain amount and its currency.
-    GameObject* price = Rect(go, "Price", {0.5f, 0.0f}, {0, -50}, {124, 42});
+    GameObject* price = Rect(go, "Price", {0.5f, 0.0f}, {0, -46}, {120, 40});
     RoundedImage(price, palette::kWhite);
     c->priceObj = price;
     c->priceText = Label(price, "Amount", "", 28, palette::kInk, engine::TextAnchor::MiddleCenter,
@@ -183,9 +184,10 @@ P* BuildColorPage(GameObject* canvas, const char* name, const char* title, bool 
     TitlePlate(go, Fa(title));
     BackButton(go, p);
     p->shower = shower;
-    GameObject* tray = Rect(go, "Tray", {0.5f, 0.0f}, {0, 20}, {kColorButtons * kButtonSpacing + 60, 200});
+    // Low on the screen, clear of the car's wheels on the stage.
+    GameObject* tray = Rect(go, "Tray", {0.5f, 0.0f}, {0, 10}, {kColorButtons * kButtonSpacing + 60, 172});
     RoundedImage(tray, {palette::kCream.r, palette::kCream.g, palette::kCream.b, 0.92f});
-    GameObject* row = Rect(go, "Colors", {0.5f, 0.0f}, {0, 20}, {kColorButtons * kButtonSpacing, 200});
+    GameObject* row = Rect(go, "Colors", {0.5f, 0.0f}, {0, 10}, {kColorButtons * kButtonSpacing, 172});
     auto* layout = row->AddComponent<ColorRow>();
     layout->tray = tray->GetComponent<RectTransform>();
     for (int i = 0; i < kColorButtons; ++i) p->buttons.push_back(ColorButton(row, i, glass));
@@ -197,12 +199,12 @@ Button* ChoiceButton(GameObject* panel, const char* name, const char* text, floa
     ButtonStyle s;
     s.face = palette::kOrange;
     s.fontSize = 44;
-    Button* b = MakeButton(panel, name, "", {0.5f, 0.0f}, {x, 50}, {400, 150}, s);
+    Button* b = MakeButton(panel, name, "", {0.5f, 0.0f}, {x, 28}, {400, 128}, s);
     GameObject* go = b->gameObject();
     Label(go, "Label", Fa(text), 44, palette::kWhite, engine::TextAnchor::MiddleCenter, {0.5f, 0.5f},
           {-40, 0}, {280, 120});
-    GameObject* emblem = Disc(go, "Emblem", {130, 0}, 96, palette::kInk);
-    Disc(emblem, "Rim", {0, 0}, 88, palette::kCream);
+    GameObject* emblem = Disc(go, "Emblem", {130, 0}, 90, palette::kInk);
+    Disc(emblem, "Rim", {0, 0}, 82, palette::kCream);
     if (glass) {
         GameObject* pane = Rect(emblem, "Pane", {0.5f, 0.5f}, {0, 0}, {58, 44});
         RoundedImage(pane, {0.42f, 0.58f, 0.62f, 1.0f});
