@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/Base.h"
 #include "economy/CarDatabase.h"
 #include "economy/CoinSystem.h"
 #include "economy/PlayerCars.h"
@@ -43,7 +42,7 @@ void UI_CustomizeCar_ColorPage::Activate() {
     ready_ = record != nullptr;
     // The stage shows the car being customised, so every change is seen on it (no respawn when it
     // already stands there).
-    if (CarShower* s = Shower()) s->ShowPlayerCarByIndex(index);
+    if (shower) shower->ShowPlayerCarByIndex(index);
     Refresh();
 }
 
@@ -103,14 +102,8 @@ void UI_CustomizeCar_ColorPage::OnColorClick(int colorId) {
     Refresh();
 }
 
-CarShower* UI_CustomizeCar_ColorPage::Shower() const {
-    if (shower) return shower;
-    const Base* base = Base::Instance();
-    return base ? base->GetCarShower() : nullptr;
-}
-
 void UI_CustomizeCar_ColorPage::RefreshPreview() {
-    if (CarShower* s = Shower()) s->RefreshCurrentCar(IsWindow());
+    if (shower) shower->RefreshCurrentCar(IsWindow());
 }
 
 }  // namespace Menu

@@ -24,8 +24,7 @@ class UI_CustomizeCar_ColorPage : public UIPanel {
   public:
     std::vector<UI_CustomizeCar_ColorButton*> buttons;  // in preset order
     PlayerCarHelper* helper = nullptr;
-    // The garage preview; the menu's when not set.
-    CarShower* shower = nullptr;
+    CarShower* shower = nullptr;  // the garage preview the page repaints
     std::string carId;
     CarEnum carEnum = CarEnum::Dyane;
 
@@ -51,7 +50,6 @@ class UI_CustomizeCar_ColorPage : public UIPanel {
   private:
     void Unsubscribe();
     void RefreshPreview();
-    CarShower* Shower() const;
 
     bool ready_ = false;  // a car was found when the page opened
     std::vector<engine::ScopedSubscription> clicks_;
