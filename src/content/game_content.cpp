@@ -17,6 +17,7 @@
 #include "content/city/city_builder.h"
 #include "content/city/traffic_lights.h"
 #include "content/control/control_scene.h"
+#include "content/control/paint_screens.h"
 #include "content/control/station_screens.h"
 #include "content/demo/demo_scene.h"
 #include "content/loading/loading_scene.h"
@@ -108,6 +109,7 @@ nlohmann::json ReportGameState() {
     }
     // Computer cars: those driving (or lying wrecked) and every car the pool holds.
     j["stations"] = control::StationsReport();
+    j["paint"] = control::PaintReport();
     j["traffic"] = nullptr;
     if (const TrafficSystem* traffic = TrafficSystem::Instance())
         j["traffic"] = {{"active", traffic->ActiveCount()},

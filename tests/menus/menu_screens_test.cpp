@@ -7,15 +7,12 @@
 #include "economy/EconomyTestSupport.h"
 #include "economy/WalletTestScene.h"
 #include "menus/ComingSoon.h"
-#include "menus/UI_BodyColor.h"
-#include "menus/UI_CustomizeCar.h"
 #include "menus/UI_Main.h"
 #include "menus/UI_SelectCar.h"
 #include "menus/UI_Store_Car.h"
 #include "menus/UI_Store_Driver.h"
 #include "menus/UI_Store_Musics.h"
 #include "menus/UI_Store_SpecialItems.h"
-#include "menus/UI_WindowColor.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
@@ -91,9 +88,6 @@ TEST_F(ScreensTest, PlaceholderScreensSayComingSoonWhenShownAndStillGoBack) {
         EXPECT_EQ(backs, 1);
     };
     check(Screen<Menu::UI_SelectCar>("SelectCar"));
-    check(Screen<Menu::UI_CustomizeCar>("Customize"));
-    check(Screen<Menu::UI_BodyColor>("Body"));
-    check(Screen<Menu::UI_WindowColor>("Window"));
     check(Screen<Menu::UI_Store_Car>("StoreCar"));
     check(Screen<Menu::UI_Store_Driver>("StoreDriver"));
     check(Screen<Menu::UI_Store_SpecialItems>("StoreItems"));

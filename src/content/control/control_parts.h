@@ -11,8 +11,9 @@ class Transform;
 class ParticleSystem;
 }  // namespace engine
 namespace Menu {
+class Base;
 class CarShower;
-}
+}  // namespace Menu
 
 namespace content::control {
 
@@ -30,6 +31,9 @@ void BuildWalletScreens(engine::Transform* testPoint);
 
 // The menu canvas with its panels and the menu component that runs them.
 void BuildMenuScreens(Menu::CarShower* shower);
+// The customisation screens on the menu canvas: the choice of body paint or window tint and the two
+// colour pages, handed to `base` (whose car shower they repaint).
+void BuildPaintScreens(engine::GameObject* canvas, Menu::Base* base);
 
 struct PlayScreens {
     std::vector<engine::GameObject*> gameplayCanvases;

@@ -207,9 +207,10 @@ void BuildMenuScreens(Menu::CarShower* shower) {
     base->ui_main = BuildMain(canvas);
     base->ui_selectCar =
         BuildPlaceholder<Menu::UI_SelectCar>(canvas, "SelectCar", "ماشین‌های من");
-    base->ui_customizeCar = BuildPlaceholder<Menu::UI_CustomizeCar>(canvas, "CustomizeCar", "تزیین ماشین");
-    base->ui_bodyColor = BuildPlaceholder<Menu::UI_BodyColor>(canvas, "BodyColor", "رنگ بدنه");
-    base->ui_windowColor = BuildPlaceholder<Menu::UI_WindowColor>(canvas, "WindowColor", "رنگ شیشه");
+    OnClick(MakeButton(base->ui_selectCar->gameObject(), "CustomizeButton", Fa("تزیین ماشین"), {0.0f, 0.0f},
+                       {40, 40}, {300, 84}, MenuButtonStyle()),
+            base->ui_selectCar, [](Menu::UI_SelectCar& p) { p.OnCustomizeCarClick(); });
+    BuildPaintScreens(canvas, base);
     // The console comes before the store pages so a page shown after it is drawn over the free middle.
     base->ui_store_console = BuildStoreConsole(canvas);
     base->ui_store_car = BuildStorePage<Menu::UI_Store_Car>(canvas, "StoreCar", "نمایشگاه ماشین");
