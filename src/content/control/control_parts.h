@@ -6,6 +6,9 @@
 
 class UIPanel;
 class TutorialPage;
+namespace Menu {
+class UI_Settings;
+}
 namespace engine {
 class Transform;
 class ParticleSystem;
@@ -30,6 +33,11 @@ void BuildWalletScreens(engine::Transform* testPoint);
 
 // The menu canvas with its panels and the menu component that runs them.
 void BuildMenuScreens(Menu::CarShower* shower);
+
+// The settings page (volumes, picture quality, version) with its credits roll, hidden, over `canvas`.
+Menu::UI_Settings* BuildSettingsScreens(engine::GameObject* canvas);
+// The menu's music (kept for the run) and the drive's radio.
+void BuildMusicPlayers();
 
 struct PlayScreens {
     std::vector<engine::GameObject*> gameplayCanvases;
