@@ -34,7 +34,7 @@ constexpr const char* kToSettings =
     "4 click MenuCanvas/Splash/StartButton\n"
     "5 click MenuCanvas/Main/SettingsButton\n";
 
-// The music bar runs from x 240 to 780 at y 520 on the 1280 x 720 screen and fills from the right:
+// The music bar runs from x 240 to 780 at y 440 on the 1280 x 720 screen and fills from the right:
 // a finger put down near its right end and drawn to x 400 leaves it at (780 - 400) / 540.
 constexpr float kDraggedMusic = (780.0f - 400.0f) / 540.0f;
 
@@ -42,10 +42,10 @@ TEST_F(SettingsRadioTest, AVolumeDraggedAndATierPickedAreKeptForTheNextStart) {
     const fs::path shown = dir / "shown.json";
     nlohmann::json j = RunScript(std::string(kToSettings) + "5.5 report " + shown.string() +
                                  "\n"
-                                 "6 touch_down 700 520\n"
-                                 "6.2 touch_move 550 520\n"
-                                 "6.4 touch_move 400 520\n"
-                                 "6.6 touch_up 400 520\n"
+                                 "6 touch_down 700 440\n"
+                                 "6.2 touch_move 550 440\n"
+                                 "6.4 touch_move 400 440\n"
+                                 "6.6 touch_up 400 440\n"
                                  "7 click MenuCanvas/Settings/Card/Quality/LowButton\n"
                                  "14 quit\n");
     const nlohmann::json s = Read(shown);
@@ -64,9 +64,21 @@ TEST_F(SettingsRadioTest, AVolumeDraggedAndATierPickedAreKeptForTheNextStart) {
         EXPECT_EQ(store->GetInt("Quality", -1), 0);
     }
 
-    // A new process over the same data: the page shows what was set.
-    const fs::path again = dir / "again.json";
-    RunScript(std::string(kToSettings) + "6 report " + again.string() + "\n7 quit\n");
+    // A new process over the same data: the page shows what was set. Then out through the credits
+    // and the page's close button, and nothing of them is left in the way of Play.
+    const fs::path again = dir / "again.json", closed = dir / "closed.json";
+    j = RunScript(std::string(kToSettings) + "6 report " + again.string() +
+                  "\n"
+                  "6.5 click MenuCanvas/Settings/Card/CreditsButton\n"
+                  "8 click MenuCanvas/Settings/Credits/Card/CloseButton\n"
+                  "8.5 click MenuCanvas/Settings/Card/CloseButton\n"
+                  "9 report " +
+                  closed.string() +
+                  "\n"
+                  "9.5 click MenuCanvas/Main/PlayButton\n"
+                  "11 quit\n");
+    EXPECT_EQ(Read(closed)["settings"]["shown"], false);
+    EXPECT_EQ(j["is_game_started"], true);
     const nlohmann::json a = Read(again);
     ASSERT_TRUE(a["settings"].is_object()) << a.dump();
     EXPECT_EQ(a["settings"]["shown"], true);

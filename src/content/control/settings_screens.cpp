@@ -40,13 +40,13 @@ engine::Slider* VolumeRow(GameObject* card, const char* name, const char* title,
     GameObject* fill = Fill(fillArea, "Fill");
     RoundedImage(fill, palette::kOrange, false);
     GameObject* handleArea = Fill(bar, "Handle Slide Area");
-    GameObject* handle = Rect(handleArea, "Handle", {0.5f, 0.5f}, {0, 0}, {52, 52});
+    // The slider stretches the handle over the bar's height: 18 more makes it a 52-unit disc.
+    GameObject* handle = Rect(handleArea, "Handle", {0.5f, 0.5f}, {0, 0}, {52, 18});
     CircleImage(handle, palette::kWhite);
     auto* slider = bar->AddComponent<engine::Slider>();
     slider->direction = engine::Slider::Direction::RightToLeft;
     slider->fillRect = fill->GetComponent<engine::RectTransform>();
     slider->handleRect = handle->GetComponent<engine::RectTransform>();
-    // The handle keeps its own size: only its centre follows the value.
     slider->onValueChanged
         .Subscribe([ref = engine::Ref<Menu::UI_Settings>(settings)](float) {
             if (Menu::UI_Settings* s = ref.get()) s->OnChangeValue();
@@ -59,8 +59,9 @@ engine::Slider* VolumeRow(GameObject* card, const char* name, const char* title,
 CreditsWindow* BuildCredits(GameObject* page) {
     GameObject* go = Fill(page, "Credits");
     FlatImage(go, palette::kShade);  // takes the touches meant for the page under it
-    GameObject* card = TitledCard(go, "Card", {0, -10}, {760, 600}, Fa("سازندگان"), {300, 70}, 38);
-    GameObject* view = Rect(card, "View", {0.5f, 0.5f}, {0, -20}, {700, 470});
+    GameObject* card = TitledCard(go, "Card", {0, -70}, {760, 520}, Fa("سازندگان"), {300, 70}, 38);
+    constexpr float kViewHeight = 370.0f;
+    GameObject* view = Rect(card, "View", {0.5f, 0.5f}, {0, 25}, {700, kViewHeight});
     view->AddComponent<engine::RectMask2D>();
     FlatImage(view, {0.0f, 0.0f, 0.0f, 0.0f});  // the finger's grip on the roll
     constexpr float kContentHeight = 1500.0f;
@@ -99,12 +100,12 @@ CreditsWindow* BuildCredits(GameObject* page) {
     credits->contentTransform = content->GetComponent<engine::RectTransform>();
     // The text's top starts at the window's bottom edge and rolls until its end has left the top.
     credits->startY = 0.0f;
-    credits->endY = kContentHeight + 470.0f;
+    credits->endY = kContentHeight + kViewHeight;
     credits->speed = 70.0f;
     ButtonStyle s;
     s.face = palette::kOrange;
     s.fontSize = 30;
-    OnClick(MakeButton(card, "CloseButton", Fa("بستن"), {0.5f, 0.0f}, {0, -44}, {200, 70}, s), credits,
+    OnClick(MakeButton(card, "CloseButton", Fa("بستن"), {0.5f, 0.0f}, {0, 20}, {200, 70}, s), credits,
             [](CreditsWindow& c) { c.Deactivate(); });
     return credits;
 }
@@ -117,13 +118,13 @@ Menu::UI_Settings* BuildSettingsScreens(GameObject* canvas) {
     auto* settings = page->AddComponent<Menu::UI_Settings>();
     settings->obj = page;
 
-    GameObject* card = TitledCard(page, "Card", {0, -10}, {900, 600}, Fa("تنظیمات"), {320, 76}, 40);
-    settings->musicSlider = VolumeRow(card, "Music", "موسیقی", 170, settings);
-    settings->sfxSlider = VolumeRow(card, "Sfx", "صدای بازی", 80, settings);
-    settings->dialogueSlider = VolumeRow(card, "Dialogue", "گفتگو", -10, settings);
+    GameObject* card = TitledCard(page, "Card", {0, -70}, {900, 520}, Fa("تنظیمات"), {320, 76}, 40);
+    settings->musicSlider = VolumeRow(card, "Music", "موسیقی", 150, settings);
+    settings->sfxSlider = VolumeRow(card, "Sfx", "صدای بازی", 65, settings);
+    settings->dialogueSlider = VolumeRow(card, "Dialogue", "گفتگو", -20, settings);
 
     // One button per tier, lowest on the right.
-    GameObject* quality = Rect(card, "Quality", {0.5f, 0.5f}, {0, -110}, {820, 80});
+    GameObject* quality = Rect(card, "Quality", {0.5f, 0.5f}, {0, -95}, {820, 80});
     Label(quality, "Label", Fa("کیفیت تصویر"), 32, palette::kInk, TextAnchor::MiddleRight, {1.0f, 0.5f},
           {0, 0}, {230, 60});
     struct Tier {
@@ -131,7 +132,7 @@ Menu::UI_Settings* BuildSettingsScreens(GameObject* canvas) {
         const char* text;
     };
     const Tier tiers[] = {{"LowButton", "کم"}, {"MediumButton", "متوسط"}, {"HighButton", "زیاد"}};
-    float x = 235;
+    float x = 90;
     for (int i = 0; i < 3; ++i) {
         ButtonStyle s;
         s.face = palette::kTeal;
@@ -146,12 +147,12 @@ Menu::UI_Settings* BuildSettingsScreens(GameObject* canvas) {
     plain.face = palette::kCreamDark;
     plain.textColor = palette::kInk;
     plain.fontSize = 30;
-    OnClick(MakeButton(card, "CreditsButton", Fa("سازندگان"), {0.5f, 0.0f}, {160, 40}, {240, 76}, plain),
+    OnClick(MakeButton(card, "CreditsButton", Fa("سازندگان"), {0.5f, 0.0f}, {160, 40}, {240, 70}, plain),
             settings, [](Menu::UI_Settings& p) { p.OnCreditsClick(); });
     ButtonStyle close;
     close.face = palette::kOrange;
     close.fontSize = 32;
-    OnClick(MakeButton(card, "CloseButton", Fa("بستن"), {0.5f, 0.0f}, {-160, 40}, {240, 76}, close), settings,
+    OnClick(MakeButton(card, "CloseButton", Fa("بستن"), {0.5f, 0.0f}, {-160, 40}, {240, 70}, close), settings,
             [](Menu::UI_Settings& p) { p.Deactive(); });
     settings->versionText = Label(card, "VersionText", "", 20, palette::kInk, TextAnchor::LowerLeft,
                                   {0.0f, 0.0f}, {24, 8}, {600, 28});
