@@ -31,13 +31,17 @@
 #include "core/UIPanel.h"
 #include "economy/CoinSystem.h"
 #include "economy/DailyChallengeManager.h"
+#include "menus/RadioPlayer.h"
+#include "menus/UI_Settings.h"
 #include "navigation/Autopilot.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
 #include "platform/object/transform.h"
 #include "platform/render/camera.h"
 #include "platform/time.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/slider.h"
 #include "street/PedestrianArea.h"
 #include "street/PedestrianPawn.h"
 #include "street/PedestrianPool.h"
@@ -78,6 +82,26 @@ nlohmann::json ReportGameState() {
     j["coins"] = CoinSystem::Coin();
     j["gems"] = CoinSystem::Gem();
     j["time_scale"] = engine::Time::timeScale();
+    // The radio: whether a drive switched it on, and the catalogue name of the track on air.
+    const RadioPlayer* radio = RadioPlayer::Instance();
+    j["radio"] = radio ? nlohmann::json{{"active", radio->IsActive()}, {"track", radio->CurrentTrack()}}
+                       : nlohmann::json(nullptr);
+    // The settings page as the player sees it: shown or not, the three sliders, the greyed-out tier.
+    j["settings"] = nullptr;
+    if (const Menu::UI_Settings* settings = Menu::UI_Settings::Instance()) {
+        nlohmann::json disabled = nlohmann::json::array();
+        for (std::size_t i = 0; i < settings->GraphicButtons.size(); ++i)
+            if (settings->GraphicButtons[i] && !settings->GraphicButtons[i]->interactable)
+                disabled.push_back(i);
+        const auto value = [](const engine::Slider* s) {
+            return s ? nlohmann::json(s->value()) : nlohmann::json(nullptr);
+        };
+        j["settings"] = {{"shown", settings->obj && settings->obj->activeInHierarchy()},
+                         {"music", value(settings->musicSlider)},
+                         {"sfx", value(settings->sfxSlider)},
+                         {"dialogue", value(settings->dialogueSlider)},
+                         {"disabled_tiers", disabled}};
+    }
     j["car"] = nullptr;
     j["camera"] = nullptr;
     const CarController* car = CarController::Instance();

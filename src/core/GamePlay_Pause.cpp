@@ -2,6 +2,7 @@
 
 #include "core/GameCore.h"
 #include "core/TimeService.h"
+#include "menus/RadioPlayer.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
@@ -52,6 +53,8 @@ void GamePlay_Pause::OnMenuClick() {
 }
 
 void GamePlay_Pause::OnChangeMusicClick() {
-    // TODO(radio): RadioPlayer.Instance.FindNewMusic() skips the track; the radio does not exist yet.
-    engine::Log::Info("[GamePlay_Pause] change music: no radio yet");
+    if (RadioPlayer* radio = RadioPlayer::Instance())
+        radio->FindNewMusic();
+    else
+        engine::Log::Warning("[GamePlay_Pause] No radio.");
 }

@@ -6,6 +6,9 @@
 
 class UIPanel;
 class TutorialPage;
+namespace Menu {
+class UI_Settings;
+}
 namespace engine {
 class Transform;
 class ParticleSystem;
@@ -34,6 +37,11 @@ void BuildMenuScreens(Menu::CarShower* shower);
 // The customisation screens on the menu canvas: the choice of body paint or window tint and the two
 // colour pages, handed to `base` (whose car shower they repaint).
 void BuildPaintScreens(engine::GameObject* canvas, Menu::Base* base);
+
+// The settings page (volumes, picture quality, version) with its credits roll, hidden, over `canvas`.
+Menu::UI_Settings* BuildSettingsScreens(engine::GameObject* canvas);
+// The menu's music (kept for the run) and the drive's radio.
+void BuildMusicPlayers();
 
 struct PlayScreens {
     std::vector<engine::GameObject*> gameplayCanvases;

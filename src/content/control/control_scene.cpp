@@ -99,6 +99,7 @@ void BuildServices() {
     quality->profiles = LoadQualityProfiles();
     go->AddComponent<NecessaryInfo>();
     go->AddComponent<TutorialManager>();
+    control::BuildMusicPlayers();
 }
 
 }  // namespace

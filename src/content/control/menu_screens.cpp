@@ -13,6 +13,7 @@
 #include "menus/UI_CustomizeCar.h"
 #include "menus/UI_Main.h"
 #include "menus/UI_SelectCar.h"
+#include "menus/UI_Settings.h"
 #include "menus/UI_Store_Car.h"
 #include "menus/UI_Store_Console.h"
 #include "menus/UI_Store_Driver.h"
@@ -231,6 +232,12 @@ void BuildMenuScreens(Menu::CarShower* shower) {
                      base->ui_customizeCar, base->ui_bodyColor,    base->ui_windowColor,
                      base->ui_store_car,    base->ui_store_driver, base->ui_store_specialItems,
                      base->ui_store_musics};
+
+    // Settings open over the main menu from a button of its own, bottom left above the shops.
+    Menu::UI_Settings* settings = BuildSettingsScreens(canvas);
+    OnClick(MakeButton(base->ui_main->gameObject(), "SettingsButton", Fa("تنظیمات"), {0.0f, 0.0f}, {40, 144},
+                       {190, 84}, MenuButtonStyle()),
+            settings, [](Menu::UI_Settings& s) { s.Active(); });
 }
 
 }  // namespace content::control

@@ -50,7 +50,7 @@ GameObject* BuildGameplayCanvas() {
 
     GameObject* page = Fill(canvas, "PausePage");
     FlatImage(page, palette::kShade);
-    GameObject* panel = TitledCard(page, "Panel", {0, 0}, {520, 370}, Fa("توقف"), {300, 76}, 44);
+    GameObject* panel = TitledCard(page, "Panel", {0, 0}, {520, 470}, Fa("توقف"), {300, 76}, 44);
 
     GameObject* pauseGo = GameObject::Create("GamePlay_Pause", canvas->transform());
     auto* pause = pauseGo->AddComponent<GamePlay_Pause>();
@@ -66,12 +66,11 @@ GameObject* BuildGameplayCanvas() {
     plain.fontSize = 34;
     OnClick(MakeButton(panel, "ContinueButton", Fa("ادامه"), {0.5f, 1.0f}, {0, -140}, {380, 92}, big), pause,
             [](GamePlay_Pause& p) { p.OnContinueClick(); });
-    // Skipping a track needs the radio, which does not play yet: the button waits hidden until it does.
+    // The radio's next track.
     Button* music =
         MakeButton(panel, "MusicButton", Fa("آهنگ بعدی"), {0.5f, 1.0f}, {0, -250}, {380, 84}, plain);
     OnClick(music, pause, [](GamePlay_Pause& p) { p.OnChangeMusicClick(); });
-    music->gameObject()->SetActive(false);
-    OnClick(MakeButton(panel, "MenuButton", Fa("بازگشت به گاراژ"), {0.5f, 1.0f}, {0, -250}, {380, 84}, plain),
+    OnClick(MakeButton(panel, "MenuButton", Fa("بازگشت به گاراژ"), {0.5f, 1.0f}, {0, -350}, {380, 84}, plain),
             pause, [](GamePlay_Pause& p) { p.OnMenuClick(); });
     return canvas;
 }
