@@ -10,8 +10,6 @@
 #include "menus/UI_BodyColor.h"
 #include "menus/UI_CustomizeCar.h"
 #include "menus/UI_Main.h"
-#include "menus/UI_SelectCar.h"
-#include "menus/UI_Store_Car.h"
 #include "menus/UI_Store_Driver.h"
 #include "menus/UI_Store_Musics.h"
 #include "menus/UI_Store_SpecialItems.h"
@@ -90,11 +88,9 @@ TEST_F(ScreensTest, PlaceholderScreensSayComingSoonWhenShownAndStillGoBack) {
         screen->OnBackClick();
         EXPECT_EQ(backs, 1);
     };
-    check(Screen<Menu::UI_SelectCar>("SelectCar"));
     check(Screen<Menu::UI_CustomizeCar>("Customize"));
     check(Screen<Menu::UI_BodyColor>("Body"));
     check(Screen<Menu::UI_WindowColor>("Window"));
-    check(Screen<Menu::UI_Store_Car>("StoreCar"));
     check(Screen<Menu::UI_Store_Driver>("StoreDriver"));
     check(Screen<Menu::UI_Store_SpecialItems>("StoreItems"));
     check(Screen<Menu::UI_Store_Musics>("StoreMusics"));
