@@ -16,6 +16,7 @@
 #include "content/city/LaneViewScene.h"
 #include "content/city/city_builder.h"
 #include "content/city/traffic_lights.h"
+#include "content/control/control_parts.h"
 #include "content/control/control_scene.h"
 #include "content/control/station_screens.h"
 #include "content/demo/demo_scene.h"
@@ -30,6 +31,7 @@
 #include "core/UIPanel.h"
 #include "economy/CoinSystem.h"
 #include "economy/DailyChallengeManager.h"
+#include "economy/DataBase_Car.h"
 #include "navigation/Autopilot.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
@@ -98,7 +100,11 @@ nlohmann::json ReportGameState() {
         }
         j["camera"] = camera;
         // held_by_passenger: a fare walking to or from the door holds the car still.
+        // model and acc_speed: the catalogue model the drive built, and its wear-reduced top speed value.
         j["car"] = {{"id", car->_carID},
+                    {"model", car->_carData ? nlohmann::json(CarEnumName(car->_carData->carEnum))
+                                            : nlohmann::json(nullptr)},
+                    {"acc_speed", car->accSpeed()},
                     {"position", {p.x, p.y, p.z}},
                     {"heading", heading},
                     {"speed", car->currentSpeed},
@@ -108,6 +114,7 @@ nlohmann::json ReportGameState() {
     }
     // Computer cars: those driving (or lying wrecked) and every car the pool holds.
     j["stations"] = control::StationsReport();
+    j["garage"] = control::GarageReport();
     j["traffic"] = nullptr;
     if (const TrafficSystem* traffic = TrafficSystem::Instance())
         j["traffic"] = {{"active", traffic->ActiveCount()},

@@ -2,6 +2,8 @@
 // The pieces of the "Control" scene, each built by its own scene step.
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/object/game_object.h"
 
 class UIPanel;
@@ -12,7 +14,9 @@ class ParticleSystem;
 }  // namespace engine
 namespace Menu {
 class CarShower;
-}
+class UI_SelectCar;
+class UI_Store_Car;
+}  // namespace Menu
 
 namespace content::control {
 
@@ -30,6 +34,14 @@ void BuildWalletScreens(engine::Transform* testPoint);
 
 // The menu canvas with its panels and the menu component that runs them.
 void BuildMenuScreens(Menu::CarShower* shower);
+
+// The car selection screen ("SelectCar") and the car store page ("StoreCar") on the menu canvas,
+// both showing their cars on the garage stage.
+Menu::UI_SelectCar* BuildSelectCarScreen(engine::GameObject* canvas, Menu::CarShower* shower);
+Menu::UI_Store_Car* BuildStoreCarScreen(engine::GameObject* canvas, Menu::CarShower* shower);
+// The run report's "garage": owned models in order, the current model, driver and horn, the radio
+// tracks available, the stored volumes and quality tier. Null outside the city's scene.
+nlohmann::json GarageReport();
 
 struct PlayScreens {
     std::vector<engine::GameObject*> gameplayCanvases;

@@ -205,14 +205,13 @@ void BuildMenuScreens(Menu::CarShower* shower) {
 
     base->ui_splash = BuildSplash(canvas);
     base->ui_main = BuildMain(canvas);
-    base->ui_selectCar =
-        BuildPlaceholder<Menu::UI_SelectCar>(canvas, "SelectCar", "ماشین‌های من");
+    base->ui_selectCar = BuildSelectCarScreen(canvas, shower);
     base->ui_customizeCar = BuildPlaceholder<Menu::UI_CustomizeCar>(canvas, "CustomizeCar", "تزیین ماشین");
     base->ui_bodyColor = BuildPlaceholder<Menu::UI_BodyColor>(canvas, "BodyColor", "رنگ بدنه");
     base->ui_windowColor = BuildPlaceholder<Menu::UI_WindowColor>(canvas, "WindowColor", "رنگ شیشه");
     // The console comes before the store pages so a page shown after it is drawn over the free middle.
     base->ui_store_console = BuildStoreConsole(canvas);
-    base->ui_store_car = BuildStorePage<Menu::UI_Store_Car>(canvas, "StoreCar", "نمایشگاه ماشین");
+    base->ui_store_car = BuildStoreCarScreen(canvas, shower);
     base->ui_store_driver =
         BuildStorePage<Menu::UI_Store_Driver>(canvas, "StoreDriver", "راننده‌ها");
     base->ui_store_specialItems =
