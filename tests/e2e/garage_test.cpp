@@ -165,10 +165,15 @@ TEST_F(GarageTest, RepairAWornCarPartByPart) {
     s += "7.6 quit\n";
     RunScript(s);
 
-    EXPECT_EQ(Read("tire")["coins"], 3000 - price);
+    const json tire = Read("tire");
+    EXPECT_EQ(tire["coins"], 3000 - price);
+    EXPECT_NEAR(tire["garage"]["gauges"]["Tire"].get<double>(), 1.0, 1e-6);
+    EXPECT_NEAR(tire["garage"]["gauges"]["Oil"].get<double>(), 0.4, 1e-6);
     const json done = Read("done");
     EXPECT_EQ(done["coins"], 3000 - 2 * price);
     EXPECT_EQ(done["menu_state"], "CarSelect");
+    EXPECT_NEAR(done["garage"]["gauges"]["Oil"].get<double>(), 1.0, 1e-6);
+    EXPECT_NEAR(done["garage"]["gauges"]["Brake"].get<double>(), 0.6, 1e-6);
     const json& g = done["garage"];
     EXPECT_EQ(g["current"], "Peykan");
     EXPECT_TRUE(g["driver"].is_string()) << g;

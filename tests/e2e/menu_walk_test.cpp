@@ -165,11 +165,11 @@ TEST_F(MenuWalkTest, TheBackKeyBacksOutOfTheMenuAndPausesTheDrive) {
 
     w.Tap("MenuCanvas/Main/ShopButton");
     w.Key("Escape");
-    w.Expect("the message goes first", {{"menu_state", "Store_Car"}});
-    w.Tap("MenuCanvas/StoreConsole/MusicTab");
+    w.Expect("out of the car store", {{"menu_state", "Main"}});
+    // A message over the menu goes first: the menu stays, and the next tap finds nothing in the way.
+    w.Tap("MenuCanvas/Main/StoryButton");
     w.Key("AC Back");
-    w.Key("AC Back");
-    w.Expect("then the store", {{"menu_state", "Main"}});
+    w.Expect("the message goes first", {{"menu_state", "Main"}});
 
     // The currency shop closes, or the Play tap below would land on its shade.
     w.Tap("MenuCanvas/Main/StoreButton");

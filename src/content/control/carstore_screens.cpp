@@ -7,6 +7,7 @@
 #include "content/ui/bind.h"
 #include "content/ui/ui_kit.h"
 #include "core/AudioCore.h"
+#include "core/Base.h"
 #include "core/GameCore.h"
 #include "core/QualityManager.h"
 #include "economy/CarDatabase.h"
@@ -116,16 +117,17 @@ constexpr ItemDef kItems[] = {
 // The condition card: the car's name on an orange plate, then a row per part: its name on the right,
 // the gauge, and the repair button with its price on the left.
 Menu::UI_CarPanel* BuildCarPanel(GameObject* panel) {
-    GameObject* card = Rect(panel, "CarPanel", {1.0f, 0.5f}, {-24, 50}, {460, 470});
+    // Under the wallet's boards and above the select button, whatever the screen's width.
+    GameObject* card = Rect(panel, "CarPanel", {1.0f, 1.0f}, {-24, -130}, {460, 428});
     RoundedImage(card, palette::kCream);
     auto* carPanel = card->AddComponent<Menu::UI_CarPanel>();
-    GameObject* plate = Rect(card, "NamePlate", {0.5f, 1.0f}, {0, 30}, {320, 72});
+    GameObject* plate = Rect(card, "NamePlate", {0.5f, 1.0f}, {0, -10}, {300, 68});
     RoundedImage(plate, palette::kOrange);
     carPanel->_carName = FillLabel(plate, "", 40, palette::kWhite);
 
-    float y = -80;
+    float y = -92;
     for (const ItemDef& d : kItems) {
-        GameObject* row = Rect(card, d.name, {0.5f, 1.0f}, {0, y}, {430, 70});
+        GameObject* row = Rect(card, d.name, {0.5f, 1.0f}, {0, y}, {430, 62});
         auto* item = row->AddComponent<Menu::UI_CarPanel_Item>();
         item->type = d.type;
         item->parentPanel = carPanel;
@@ -136,7 +138,7 @@ Menu::UI_CarPanel* BuildCarPanel(GameObject* panel) {
         ButtonStyle s;
         s.face = palette::kOrange;
         s.fontSize = 26;
-        Button* repair = MakeButton(row, "RepairButton", "", {0.0f, 0.5f}, {6, 0}, {150, 58}, s);
+        Button* repair = MakeButton(row, "RepairButton", "", {0.0f, 0.5f}, {6, 0}, {150, 54}, s);
         GameObject* face = repair->gameObject();
         Label(face, "Caption", Fa("تعمیر"), 26, palette::kWhite, TextAnchor::MiddleRight, {1.0f, 0.5f},
               {-10, 0}, {64, 50});
@@ -148,7 +150,7 @@ Menu::UI_CarPanel* BuildCarPanel(GameObject* panel) {
         repair->colors.disabledColor = {0.55f, 0.52f, 0.48f, 0.6f};
         OnClick(repair, item, [](Menu::UI_CarPanel_Item& i) { i.OnRepairClicked(); });
         carPanel->itemUIs.push_back(item);
-        y -= 76;
+        y -= 66;
     }
     return carPanel;
 }
@@ -180,12 +182,12 @@ Menu::UI_SelectCar* BuildSelectCarScreen(GameObject* canvas, Menu::CarShower* sh
     ButtonStyle select;
     select.face = palette::kOrange;
     select.fontSize = 56;
-    OnClick(MakeButton(go, "SelectButton", Fa("انتخاب"), {1.0f, 0.0f}, {-40, 36}, {320, 120}, select), p,
+    OnClick(MakeButton(go, "SelectButton", Fa("انتخاب"), {1.0f, 0.0f}, {-40, 30}, {320, 110}, select), p,
             [](Menu::UI_SelectCar& s) { s.OnSubmitClick(); });
     ButtonStyle customize;
     customize.face = palette::kTeal;
     customize.fontSize = 38;
-    OnClick(MakeButton(go, "CustomizeButton", Fa("تزیین"), {1.0f, 0.0f}, {-380, 46}, {230, 100}, customize),
+    OnClick(MakeButton(go, "CustomizeButton", Fa("تزیین"), {1.0f, 0.0f}, {-380, 35}, {230, 100}, customize),
             p, [](Menu::UI_SelectCar& s) { s.OnCustomizeCarClick(); });
     return p;
 }
@@ -203,9 +205,10 @@ Menu::UI_Store_Car* BuildStoreCarScreen(GameObject* canvas, Menu::CarShower* sho
     RoundedImage(plate, palette::kOrange);
     p->_carName = FillLabel(plate, "", 44, palette::kWhite);
 
-    GameObject* price = Rect(card, "Price", {0.5f, 1.0f}, {0, -76}, {320, 70});
-    p->_carPrice = Label(price, "Amount", "", 48, palette::kInk, TextAnchor::MiddleRight, {1.0f, 0.5f},
-                         {-10, 0}, {230, 66});
+    GameObject* price = Rect(card, "Price", {0.5f, 1.0f}, {0, -76}, {260, 70});
+    // The amount stands right beside its currency's icon.
+    p->_carPrice = Label(price, "Amount", "", 48, palette::kInk, TextAnchor::MiddleLeft, {0.0f, 0.5f},
+                         {86, 0}, {170, 66});
     p->_coinObj = CoinIcon(price, "CoinIcon", {0.0f, 0.5f}, {14, 0}, 56);
     p->_gemObj = GemIcon(price, "GemIcon", {0.0f, 0.5f}, {14, 0}, 62);
 
@@ -239,13 +242,24 @@ nlohmann::json GarageReport() {
         volumes = {{"music", audio->AudioVolume_Musics()},
                    {"sfx", audio->AudioVolume_Sfxs()},
                    {"dialogue", audio->AudioVolume_Dialogues()}};
+    // What the selection screen's gauges show, while it is up.
+    nlohmann::json gauges = nullptr;
+    const Menu::Base* base = Menu::Base::Instance();
+    if (const Menu::UI_SelectCar* select = base ? base->ui_selectCar : nullptr;
+        select && select->_panel && select->gameObject()->activeInHierarchy()) {
+        gauges = nlohmann::json::object();
+        for (const Menu::UI_CarPanel_Item* item : select->_panel->itemUIs)
+            if (item && item->slider)
+                gauges[std::string(ConsumableTypeName(item->type))] = item->slider->value();
+    }
     return {{"owned", owned},
             {"current", current},
             {"driver", driver},
             {"horn", horn},
             {"tracks", tracks},
             {"volumes", volumes},
-            {"quality", QualityManager::Saved()}};
+            {"quality", QualityManager::Saved()},
+            {"gauges", gauges}};
 }
 
 }  // namespace content::control

@@ -40,7 +40,8 @@ void BuildMenuScreens(Menu::CarShower* shower);
 Menu::UI_SelectCar* BuildSelectCarScreen(engine::GameObject* canvas, Menu::CarShower* shower);
 Menu::UI_Store_Car* BuildStoreCarScreen(engine::GameObject* canvas, Menu::CarShower* shower);
 // The run report's "garage": owned models in order, the current model, driver and horn, the radio
-// tracks available, the stored volumes and quality tier. Null outside the city's scene.
+// tracks available, the stored volumes and quality tier, and the selection screen's gauges by part
+// name while it is up (else null). Null outside the city's scene.
 nlohmann::json GarageReport();
 
 struct PlayScreens {
