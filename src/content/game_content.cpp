@@ -16,6 +16,7 @@
 #include "content/city/LaneViewScene.h"
 #include "content/city/city_builder.h"
 #include "content/city/traffic_lights.h"
+#include "content/control/control_parts.h"
 #include "content/control/control_scene.h"
 #include "content/control/paint_screens.h"
 #include "content/control/station_screens.h"
@@ -31,6 +32,7 @@
 #include "core/UIPanel.h"
 #include "economy/CoinSystem.h"
 #include "economy/DailyChallengeManager.h"
+#include "economy/DataBase_Car.h"
 #include "menus/RadioPlayer.h"
 #include "menus/UI_Settings.h"
 #include "navigation/Autopilot.h"
@@ -123,7 +125,11 @@ nlohmann::json ReportGameState() {
         }
         j["camera"] = camera;
         // held_by_passenger: a fare walking to or from the door holds the car still.
+        // model and acc_speed: the catalogue model the drive built, and its wear-reduced top speed value.
         j["car"] = {{"id", car->_carID},
+                    {"model", car->_carData ? nlohmann::json(CarEnumName(car->_carData->carEnum))
+                                            : nlohmann::json(nullptr)},
+                    {"acc_speed", car->accSpeed()},
                     {"position", {p.x, p.y, p.z}},
                     {"heading", heading},
                     {"speed", car->currentSpeed},
@@ -134,6 +140,7 @@ nlohmann::json ReportGameState() {
     // Computer cars: those driving (or lying wrecked) and every car the pool holds.
     j["stations"] = control::StationsReport();
     j["paint"] = control::PaintReport();
+    j["garage"] = control::GarageReport();
     j["traffic"] = nullptr;
     if (const TrafficSystem* traffic = TrafficSystem::Instance())
         j["traffic"] = {{"active", traffic->ActiveCount()},

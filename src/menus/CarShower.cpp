@@ -91,9 +91,10 @@ void CarShower::SpawnCarModel(CarEnum e, std::string carId) {
     currentCar_ = car;
     currentCarId_ = carId;
     // A car model binds to the id and paints itself the way the drive does.
-    if (CarModel* model = car->GetComponent<CarModel>())
+    if (CarModel* model = car->GetComponent<CarModel>()) {
         model->Init(carId, e);
-    else
+        _model = model;
+    } else
         PaintEquipped(e);
     car->transform()->SetParent(nullptr, true);
 }
@@ -101,6 +102,7 @@ void CarShower::SpawnCarModel(CarEnum e, std::string carId) {
 void CarShower::Clear() {
     if (engine::GameObject* car = currentCar_.get()) engine::Object::Destroy(car);
     currentCar_.reset();
+    _model.reset();
     currentCarId_.clear();
 }
 

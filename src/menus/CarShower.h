@@ -18,6 +18,7 @@ class Transform;
 }  // namespace engine
 struct BodyColorPreset;
 struct WindowColorPreset;
+class CarModel;
 
 namespace Menu {
 
@@ -38,6 +39,8 @@ class CarShower : public engine::Component {
     void OnCarPurchased();
 
     engine::GameObject* currentCar() const { return currentCar_.get(); }
+    // The shown car's model; none for an empty stage or a bare template.
+    CarModel* GetCurrentModel() const { return _model.get(); }
     const std::string& currentCarId() const { return currentCarId_; }
 
     static std::string PreviewId(CarEnum e);
@@ -48,6 +51,7 @@ class CarShower : public engine::Component {
     const BodyColorPreset* PaintEquipped(CarEnum e);
 
     engine::Ref<engine::GameObject> currentCar_;
+    engine::Ref<CarModel> _model;
     std::string currentCarId_;
 };
 

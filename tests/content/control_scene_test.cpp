@@ -172,8 +172,7 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);
     EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
-    Ok();
-    Frames(2);
+    EXPECT_TRUE(testsupport::Reachable(Any("MenuCanvas/StoreCar/SaleCard/BuyButton")));
     const struct {
         const char* tab;
         Menu::MenuState state;
@@ -194,8 +193,6 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
         EXPECT_FALSE(Shown("MenuCanvas/StoreConsole"));
         Tap("MenuCanvas/Main/ShopButton");
         Frames(30);
-        Ok();
-        Frames(2);
     }
     Tap("MenuCanvas/StoreConsole/DriverTab");
     Frames(30);
@@ -204,8 +201,6 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     Tap("MenuCanvas/StoreConsole/CarTab");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);
-    Ok();
-    Frames(2);
     Tap("MenuCanvas/StoreConsole/BackButton");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Main);

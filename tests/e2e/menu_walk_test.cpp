@@ -96,7 +96,6 @@ TEST_F(MenuWalkTest, EveryMenuButtonAndItsWayBackThenPlay) {
 
     w.Tap("MenuCanvas/Main/SelectCarButton");
     w.Expect("my cars", {{"menu_state", "CarSelect"}});
-    w.Ok();
     w.Tap("MenuCanvas/SelectCar/BackButton");
     w.Expect("back from my cars", main);
 
@@ -108,7 +107,6 @@ TEST_F(MenuWalkTest, EveryMenuButtonAndItsWayBackThenPlay) {
     for (const auto& tab : kStoreTabs) {
         w.Tap("MenuCanvas/Main/ShopButton");
         w.Expect("car store", {{"menu_state", "Store_Car"}});
-        w.Ok();
         if (std::string(tab[1]) != "Store_Car") {
             w.Tap(std::string("MenuCanvas/StoreConsole/") + tab[0]);
             w.Expect(tab[0], {{"menu_state", tab[1]}});
@@ -119,13 +117,11 @@ TEST_F(MenuWalkTest, EveryMenuButtonAndItsWayBackThenPlay) {
     }
     // And from tab to tab without leaving.
     w.Tap("MenuCanvas/Main/ShopButton");
-    w.Ok();
     for (const auto& tab : kStoreTabs) {
         w.Tap(std::string("MenuCanvas/StoreConsole/") + tab[0]);
         w.Expect(std::string("over to ") + tab[0], {{"menu_state", tab[1]}});
         if (std::string(tab[1]) != "Store_Car") w.Ok();
     }
-    w.Ok();  // the car tab from the music page
     w.Tap("MenuCanvas/StoreConsole/BackButton");
     w.Expect("back from the tabs", main);
 
@@ -169,11 +165,11 @@ TEST_F(MenuWalkTest, TheBackKeyBacksOutOfTheMenuAndPausesTheDrive) {
 
     w.Tap("MenuCanvas/Main/ShopButton");
     w.Key("Escape");
-    w.Expect("the message goes first", {{"menu_state", "Store_Car"}});
-    w.Tap("MenuCanvas/StoreConsole/MusicTab");
+    w.Expect("out of the car store", {{"menu_state", "Main"}});
+    // A message over the menu goes first: the menu stays, and the next tap finds nothing in the way.
+    w.Tap("MenuCanvas/Main/StoryButton");
     w.Key("AC Back");
-    w.Key("AC Back");
-    w.Expect("then the store", {{"menu_state", "Main"}});
+    w.Expect("the message goes first", {{"menu_state", "Main"}});
 
     // The currency shop closes, or the Play tap below would land on its shade.
     w.Tap("MenuCanvas/Main/StoreButton");

@@ -8,8 +8,6 @@
 #include "economy/WalletTestScene.h"
 #include "menus/ComingSoon.h"
 #include "menus/UI_Main.h"
-#include "menus/UI_SelectCar.h"
-#include "menus/UI_Store_Car.h"
 #include "menus/UI_Store_Driver.h"
 #include "menus/UI_Store_Musics.h"
 #include "menus/UI_Store_SpecialItems.h"
@@ -87,8 +85,6 @@ TEST_F(ScreensTest, PlaceholderScreensSayComingSoonWhenShownAndStillGoBack) {
         screen->OnBackClick();
         EXPECT_EQ(backs, 1);
     };
-    check(Screen<Menu::UI_SelectCar>("SelectCar"));
-    check(Screen<Menu::UI_Store_Car>("StoreCar"));
     check(Screen<Menu::UI_Store_Driver>("StoreDriver"));
     check(Screen<Menu::UI_Store_SpecialItems>("StoreItems"));
     check(Screen<Menu::UI_Store_Musics>("StoreMusics"));

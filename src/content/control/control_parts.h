@@ -2,6 +2,8 @@
 // The pieces of the "Control" scene, each built by its own scene step.
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/object/game_object.h"
 
 class UIPanel;
@@ -16,6 +18,8 @@ class ParticleSystem;
 namespace Menu {
 class Base;
 class CarShower;
+class UI_SelectCar;
+class UI_Store_Car;
 }  // namespace Menu
 
 namespace content::control {
@@ -42,6 +46,15 @@ void BuildPaintScreens(engine::GameObject* canvas, Menu::Base* base);
 Menu::UI_Settings* BuildSettingsScreens(engine::GameObject* canvas);
 // The menu's music (kept for the run) and the drive's radio.
 void BuildMusicPlayers();
+
+// The car selection screen ("SelectCar") and the car store page ("StoreCar") on the menu canvas,
+// both showing their cars on the garage stage.
+Menu::UI_SelectCar* BuildSelectCarScreen(engine::GameObject* canvas, Menu::CarShower* shower);
+Menu::UI_Store_Car* BuildStoreCarScreen(engine::GameObject* canvas, Menu::CarShower* shower);
+// The run report's "garage": owned models in order, the current model, driver and horn, the radio
+// tracks available, the stored volumes and quality tier, and the selection screen's gauges by part
+// name while it is up (else null). Null outside the city's scene.
+nlohmann::json GarageReport();
 
 struct PlayScreens {
     std::vector<engine::GameObject*> gameplayCanvases;

@@ -206,15 +206,11 @@ void BuildMenuScreens(Menu::CarShower* shower) {
 
     base->ui_splash = BuildSplash(canvas);
     base->ui_main = BuildMain(canvas);
-    base->ui_selectCar =
-        BuildPlaceholder<Menu::UI_SelectCar>(canvas, "SelectCar", "ماشین‌های من");
-    OnClick(MakeButton(base->ui_selectCar->gameObject(), "CustomizeButton", Fa("تزیین ماشین"), {0.0f, 0.0f},
-                       {40, 40}, {300, 84}, MenuButtonStyle()),
-            base->ui_selectCar, [](Menu::UI_SelectCar& p) { p.OnCustomizeCarClick(); });
+    base->ui_selectCar = BuildSelectCarScreen(canvas, shower);
     BuildPaintScreens(canvas, base);
     // The console comes before the store pages so a page shown after it is drawn over the free middle.
     base->ui_store_console = BuildStoreConsole(canvas);
-    base->ui_store_car = BuildStorePage<Menu::UI_Store_Car>(canvas, "StoreCar", "نمایشگاه ماشین");
+    base->ui_store_car = BuildStoreCarScreen(canvas, shower);
     base->ui_store_driver =
         BuildStorePage<Menu::UI_Store_Driver>(canvas, "StoreDriver", "راننده‌ها");
     base->ui_store_specialItems =
