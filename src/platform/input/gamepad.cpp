@@ -87,4 +87,16 @@ std::string_view Gamepad::AxisName(GamepadAxis a) {
     return i >= 0 && i < kGamepadAxisCount ? names[i] : std::string_view{};
 }
 
+GamepadButton Gamepad::ButtonFromName(std::string_view name) {
+    for (int i = 0; i < kGamepadButtonCount; ++i)
+        if (ButtonName(static_cast<GamepadButton>(i)) == name) return static_cast<GamepadButton>(i);
+    return GamepadButton::Count;
+}
+
+GamepadAxis Gamepad::AxisFromName(std::string_view name) {
+    for (int i = 0; i < kGamepadAxisCount; ++i)
+        if (AxisName(static_cast<GamepadAxis>(i)) == name) return static_cast<GamepadAxis>(i);
+    return GamepadAxis::Count;
+}
+
 }  // namespace engine

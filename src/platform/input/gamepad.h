@@ -67,6 +67,9 @@ class Gamepad {
     // For the backend and tests: the stable name of a button or axis ("A", "DpadLeft", "LeftX", ...).
     static std::string_view ButtonName(GamepadButton b);
     static std::string_view AxisName(GamepadAxis a);
+    // Count for a name that is none of them (matched exactly).
+    static GamepadButton ButtonFromName(std::string_view name);
+    static GamepadAxis AxisFromName(std::string_view name);
 
   private:
     static inline bool navigating_ = false;

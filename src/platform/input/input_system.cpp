@@ -199,8 +199,11 @@ bool InputSystem::ApplyPad(const InputEvent& e) {
     }
     if (e.type == T::PadAdded) return true;
     if (e.type == T::PadAxis) {
-        if (e.button >= 0 && e.button < kGamepadAxisCount)
-            it->axes[e.button] = std::isfinite(e.value) ? std::clamp(e.value, -1.0f, 1.0f) : 0.0f;
+        if (e.button < 0 || e.button >= kGamepadAxisCount) return true;
+        const bool trigger = e.button == static_cast<int>(GamepadAxis::LeftTrigger) ||
+                             e.button == static_cast<int>(GamepadAxis::RightTrigger);
+        it->axes[e.button] =
+            std::isfinite(e.value) ? std::clamp(e.value, trigger ? 0.0f : -1.0f, 1.0f) : 0.0f;
         return true;
     }
     if (e.button < 0 || e.button >= kGamepadButtonCount) return true;
