@@ -30,6 +30,7 @@ void InputSystem::Shutdown() {
     queue_.clear();
     sources_.clear();
     Input::s_ = {};
+    Gamepad::SetMenuNavigation(false);
 }
 
 void InputSystem::ReleaseAll() {

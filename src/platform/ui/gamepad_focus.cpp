@@ -65,29 +65,42 @@ int NextFocusInDirection(const std::vector<FocusTarget>& targets, int from, glm:
     return best;
 }
 
-void GamepadFocus::CollectTargets(const EventSystem& es, std::vector<FocusTarget>& out) {
+void GamepadFocus::CollectTargets(const EventSystem&, std::vector<FocusTarget>& out) {
     out.clear();
-    std::vector<UiElement> elements;
-    const glm::vec2 screen(Screen::size());
-    for (Canvas* canvas : Canvas::RootCanvases()) {
-        canvas->CollectElements(elements);
-        for (const UiElement& e : elements) {
-            if (!e.graphic->raycastTarget || !e.blocksRaycasts || !e.interactable || e.alpha <= 0.01f)
-                continue;
-            Button* b = ClickButton(e.graphic->gameObject());
-            if (!b ||
-                std::any_of(out.begin(), out.end(), [b](const FocusTarget& t) { return t.button == b; }))
-                continue;
-            if (!b->isActiveAndEnabled() || !b->IsInteractable() || Skipped(b)) continue;
-            auto* rt = b->GetComponent<RectTransform>();
-            if (!rt) continue;
-            const glm::vec2 centre = rt->ScreenCenter();
-            if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) continue;
-            // What a finger at its centre would press: a covered button is no target.
-            if (ClickButton(es.RaycastTopmost(centre)) != b) continue;
-            const UiRect r = rt->ScreenRect();
-            out.push_back({b, centre, r.min, r.max()});
+    // Every element once, topmost first, for the hit tests below: the event system's own order and
+    // rules, without walking the whole UI again for each button.
+    static std::vector<UiElement> scratch;
+    static std::vector<UiElement> all;
+    all.clear();
+    const auto canvases = Canvas::RootCanvases();
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        (*c)->CollectElements(scratch);
+        all.insert(all.end(), scratch.rbegin(), scratch.rend());
+    }
+    auto hitAt = [&](glm::vec2 screen) -> GameObject* {
+        for (const UiElement& e : all) {
+            if (!e.graphic->raycastTarget || !e.blocksRaycasts || !e.InsideClip(screen)) continue;
+            if (std::abs(glm::determinant(e.toScreen)) < 1e-12f) continue;
+            const glm::vec2 local = glm::vec2(glm::inverse(e.toScreen) * glm::vec3(screen, 1.0f));
+            if (e.rect.Contains(local) && e.graphic->HitTest(local, e.rect)) return e.graphic->gameObject();
         }
+        return nullptr;
+    };
+    const glm::vec2 screen(Screen::size());
+    for (const UiElement& e : all) {
+        if (!e.graphic->raycastTarget || !e.blocksRaycasts || !e.interactable || e.alpha <= 0.01f) continue;
+        Button* b = ClickButton(e.graphic->gameObject());
+        if (!b || std::any_of(out.begin(), out.end(), [b](const FocusTarget& t) { return t.button == b; }))
+            continue;
+        if (!b->isActiveAndEnabled() || !b->IsInteractable() || Skipped(b)) continue;
+        auto* rt = b->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const glm::vec2 centre = rt->ScreenCenter();
+        if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) continue;
+        // What a finger at its centre would press: a covered button is no target.
+        if (ClickButton(hitAt(centre)) != b) continue;
+        const UiRect r = rt->ScreenRect();
+        out.push_back({b, centre, r.min, r.max()});
     }
 }
 
