@@ -148,6 +148,11 @@ TEST_F(GamepadSceneTest, APadAlonePressesThroughTheMenuIntoADriveDrivesForwardAn
 
     ASSERT_GE(Focus().targets().size(), 3u) << Targets();
     EXPECT_TRUE(AllReachable());
+    // The new screen starts on its main action; one press up reaches the column above it.
+    Frames(200);
+    EXPECT_EQ(FocusedPath(), "MenuCanvas/Main/PlayButton");
+    Press(B::DpadUp);
+    EXPECT_EQ(FocusedPath(), "MenuCanvas/Main/SelectCarButton");
     ASSERT_TRUE(FocusOn("MenuCanvas/Main/PlayButton")) << "at " << FocusedPath() << " of " << Targets();
     Press(B::A, 30);
     ASSERT_TRUE(GameCore::Instance()->IsGameStarted());

@@ -49,17 +49,21 @@ int NextFocusInDirection(const std::vector<FocusTarget>& targets, int from, glm:
     const glm::vec2 c = targets[static_cast<std::size_t>(from)].centre;
     int best = -1;
     float bestScore = 0.0f;
+    bool bestInCone = false;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (static_cast<int>(i) == from) continue;
         const glm::vec2 v = targets[i].centre - c;
         const float ahead = glm::dot(v, dir);
         if (ahead < 1.0f) continue;  // level with it or behind
         const float off = std::abs(glm::dot(v, side));
-        // Off to the side weighs double: the button straight across beats a nearer one diagonally.
+        // Within 60 degrees of the press beats anything further round; off to the side weighs double,
+        // so the button straight across beats a nearer one diagonally.
+        const bool inCone = off <= ahead * 1.732f;
         const float score = ahead + 2.0f * off;
-        if (best < 0 || score < bestScore) {
+        if (best < 0 || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
             best = static_cast<int>(i);
             bestScore = score;
+            bestInCone = inCone;
         }
     }
     return best;
@@ -205,6 +209,14 @@ void GamepadFocus::Update(EventSystem& es) {
         return;
     }
     int cur = Index(focus_.get());
+    // A screen of buttons all new (a page opened or closed) starts on its main action; a button that
+    // went away from a screen that stays hands the focus to its nearest neighbour.
+    const bool newScreen = std::none_of(targets_.begin(), targets_.end(), [this](const FocusTarget& t) {
+        return std::find(shown_.begin(), shown_.end(), t.button) != shown_.end();
+    });
+    shown_.clear();
+    for (const FocusTarget& t : targets_) shown_.push_back(t.button);
+    if (cur < 0 && newScreen) hasLast_ = false;
     if (cur < 0 && hasLast_) {
         // The focused button went away (its page closed, or it was hidden): the nearest one takes over.
         float bestDist = 0.0f;

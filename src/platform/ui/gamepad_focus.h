@@ -63,6 +63,7 @@ class GamepadFocus final : public ScreenOverlay {
     void Tap(EventSystem& es, bool down);
 
     std::vector<FocusTarget> targets_;
+    std::vector<const Button*> shown_;  // last frame's targets, only compared against
     Ref<Button> focus_;
     glm::vec2 lastCentre_{0.0f};
     bool hasLast_ = false;

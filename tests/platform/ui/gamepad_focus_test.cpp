@@ -117,7 +117,7 @@ TEST_F(GamepadFocusTest, AFocusedButtonThatIsHiddenOrCoveredHandsTheFocusToTheNe
     ASSERT_EQ(events->gamepadFocus().targets().size(), 1u) << "nothing under the page is a target";
     page->SetActive(false);
     Frames(1);
-    EXPECT_EQ(Focused(), "TM") << "back on the board, at the button nearest where the focus was";
+    EXPECT_EQ(Focused(), "TM") << "back on the board: a new screen starts on its main button";
 }
 
 TEST_F(GamepadFocusTest, AClicksTheFocusedButtonAsAFingerTapAndTheRingShowsIt) {
