@@ -21,6 +21,7 @@
 #include "platform/device/link_opener.h"
 #include "platform/engine.h"
 #include "platform/input/input_system.h"
+#include "platform/input/sdl_gamepads.h"
 #include "platform/log.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_manager.h"
@@ -276,7 +277,15 @@ int RunGame(const Options& options) {
         engine::InputSystem input;
         engine.AddSystem(&input);
         script.Attach(input);
+        // Game controllers, plugged in now or later; none (or no SDL controller support) changes nothing.
+        std::string padWhy;
+        std::unique_ptr<engine::SdlGamepads> pads = engine::SdlGamepads::Open(&padWhy);
+        if (pads)
+            input.AddSource(pads.get());
+        else
+            Log::Info("[App] ", padWhy);
         auto detach = [&] {
+            if (pads) input.RemoveSource(pads.get());
             script.Detach(input);
             engine.RemoveSystem(&input);
             engine.RemoveSystem(&device->system());

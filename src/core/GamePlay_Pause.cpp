@@ -3,6 +3,7 @@
 #include "core/GameCore.h"
 #include "core/TimeService.h"
 #include "menus/RadioPlayer.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
@@ -13,7 +14,8 @@ void GamePlay_Pause::Start() {
 }
 
 void GamePlay_Pause::Update() {
-    if (!engine::Input::GetBackKeyDown()) return;
+    if (!engine::Input::GetBackKeyDown() && !engine::Gamepad::GetButtonDown(engine::GamepadButton::Start))
+        return;
     const GameCore* core = GameCore::Instance();
     if (!core || !core->IsGameStarted()) return;
     if (pageObj && pageObj->activeSelf())

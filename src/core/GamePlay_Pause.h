@@ -13,7 +13,8 @@ class GamePlay_Pause : public engine::Component {
     bool meFreezeTime = false;
 
     void Start() override;
-    // Escape or the phone's back button pauses a running drive, and continues it from the page.
+    // Escape, the phone's back button or a pad's Start pauses a running drive, and continues it from the
+    // page.
     void Update() override;
 
     void OnPauseClick();

@@ -141,8 +141,8 @@ void CarController::ReadInput() {
     if (Input::GetKeyUp("Space")) HandBrake(false);
 
     accInput = isAcc ? 1.0f : (isReverse ? -1.0f : 0.0f);
-    turnInput = isRight ? 1.0f : (isLeft ? -1.0f : 0.0f);
-    const bool steering = isRight || isLeft;
+    turnInput = isRight ? 1.0f : (isLeft ? -1.0f : steerInput);
+    const bool steering = turnInput != 0.0f;
     const bool throttle = isAcc || isReverse;
     if (!steering || throttle) {
         wheelRotate = 1;
@@ -340,6 +340,7 @@ void CarController::DeactivateNitro() {
 
 void CarController::CleanInput() {
     isAcc = isReverse = isRight = isLeft = isNitroActive = false;
+    steerInput = 0;
 }
 
 void CarController::SetIsBlockByPassenger(bool value) {

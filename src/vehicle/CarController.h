@@ -3,7 +3,9 @@
 // root follows it every physics step and is turned by the controller itself. The controller keeps one
 // number, the speed value, which chases a target set by the input and is applied as an acceleration
 // along the car's forward axis; the motor's drag turns it into a real velocity.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +87,7 @@ class CarController : public engine::Component, public engine::Singleton<CarCont
     float currentTurn = 0;
     float wheelRotate = 0;
     bool isAcc = false, isReverse = false, isHandBrake = false, isRight = false, isLeft = false;
+    float steerInput = 0;
     float brakeTimer = 0;
     bool wasMovingForward = false;
     bool isInited = false;
@@ -110,6 +113,8 @@ class CarController : public engine::Component, public engine::Singleton<CarCont
     void Right(bool value) { isRight = value; }
     void Left(bool value) { isLeft = value; }
     void HandBrake(bool value) { isHandBrake = value; }
+    // An analogue wheel or stick, -1 (full left) to 1 (full right); the arrow buttons win over it.
+    void Steer(float value) { steerInput = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f; }
     void Nitor_Input(bool value);
     void ActivateNitro();
     void DeactivateNitro();

@@ -24,6 +24,7 @@
 #include "platform/object/templates.h"
 #include "platform/object/transform.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/gamepad_focus.h"
 #include "platform/ui/rect_transform.h"
 #include "stations/ReserveShopData.h"
 #include "stations/UI_FuelPage.h"
@@ -31,6 +32,7 @@
 #include "stations/UI_NitroPage.h"
 #include "stations/UI_NitroPageButton.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarGamepadInput.h"
 #include "vehicle/CarHorn.h"
 #include "vehicle/CarNitroButton.h"
 #include "vehicle/FuelUI.h"
@@ -370,6 +372,10 @@ void BuildDriveControls(GameObject* controls) {
     Hold(hornButton, [ref = engine::Ref<CarHorn>(horn)](bool down) {
         if (CarHorn* h = ref.get()) down ? h->OnHornDown() : h->OnHornUp();
     });
+
+    // A game controller presses these same controls; they are the pad's own, not menu focus targets.
+    controls->AddComponent<CarGamepadInput>()->horn = horn;
+    controls->AddComponent<engine::GamepadFocusSkip>();
 }
 
 DrivePages BuildDrivePages() {

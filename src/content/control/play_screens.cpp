@@ -15,6 +15,7 @@
 #include "platform/render/image.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/gamepad_focus.h"
 #include "platform/ui/ui_sprite.h"
 #include "stations/UI_FuelPage.h"
 #include "stations/UI_NitroPage.h"
@@ -30,6 +31,8 @@ using namespace content::ui;
 
 GameObject* BuildGameplayCanvas() {
     GameObject* canvas = MakeCanvas("GameplayCanvas", 20);
+    // A pad drives with its own buttons and pauses with Start: the drive's buttons are not menu focus.
+    canvas->AddComponent<engine::GamepadFocusSkip>();
 
     // The driving controls live in their own group so boarding and the repair bay can hide them.
     GameObject* controls = Fill(canvas, "Controls");
@@ -49,6 +52,7 @@ GameObject* BuildGameplayCanvas() {
     Button* pauseButton = MakeButton(canvas, "PauseButton", "II", {0.0f, 1.0f}, {64, -56}, {88, 80}, s);
 
     GameObject* page = Fill(canvas, "PausePage");
+    page->AddComponent<engine::GamepadFocusSkip>()->skip = false;  // a menu page: the pad's focus moves here
     FlatImage(page, palette::kShade);
     GameObject* panel = TitledCard(page, "Panel", {0, 0}, {520, 470}, Fa("توقف"), {300, 76}, 44);
 

@@ -20,6 +20,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/gamepad_focus.h"
 #include "platform/ui/rect_transform.h"
 
 namespace content::control {
@@ -82,6 +83,8 @@ constexpr int kPopUpCanvasOrder = 45;
 
 void BuildTopBar() {
     GameObject* canvas = MakeCanvas("TopBarCanvas", kTopBarCanvasOrder);
+    // The boards stay up over the drive, where a pad drives; the menu's store button opens the same shop.
+    canvas->AddComponent<engine::GamepadFocusSkip>();
     GameObject* bar = Fill(canvas, "TopBar");
     bar->AddComponent<engine::CanvasGroup>()->blocksRaycasts = true;
     auto* coins = bar->AddComponent<CoinSystem>();

@@ -30,7 +30,8 @@ bool Input::GetKeyUp(std::string_view name) {
     return s && s->up;
 }
 bool Input::GetBackKeyDown() {
-    return GetKeyDown("Escape") || GetKeyDown("AC Back");
+    return GetKeyDown("Escape") || GetKeyDown("AC Back") || Gamepad::GetButtonDown(GamepadButton::Back) ||
+           (Gamepad::menuNavigation() && Gamepad::GetButtonDown(GamepadButton::B));
 }
 
 bool Input::anyKey() {
@@ -38,6 +39,9 @@ bool Input::anyKey() {
         if (k.state.held) return true;
     for (const ButtonState& b : s_.mouse)
         if (b.held) return true;
+    for (const InputPadEntry& p : s_.pads)
+        for (const ButtonState& b : p.buttons)
+            if (b.held) return true;
     return !s_.touches.empty();
 }
 

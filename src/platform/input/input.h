@@ -10,6 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/input/gamepad.h"
+
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -26,6 +28,11 @@ struct InputButtonState {
     bool down = false;
     bool up = false;
 };
+struct InputPadEntry {
+    std::int32_t id = 0;
+    InputButtonState buttons[kGamepadButtonCount];
+    float axes[kGamepadAxisCount] = {};
+};
 struct InputKeyEntry {
     std::int32_t code = 0;
     InputButtonState state;
@@ -38,6 +45,8 @@ struct InputState {
     glm::vec2 mouseDelta{0.0f};
     glm::vec2 scroll{0.0f};
     std::vector<Touch> touches;
+    std::vector<InputPadEntry> pads;
+    std::vector<InputPadEntry> padsGone;  // unplugged this frame, everything released: their ups
 };
 
 class Input {
@@ -48,8 +57,8 @@ class Input {
     static bool GetKeyDown(std::string_view name);
     static bool GetKeyUp(std::string_view name);
     static bool anyKey();
-    // The "go back" press of this frame: Escape on a desktop, or the phone's back button, which SDL
-    // reports as the "AC Back" key. A gamepad's start button belongs here once gamepads are read.
+    // The "go back" press of this frame: Escape on a desktop, the phone's back button, which SDL
+    // reports as the "AC Back" key, a pad's Back (Select) button, or its B while a menu has the pad.
     static bool GetBackKeyDown();
 
     // 0 left, 1 right, 2 middle.
@@ -70,6 +79,7 @@ class Input {
 
   private:
     friend class InputSystem;
+    friend class Gamepad;
     using ButtonState = InputButtonState;
     using KeyEntry = InputKeyEntry;
     using State = InputState;

@@ -25,6 +25,11 @@ struct InputEvent {
         FocusGained,
         Background,  // the app went to the background (phones) or was minimised
         Foreground,
+        PadAdded,       // pad: a controller was plugged in
+        PadRemoved,     // pad: unplugged; everything it held is let go
+        PadButtonDown,  // pad, button: a GamepadButton
+        PadButtonUp,
+        PadAxis,  // pad, button: a GamepadAxis; value: with the dead zone taken out
     };
     Type type = Type::MouseMove;
     std::string key;            // SDL's key name: "Up", "Space", "Escape", "N", ...
@@ -33,6 +38,8 @@ struct InputEvent {
     glm::vec2 position{0.0f};
     glm::vec2 delta{0.0f};  // mouse motion or wheel
     glm::ivec2 size{0};
+    std::int32_t pad = 0;  // the controller's id, stable while it stays plugged in
+    float value = 0.0f;    // pad axes
 };
 
 }  // namespace engine

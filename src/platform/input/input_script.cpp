@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/input/gamepad.h"
 #include "platform/input/key_names.h"
 
 namespace engine {
@@ -52,6 +53,10 @@ constexpr Verb kVerbs[] = {
     {"screenshot", InputAction::Kind::Screenshot},
     {"report", InputAction::Kind::Report},
     {"place", InputAction::Kind::Place},
+    {"pad_down", InputAction::Kind::PadDown},
+    {"pad_up", InputAction::Kind::PadUp},
+    {"pad_axis", InputAction::Kind::PadAxis},
+    {"pad_unplug", InputAction::Kind::PadUnplug},
     {"quit", InputAction::Kind::Quit},
 };
 
@@ -146,8 +151,28 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string* er
                 a.argument = std::string(where);
                 break;
             }
+            case K::PadDown:
+            case K::PadUp: {
+                const std::string_view name = NextWord(line);
+                if (Gamepad::ButtonFromName(name) == GamepadButton::Count || !line.empty())
+                    return Fail(error, lineNo, std::string(verb) + " needs a pad button, not " + Quote(name));
+                a.argument = std::string(name);
+                break;
+            }
+            case K::PadAxis: {
+                const std::string_view name = NextWord(line), vs = NextWord(line);
+                double v = 0;
+                if (Gamepad::AxisFromName(name) == GamepadAxis::Count)
+                    return Fail(error, lineNo, "pad_axis needs a pad axis, not " + Quote(name));
+                if (!ParseNumber(vs, v) || v < -1.0 || v > 1.0 || !line.empty())
+                    return Fail(error, lineNo, "pad_axis needs a value from -1 to 1");
+                a.argument = std::string(name);
+                a.point.x = static_cast<float>(v);
+                break;
+            }
+            case K::PadUnplug:
             case K::Quit:
-                if (!line.empty()) return Fail(error, lineNo, "quit takes nothing after it");
+                if (!line.empty()) return Fail(error, lineNo, std::string(verb) + " takes nothing after it");
                 break;
         }
         script.actions.push_back(std::move(a));

@@ -6,6 +6,11 @@
 //   <seconds> touch_down|touch_move|touch_up <x> <y>   screen pixels from the bottom-left
 //   <seconds> screenshot <path>
 //   <seconds> report <path>             the run report as it stands, written after that frame
+//   <seconds> pad_down|pad_up <button>  a game controller's button: A, B, X, Y, Back, Start, DpadUp,
+//                                       DpadDown, DpadLeft, DpadRight, LeftShoulder, RightShoulder, ...
+//   <seconds> pad_axis <axis> <value>   LeftX, LeftY (up +), RightX, RightY: -1..1; LeftTrigger,
+//                                       RightTrigger: 0..1 (the pad plugs in at its first use)
+//   <seconds> pad_unplug                the controller is pulled out
 //   <seconds> place <where>             hands <where> (one word, e.g. "passenger") to the app, which
 //                                       puts the player's car there: tests and staged screenshots
 //   <seconds> quit
@@ -35,12 +40,16 @@ struct InputAction {
         Screenshot,
         Report,
         Place,
+        PadDown,
+        PadUp,
+        PadAxis,
+        PadUnplug,
         Quit
     };
     double time = 0.0;
     Kind kind = Kind::Quit;
-    std::string argument;  // object path, canonical key name, screenshot or report path, place word
-    glm::vec2 point{0.0f};
+    std::string argument;   // object path, canonical key name, screenshot or report path, place word
+    glm::vec2 point{0.0f};  // touches; x holds a pad axis value
     int line = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/input/input_script_player.h"
 
 #include "platform/application.h"
+#include "platform/input/gamepad.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
@@ -144,6 +145,27 @@ bool InputScriptPlayer::Perform(const InputAction& a, InputSystem& input) {
             else
                 Log::Warning("[InputScript] line ", a.line, ": no place hook; ", a.argument, " ignored");
             return true;
+        case K::PadDown:
+        case K::PadUp:
+        case K::PadAxis:
+        case K::PadUnplug: {
+            // A pad of the script's own, fed as the platform's controller backend would feed it.
+            InputEvent e;
+            e.pad = kScriptPad;
+            if (a.kind == K::PadUnplug) {
+                e.type = InputEvent::Type::PadRemoved;
+            } else if (a.kind == K::PadAxis) {
+                e.type = InputEvent::Type::PadAxis;
+                e.button = static_cast<int>(Gamepad::AxisFromName(a.argument));
+                e.value = a.point.x;  // as game code reads it, past the dead zone
+            } else {
+                e.type =
+                    a.kind == K::PadDown ? InputEvent::Type::PadButtonDown : InputEvent::Type::PadButtonUp;
+                e.button = static_cast<int>(Gamepad::ButtonFromName(a.argument));
+            }
+            input.Feed(e);
+            return true;
+        }
         case K::Quit:
             Application::Quit();
             next_ = script_.actions.size();

@@ -36,6 +36,7 @@ class InputScriptPlayer final : public InputSource {
   public:
     static constexpr std::int64_t kClickFinger = 9000;      // taps
     static constexpr std::int64_t kFirstHoldFinger = 9001;  // down/up, one per path
+    static constexpr std::int32_t kScriptPad = 9000;        // the pad_* actions' controller
 
     InputScriptPlayer() = default;
     explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}

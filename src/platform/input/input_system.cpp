@@ -1,6 +1,7 @@
 #include "platform/input/input_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/input/input.h"
 #include "platform/input/key_names.h"
@@ -29,6 +30,7 @@ void InputSystem::Shutdown() {
     queue_.clear();
     sources_.clear();
     Input::s_ = {};
+    Gamepad::SetMenuNavigation(false);
 }
 
 void InputSystem::ReleaseAll() {
@@ -42,7 +44,16 @@ void InputSystem::ReleaseAll() {
         b.held = false;
     }
     for (auto& t : s.touches) t.phase = TouchPhase::Canceled;
+    for (auto& p : s.pads) ReleasePad(p);
     // The UI's pointers end when the event system is handed the same event, right after.
+}
+
+void InputSystem::ReleasePad(InputPadEntry& pad) {
+    for (auto& b : pad.buttons) {
+        if (b.held) b.up = true;
+        b.held = false;
+    }
+    for (float& a : pad.axes) a = 0.0f;
 }
 
 void InputSystem::BeginFrame() {
@@ -50,6 +61,9 @@ void InputSystem::BeginFrame() {
     for (auto& k : s.keys) k.state.down = k.state.up = false;
     std::erase_if(s.keys, [](const Input::KeyEntry& k) { return !k.state.held; });
     for (auto& b : s.mouse) b.down = b.up = false;
+    for (auto& p : s.pads)
+        for (auto& b : p.buttons) b.down = b.up = false;
+    s.padsGone.clear();
     s.mouseDelta = {0.0f, 0.0f};
     s.scroll = {0.0f, 0.0f};
     std::erase_if(s.touches, [](const Touch& t) {
@@ -72,6 +86,11 @@ void InputSystem::Input() {
         if (!forward) continue;
         if (EventSystem* es = EventSystem::current()) es->ProcessEvent(e);
     }
+    // The pad's menu focus moves on what this frame applied, before any Update reads the back key.
+    if (EventSystem* es = EventSystem::current(); es && es->isActiveAndEnabled())
+        es->UpdateGamepadFocus();
+    else
+        Gamepad::SetMenuNavigation(false);
 }
 
 bool InputSystem::Apply(const InputEvent& e, bool& forward) {
@@ -145,6 +164,12 @@ bool InputSystem::Apply(const InputEvent& e, bool& forward) {
                 it->phase = TouchPhase::Moved;
             return true;
         }
+        case T::PadAdded:
+        case T::PadRemoved:
+        case T::PadButtonDown:
+        case T::PadButtonUp:
+        case T::PadAxis:
+            return ApplyPad(e);
         case T::FocusLost:
         case T::Background:
             // The matching ups will never arrive: nothing may stay held.
@@ -153,6 +178,45 @@ bool InputSystem::Apply(const InputEvent& e, bool& forward) {
         default:
             return true;  // other window events belong to the window layer
     }
+}
+
+bool InputSystem::ApplyPad(const InputEvent& e) {
+    auto& pads = Input::s_.pads;
+    using T = InputEvent::Type;
+    auto it = std::find_if(pads.begin(), pads.end(), [&](const InputPadEntry& p) { return p.id == e.pad; });
+    if (e.type == T::PadRemoved) {
+        if (it == pads.end()) return true;
+        // Unplugged mid-drive: nothing it held may stay held, and its ups are still seen this frame.
+        ReleasePad(*it);
+        Input::s_.padsGone.push_back(*it);
+        pads.erase(it);
+        return true;
+    }
+    if (it == pads.end()) {
+        // A backend reports the pad before its input, but a value from an unknown pad still counts.
+        pads.push_back({});
+        pads.back().id = e.pad;
+        it = pads.end() - 1;
+    }
+    if (e.type == T::PadAdded) return true;
+    if (e.type == T::PadAxis) {
+        if (e.button < 0 || e.button >= kGamepadAxisCount) return true;
+        const bool trigger = e.button == static_cast<int>(GamepadAxis::LeftTrigger) ||
+                             e.button == static_cast<int>(GamepadAxis::RightTrigger);
+        it->axes[e.button] =
+            std::isfinite(e.value) ? std::clamp(e.value, trigger ? 0.0f : -1.0f, 1.0f) : 0.0f;
+        return true;
+    }
+    if (e.button < 0 || e.button >= kGamepadButtonCount) return true;
+    InputButtonState& b = it->buttons[e.button];
+    if (e.type == T::PadButtonDown) {
+        if (!b.held) b.down = true;
+        b.held = true;
+    } else if (b.held) {
+        b.held = false;
+        b.up = true;
+    }
+    return true;
 }
 
 }  // namespace engine

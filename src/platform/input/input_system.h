@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/input/input_event.h"
 
 namespace engine {
@@ -47,6 +48,8 @@ class InputSystem final : public EngineSystem {
     // False: the event must wait for the next frame. `forward` false: nothing for the UI (a
     // repeated report of a finger already down).
     bool Apply(const InputEvent& e, bool& forward);
+    bool ApplyPad(const InputEvent& e);
+    static void ReleasePad(InputPadEntry& pad);
 
     std::deque<InputEvent> queue_;
     std::vector<InputSource*> sources_;

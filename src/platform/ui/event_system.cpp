@@ -44,12 +44,23 @@ void EventSystem::Awake() {
     ClaimSingleton(current_, this);
 }
 
+void EventSystem::OnEnable() {
+    RegisterOverlay(focus_.get());
+}
+
 void EventSystem::OnDisable() {
+    focus_->Reset(*this);
+    UnregisterOverlay(focus_.get());
     pointers_.clear();
 }
 
 void EventSystem::OnDestroy() {
+    UnregisterOverlay(focus_.get());
     ReleaseSingleton(current_, this);
+}
+
+void EventSystem::UpdateGamepadFocus() {
+    if (isActiveAndEnabled()) focus_->Update(*this);
 }
 
 void EventSystem::RaycastAll(glm::vec2 screen, std::vector<GameObject*>& out) const {

@@ -11,11 +11,13 @@
 //
 // The InputSystem hands events over one by one at the Input phase, in the order they were fed.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/input/input_event.h"
 #include "platform/object/component.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/gamepad_focus.h"
 #include "platform/ui/pointer_events.h"
 
 namespace engine {
@@ -23,8 +25,10 @@ namespace engine {
 class EventSystem final : public Component {
   public:
     static EventSystem* current() { return current_; }
+    ~EventSystem() override { UnregisterOverlay(focus_.get()); }
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
@@ -45,6 +49,10 @@ class EventSystem final : public Component {
     // Ends every pointer: pressed objects get their up (no click), hovered ones their exit.
     void CancelAllPointers();
 
+    // Moves the pad's menu focus; the InputSystem calls it once a frame, after applying input.
+    void UpdateGamepadFocus();
+    const GamepadFocus& gamepadFocus() const { return *focus_; }
+
     // The state of a pointer that is down or hovering; null if unknown.
     const PointerEventData* pointer(std::int64_t pointerId) const;
 
@@ -63,6 +71,7 @@ class EventSystem final : public Component {
     void ExitAll(Pointer p);
 
     static inline EventSystem* current_ = nullptr;
+    std::unique_ptr<GamepadFocus> focus_ = std::make_unique<GamepadFocus>();
     std::vector<Pointer> pointers_;
     mutable std::vector<UiElement> scratch_;
     mutable std::vector<GameObject*> hits_;

@@ -75,6 +75,12 @@ TEST(InputScriptParse, RefusesBadLinesWithLineNumberAndReasonAndKeepsTheOldScrip
         {"1 place", "line 1: place needs one word: where"},
         {"1 place the kerb", "line 1: place needs one word: where"},
         {"5", "line 1: unknown action \"\""},
+        {"1 pad_down Z", "line 1: pad_down needs a pad button, not \"Z\""},
+        {"1 pad_up a", "line 1: pad_up needs a pad button, not \"a\""},
+        {"1 pad_axis Wheel 1", "line 1: pad_axis needs a pad axis, not \"Wheel\""},
+        {"1 pad_axis LeftX 2", "line 1: pad_axis needs a value from -1 to 1"},
+        {"1 pad_axis LeftX", "line 1: pad_axis needs a value from -1 to 1"},
+        {"1 pad_unplug now", "line 1: pad_unplug takes nothing after it"},
     };
     InputScript s;
     ASSERT_TRUE(InputScript::Parse("0 quit", s));
@@ -172,6 +178,19 @@ TEST_F(InputScriptPlayerTest, DownAndUpHoldAButtonAndKeysReachInput) {
     Frames(1);  // frame 30: 0.5 s
     EXPECT_EQ(seen, (std::vector<std::string>{"down", "up"}));
     EXPECT_TRUE(Input::GetKeyUp("N"));
+}
+
+TEST_F(InputScriptPlayerTest, PadActionsPressAScriptedControllerAndUnpluggingLetsGo) {
+    Play("0 pad_down A\n0 pad_axis RightTrigger 0.75\n0 pad_axis LeftY -1\n0.5 pad_unplug");
+    Frames(1);
+    EXPECT_TRUE(Gamepad::isConnected());
+    EXPECT_TRUE(Gamepad::GetButtonDown(GamepadButton::A));
+    EXPECT_FLOAT_EQ(Gamepad::GetAxis(GamepadAxis::RightTrigger), 0.75f);
+    EXPECT_FLOAT_EQ(Gamepad::GetAxis(GamepadAxis::LeftY), -1.0f);
+    Frames(29);
+    EXPECT_FALSE(Gamepad::isConnected());
+    EXPECT_TRUE(Gamepad::GetButtonUp(GamepadButton::A));
+    EXPECT_EQ(Gamepad::GetAxis(GamepadAxis::RightTrigger), 0.0f);
 }
 
 TEST_F(InputScriptPlayerTest, ClockIsUnscaledSoAPausedGameStillPlaysTheScript) {
