@@ -12,7 +12,8 @@ class ParticleSystem;
 }  // namespace engine
 namespace Menu {
 class CarShower;
-}
+class Cam;
+}  // namespace Menu
 
 namespace content::control {
 
@@ -23,6 +24,11 @@ struct Garage {
     engine::ParticleSystem* startParticle = nullptr;
 };
 Garage BuildGarage(engine::Transform* stagePoint);
+
+// The menu camera on the garage's camera with a viewpoint per menu state (turntables under the car
+// views), told every state by the menu; the driver stand on the stage; the drive's billboard taps.
+inline constexpr const char* kDriverStandName = "DriverStand";
+Menu::Cam* BuildMenuCam(const Garage& garage);
 
 // The top bar with the coin and gem boards, the currency shop window and the flying coins (whose
 // development test fires from testPoint).

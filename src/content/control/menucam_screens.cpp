@@ -1,0 +1,124 @@
+// The menu camera's viewpoints round the garage stage, one per menu state, with turntables under the
+// car views, and the drive's billboard taps. Every viewpoint keeps the car in the left and upper part
+// of the picture: the menu's buttons sit on the right and along the bottom.
+#include <string>
+
+#include "cameras/CamDirectorClickOpenURL.h"
+#include "cameras/CamRotator.h"
+#include "cameras/MenuCam.h"
+#include "content/city/city_billboards.h"
+#include "content/control/control_parts.h"
+#include "core/Base.h"
+#include "core/MenuState.h"
+#include "online/BillboardUrls.h"
+#include "platform/log.h"
+#include "platform/object/game_object.h"
+#include "platform/object/object.h"
+#include "platform/object/transform.h"
+#include "platform/render/camera.h"
+
+namespace content::control {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using Menu::MenuState;
+
+// A viewpoint under parent at eye, looking at target (both in the stage's frame).
+Transform* Viewpoint(const std::string& name, Transform* parent, Transform* stage, glm::vec3 eye,
+                     glm::vec3 target) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetPosition(stage->TransformPoint(eye));
+    go->transform()->LookAt(stage->TransformPoint(target));
+    return go->transform();
+}
+
+// A turntable at the car's spot carrying one viewpoint.
+Menu::CamRotator* Turntable(const std::string& name, Transform* stage) {
+    GameObject* go = GameObject::Create(name, stage);
+    go->transform()->SetLocalPosition({0, 0, 0});
+    return go->AddComponent<Menu::CamRotator>();
+}
+
+}  // namespace
+
+Menu::Cam* BuildMenuCam(const Garage& garage) {
+    GameObject* camGo = GameObject::Find("Main Camera");
+    Transform* stage = garage.stage;
+    if (!camGo || !stage) {
+        engine::Log::Warning("[Control] No garage camera or stage; the menu camera stays put.");
+        return nullptr;
+    }
+    // Where the stores helper's driver figures stand: on the plinth's left edge, facing the yard.
+    GameObject* stand = GameObject::Create(kDriverStandName, stage);
+    stand->transform()->SetLocalPosition({-2.3f, 0.14f, -1.2f});
+    stand->transform()->SetLocalEulerAngles({0, 180, 0});
+
+    auto* cam = camGo->AddComponent<Menu::Cam>();
+    cam->cam = camGo->GetComponent<engine::Camera>();
+    GameObject* views = GameObject::Create("MenuViews", stage);
+    Transform* fixed = views->transform();
+    auto add = [&](MenuState s, Transform* at, float fov, Menu::CamRotator* rotator = nullptr) {
+        Menu::Cam::CameraView v;
+        v.state = s;
+        v.viewTransform = at;
+        v.fov = fov;
+        v.Rotator = rotator;
+        v.keepFollowingTarget = rotator != nullptr;
+        cam->views.push_back(v);
+    };
+    // The car stands at the stage's middle; the street (and the boulevard beyond) lies towards +z.
+    add(MenuState::Splash, Viewpoint("SplashView", fixed, stage, {0.2f, 4.4f, -13.5f}, {2.6f, 2.2f, 6.0f}),
+        46);
+    add(MenuState::Main, Viewpoint("MainView", fixed, stage, {0.6f, 3.2f, -10.5f}, {1.8f, 1.6f, 0.0f}), 40);
+    Menu::CamRotator* select = Turntable("CarSelectTurntable", stage);
+    add(MenuState::CarSelect,
+        Viewpoint("CarSelectView", select->transform(), stage, {-1.2f, 2.3f, -7.2f}, {1.3f, 0.9f, 0.0f}), 40,
+        select);
+    // Paint: a side view, the whole flank in the picture.
+    Menu::CamRotator* customize = Turntable("CustomizeTurntable", stage);
+    add(MenuState::CarSelect_Customize,
+        Viewpoint("CustomizeView", customize->transform(), stage, {-5.8f, 1.9f, -4.6f}, {0.9f, 0.7f, 0.4f}),
+        40, customize);
+    Menu::CamRotator* body = Turntable("BodyColorTurntable", stage);
+    add(MenuState::CarSelect_Customize_BodyColor,
+        Viewpoint("BodyColorView", body->transform(), stage, {-5.8f, 1.9f, -4.6f}, {0.9f, 0.7f, 0.4f}), 40,
+        body);
+    // Tint: closer, at window height.
+    Menu::CamRotator* window = Turntable("WindowColorTurntable", stage);
+    add(MenuState::CarSelect_Customize_WindowColor,
+        Viewpoint("WindowColorView", window->transform(), stage, {-3.6f, 1.55f, -3.1f}, {0.6f, 1.1f, 0.3f}),
+        40, window);
+    Menu::CamRotator* store = Turntable("StoreCarTurntable", stage);
+    add(MenuState::Store_Car,
+        Viewpoint("StoreCarView", store->transform(), stage, {1.2f, 2.5f, -7.8f}, {2.1f, 1.0f, 0.0f}), 40,
+        store);
+    add(MenuState::Store_Driver,
+        Viewpoint("StoreDriverView", fixed, stage, {-1.2f, 1.9f, -6.4f}, {-0.6f, 1.1f, -1.2f}), 40);
+    add(MenuState::Store_SpecialItem,
+        Viewpoint("StoreSpecialItemView", fixed, stage, {2.8f, 4.6f, -7.0f}, {2.2f, 0.6f, 0.2f}), 40);
+    add(MenuState::Store_Musics,
+        Viewpoint("StoreMusicsView", fixed, stage, {-2.6f, 1.4f, -8.6f}, {1.8f, 1.8f, 2.0f}), 42);
+
+    // The menu tells the camera every state; an explicit index picks a view by its place in the list.
+    if (GameObject* menu = GameObject::Find("MenuCanvas"))
+        if (auto* base = menu->GetComponent<Menu::Base>()) {
+            engine::Ref<Menu::Cam> ref(cam);
+            base->_camSys = [ref](int state) {
+                if (Menu::Cam* c = ref.get()) c->SetView(static_cast<MenuState>(state));
+            };
+            base->_camSysView = [ref](int index) {
+                if (Menu::Cam* c = ref.get()) c->SetView(index);
+            };
+        }
+
+    // Billboard taps in the drive; their links come from the tuning asset until they come from afar.
+    BillboardUrls::LoadAsset();
+    auto* taps = GameObject::Create("BillboardTaps")->AddComponent<CamDirectorClickOpenURL>();
+    taps->interactLayers = 1u << BillboardLayer();
+    taps->getUrl = [](const std::string& name) { return BillboardUrls::GetUrl(name); };
+    return cam;
+}
+
+}  // namespace content::control
