@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cameras/MenuPointer.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/screen.h"
 #include "platform/time.h"

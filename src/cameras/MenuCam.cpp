@@ -6,6 +6,7 @@
 #include "core/MenuState.h"
 #include "platform/log.h"
 #include "platform/math/math.h"
+#include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/render/camera.h"
 #include "platform/time.h"

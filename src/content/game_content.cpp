@@ -16,6 +16,7 @@
 #include "content/city/LaneViewScene.h"
 #include "content/city/city_builder.h"
 #include "content/city/traffic_lights.h"
+#include "content/control/control_parts.h"
 #include "content/control/control_scene.h"
 #include "content/control/station_screens.h"
 #include "content/demo/demo_scene.h"
@@ -200,6 +201,7 @@ nlohmann::json ReportGameState() {
                         {"fleeing", fleeing},
                         {"outside_area", outside}};
     }
+    j.update(control::MenuCamReport());
     return j;
 }
 

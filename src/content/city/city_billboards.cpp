@@ -10,12 +10,13 @@
 #include <glm/glm.hpp>
 
 #include "platform/log.h"
+#include "platform/math/bounds.h"
 #include "platform/math/math.h"
 #include "platform/mesh.h"
 #include "platform/object/game_object.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
-#include "platform/physics/physics.h"
 #include "platform/render/image.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -39,7 +40,9 @@ constexpr float kFaceW = 8.0f, kFaceH = 4.0f;
 constexpr float kLegHeight = 2.0f;  // the face's lower edge above the roof
 // Legs stand this far either side of the middle; both must find the same roof.
 constexpr float kLegSpread = 3.0f;
-constexpr float kMinRoof = 5.0f;  // lower than this is an awning, a kiosk or the street
+constexpr float kMinRoof = 5.0f;
+constexpr float kMaxBuilding =
+    30.0f;  // wider than any one building  // lower than this is an awning, a kiosk or the street
 
 u8vec4 Mix(u8vec4 a, u8vec4 b, int t) {  // t in 0..255
     u8vec4 c;
@@ -119,15 +122,28 @@ const Site kSites[] = {
     {4, 3, {-1, 0}, 0.0f, 3},    // on the square's east side, facing it
 };
 
-std::optional<float> RoofAt(float x, float z) {
-    engine::RaycastHit hit;
-    const std::uint32_t mask = 1u << engine::Layers::Default;
-    if (!engine::Physics::Raycast(vec3(x, 200.0f, z), vec3(0, -1, 0), hit, 260.0f, mask,
-                                  engine::QueryTriggerInteraction::Ignore))
-        return std::nullopt;
-    if (hit.point.y < kMinRoof) return std::nullopt;
-    return hit.point.y;
-}
+// The tops of what stands solid in the city (buildings, walls): read from the colliders' boxes rather
+// than by ray, since a city still loading is in no physics world the queries see yet.
+struct Roofs {
+    std::vector<engine::Bounds> boxes;
+    explicit Roofs(GameObject* root) {
+        if (!root) return;
+        for (engine::Collider* c : root->GetComponentsInChildren<engine::Collider>())
+            if (!c->isTrigger() && c->gameObject()->layer() == engine::Layers::Default) {
+                // The ground and the wall box the whole city: no roof to stand on.
+                const engine::Bounds b = c->bounds();
+                if (b.size().x < kMaxBuilding && b.size().z < kMaxBuilding) boxes.push_back(b);
+            }
+    }
+    std::optional<float> At(float x, float z) const {
+        std::optional<float> top;
+        for (const engine::Bounds& b : boxes)
+            if (x >= b.min().x && x <= b.max().x && z >= b.min().z && z <= b.max().z)
+                top = std::max(top.value_or(0.0f), b.max().y);
+        if (!top || *top < kMinRoof) return std::nullopt;
+        return top;
+    }
+};
 
 std::shared_ptr<engine::Mesh> FaceQuad() {
     auto mesh = std::make_shared<engine::Mesh>();
@@ -250,6 +266,7 @@ GameObject* BuildCityBillboards(GameObject* root, const CityLayout& L) {
     backing->SetColor({0.24f, 0.34f, 0.28f, 1});
     const std::shared_ptr<engine::Mesh> quad = FaceQuad();
     const int layer = BillboardLayer();
+    const Roofs roofs(root);
     for (const Site& s : kSites) {
         const CityBlock* b = L.BlockAt(s.ix, s.iz);
         if (!b || b->kind != CityBlock::Kind::Buildings) continue;
@@ -270,9 +287,9 @@ GameObject* BuildCityBillboards(GameObject* root, const CityLayout& L) {
             if (std::abs(shift) > room) continue;
             at = edge + along * shift;
             const vec3 w = origin + vec3(at.x, 0, at.y);
-            const auto mid = RoofAt(w.x, w.z);
-            const auto l = RoofAt(w.x - side.x * kLegSpread, w.z - side.z * kLegSpread);
-            const auto r = RoofAt(w.x + side.x * kLegSpread, w.z + side.z * kLegSpread);
+            const auto mid = roofs.At(w.x, w.z);
+            const auto l = roofs.At(w.x - side.x * kLegSpread, w.z - side.z * kLegSpread);
+            const auto r = roofs.At(w.x + side.x * kLegSpread, w.z + side.z * kLegSpread);
             if (mid && l && r && std::abs(*l - *mid) < 0.5f && std::abs(*r - *mid) < 0.5f) {
                 roof = std::max({*mid, *l, *r});
                 break;

@@ -2,6 +2,8 @@
 // The pieces of the "Control" scene, each built by its own scene step.
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/object/game_object.h"
 
 class UIPanel;
@@ -29,6 +31,11 @@ Garage BuildGarage(engine::Transform* stagePoint);
 // views), told every state by the menu; the driver stand on the stage; the drive's billboard taps.
 inline constexpr const char* kDriverStandName = "DriverStand";
 Menu::Cam* BuildMenuCam(const Garage& garage);
+// The run report's "menu_camera" (the view it is on or gliding to, its position and field of view;
+// null without the menu camera) and "billboards" (each poster's material, where its middle is on the
+// current drive camera's screen in pixels from the bottom-left, and whether it is in view there; null
+// outside a drive).
+nlohmann::json MenuCamReport();
 
 // The top bar with the coin and gem boards, the currency shop window and the flying coins (whose
 // development test fires from testPoint).
