@@ -94,8 +94,8 @@ Menu::Cam* BuildMenuCam(const Garage& garage) {
         cam->views.push_back(v);
     };
     // The car stands at the stage's middle; the street (and the boulevard beyond) lies towards +z.
-    add(MenuState::Splash, Viewpoint("SplashView", fixed, stage, {1.0f, 4.2f, -10.8f}, {2.4f, 2.4f, 8.0f}),
-        44);
+    add(MenuState::Splash, Viewpoint("SplashView", fixed, stage, {1.0f, 4.4f, -10.8f}, {2.4f, -0.4f, 4.0f}),
+        48);
     add(MenuState::Main, Viewpoint("MainView", fixed, stage, {0.6f, 3.2f, -10.5f}, {1.8f, 1.6f, 0.0f}), 40);
     Menu::CamRotator* select = Turntable("CarSelectTurntable", stage);
     add(MenuState::CarSelect,
@@ -104,16 +104,16 @@ Menu::Cam* BuildMenuCam(const Garage& garage) {
     // Paint: a side view, the whole flank in the picture.
     Menu::CamRotator* customize = Turntable("CustomizeTurntable", stage);
     add(MenuState::CarSelect_Customize,
-        Viewpoint("CustomizeView", customize->transform(), stage, {-5.8f, 1.9f, -4.6f}, {0.9f, 0.7f, 0.4f}),
+        Viewpoint("CustomizeView", customize->transform(), stage, {-6.4f, 2.0f, -5.1f}, {1.6f, 0.4f, -0.6f}),
         40, customize);
     Menu::CamRotator* body = Turntable("BodyColorTurntable", stage);
     add(MenuState::CarSelect_Customize_BodyColor,
-        Viewpoint("BodyColorView", body->transform(), stage, {-5.8f, 1.9f, -4.6f}, {0.9f, 0.7f, 0.4f}), 40,
+        Viewpoint("BodyColorView", body->transform(), stage, {-6.4f, 2.0f, -5.1f}, {1.6f, 0.4f, -0.6f}), 40,
         body);
     // Tint: closer, at window height.
     Menu::CamRotator* window = Turntable("WindowColorTurntable", stage);
     add(MenuState::CarSelect_Customize_WindowColor,
-        Viewpoint("WindowColorView", window->transform(), stage, {-3.6f, 1.55f, -3.1f}, {0.6f, 1.1f, 0.3f}),
+        Viewpoint("WindowColorView", window->transform(), stage, {-4.8f, 1.7f, -4.0f}, {1.2f, 0.9f, -0.4f}),
         40, window);
     Menu::CamRotator* store = Turntable("StoreCarTurntable", stage);
     add(MenuState::Store_Car,
