@@ -21,6 +21,7 @@ class MenuCamRunTest : public GameRunTest {
     std::string script;
     double t = 4.0;
     int reports = 0;
+    int runs = 0;
 
     void Line(double gap, const std::string& action) {
         t += gap;
@@ -36,9 +37,11 @@ class MenuCamRunTest : public GameRunTest {
         script += Stamp(t + 0.5) + " quit\n";
         const fs::path path = dir / "script.txt";
         std::ofstream(path) << script;
-        return Run("--headless --seed 5 --data-dir '" + (dir / "data").string() + "' --input-script '" +
-                       path.string() + "'",
-                   "TAXI_LOG_QUIET=0 " + env);
+        // A fresh profile each run: every run is a first drive, with its tutorial.
+        const fs::path data = dir / ("data" + std::to_string(runs++));
+        return Run(
+            "--headless --seed 5 --data-dir '" + data.string() + "' --input-script '" + path.string() + "'",
+            "TAXI_LOG_QUIET=0 " + env);
     }
     static nlohmann::json Read(const fs::path& p) {
         if (!fs::exists(p)) return nullptr;
