@@ -233,6 +233,7 @@ nlohmann::json ReportGameState() {
                         {"fleeing", fleeing},
                         {"outside_area", outside}};
     }
+    j.update(control::MenuCamReport());
     return j;
 }
 

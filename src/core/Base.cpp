@@ -119,7 +119,7 @@ void Base::SetState(MenuState value) {
             if (ui_store_console) ui_store_console->SetCurrent(value);
             break;
     }
-    SetCamView(static_cast<int>(value));
+    SetCamViewToCurrent();
 }
 
 void Base::Init(MenuState startState) {
@@ -215,11 +215,11 @@ void Base::Store_Console_Button_OnClick(MenuState ms) {
 }
 
 void Base::SetCamView(int index) {
-    if (_camSys) _camSys(index);
+    if (_camSysView) _camSysView(index);
 }
 
 void Base::SetCamViewToCurrent() {
-    SetCamView(static_cast<int>(_state));
+    if (_camSys) _camSys(static_cast<int>(_state));
 }
 
 void Base::OnGiftCollected(int category, int item, const std::string& code) {

@@ -38,8 +38,11 @@ class Base : public engine::Component, public engine::Singleton<Base> {
     static constexpr int kGiftLargeBundle = 1205;
     static constexpr float kLoadGraphicDelay = 0.5f;
 
-    // The menu camera; told the view index on every state change. Empty until the camera exists.
+    // The menu camera; told the state (as its number) on every state change. Empty until the camera
+    // exists.
     std::function<void(int)> _camSys;
+    // The menu camera's explicit view index, for SetCamView.
+    std::function<void(int)> _camSysView;
     CarShower* _carShower = nullptr;
     UIGroup* uiGroup = nullptr;
     UIPanel* ui_splash = nullptr;

@@ -122,6 +122,7 @@ class FlowTest : public coretest::StoreTest {
         GameObject* menu = GameObject::Create("Menu");
         base = menu->AddComponent<ProbeBase>();
         base->_camSys = [this](int v) { camViews.push_back(v); };
+        base->_camSysView = [this](int v) { camViews.push_back(v); };
         GameObject* garage = GameObject::Create("Garage");
         shower = base->_carShower = garage->AddComponent<Menu::CarShower>();
         shower->spawnPoint = GameObject::Create("Spawn", garage->transform())->transform();
@@ -379,6 +380,7 @@ TEST_F(FlowTest, KeyQPutsTheCameraBackOnTheCurrentState) {
     Frames(1);
     base->SetState(MenuState::CarSelect);
     base->SetCamView(5);
+    EXPECT_EQ(camViews.back(), 5);
     PressKey("Q");
     EXPECT_EQ(camViews.back(), 2);
 }

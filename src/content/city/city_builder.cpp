@@ -1,4 +1,5 @@
 #include "content/city/city_builder.h"
+#include "content/city/city_billboards.h"
 #include "content/city/city_stations.h"
 
 #include <algorithm>
@@ -850,6 +851,7 @@ std::vector<std::pair<std::string, std::function<void()>>> CitySteps(const CityO
     steps.emplace_back("city railings", [w] { StepRailings(*w); });
     steps.emplace_back("city square model", [w] { StepSquareModel(*w); });
     steps.emplace_back("city wall", [w] { StepWall(*w); });
+    steps.emplace_back("city billboards", [w] { BuildCityBillboards(w->root, w->L()); });
     steps.emplace_back("city landmarks", [w] { StepLandmarks(*w); });
     return steps;
 }

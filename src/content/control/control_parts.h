@@ -20,6 +20,7 @@ class Base;
 class CarShower;
 class UI_SelectCar;
 class UI_Store_Car;
+class Cam;
 }  // namespace Menu
 
 namespace content::control {
@@ -31,6 +32,16 @@ struct Garage {
     engine::ParticleSystem* startParticle = nullptr;
 };
 Garage BuildGarage(engine::Transform* stagePoint);
+
+// The menu camera on the garage's camera with a viewpoint per menu state (turntables under the car
+// views), told every state by the menu; the driver stand on the stage; the drive's billboard taps.
+inline constexpr const char* kDriverStandName = "DriverStand";
+Menu::Cam* BuildMenuCam(const Garage& garage);
+// The run report's "menu_camera" (the view it is on or gliding to, its position and field of view;
+// null without the menu camera) and "billboards" (each poster's material, where its middle is on the
+// current drive camera's screen in pixels from the bottom-left, and whether it is in view there; null
+// outside a drive).
+nlohmann::json MenuCamReport();
 
 // The top bar with the coin and gem boards, the currency shop window and the flying coins (whose
 // development test fires from testPoint).

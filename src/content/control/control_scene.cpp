@@ -127,6 +127,7 @@ void BuildControlScene(engine::SceneBuilder& b, const ControlOptions& options) {
     b.Step("garage", [city, garage] { *garage = control::BuildGarage(GarageStageOf(*city)); });
     b.Step("wallet", [garage] { control::BuildWalletScreens(garage->stage); });
     b.Step("menu", [garage] { control::BuildMenuScreens(garage->shower); });
+    b.Step("menu camera", [garage] { control::BuildMenuCam(*garage); });
     auto car = std::make_shared<GameObject*>(nullptr);
     b.Step("car", [city, car] { *car = BuildCarAndCamera(*city); });
     b.Step("lights", [city] { BuildDriveTrafficLights(*city); });
