@@ -13,8 +13,6 @@
 #include "menus/UI_SelectCar.h"
 #include "menus/UI_Store_Car.h"
 #include "menus/UI_Store_Driver.h"
-#include "menus/UI_Store_Musics.h"
-#include "menus/UI_Store_SpecialItems.h"
 #include "menus/UI_WindowColor.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/canvas_group.h"
@@ -95,9 +93,6 @@ TEST_F(ScreensTest, PlaceholderScreensSayComingSoonWhenShownAndStillGoBack) {
     check(Screen<Menu::UI_BodyColor>("Body"));
     check(Screen<Menu::UI_WindowColor>("Window"));
     check(Screen<Menu::UI_Store_Car>("StoreCar"));
-    check(Screen<Menu::UI_Store_Driver>("StoreDriver"));
-    check(Screen<Menu::UI_Store_SpecialItems>("StoreItems"));
-    check(Screen<Menu::UI_Store_Musics>("StoreMusics"));
 }
 
 TEST_F(ScreensTest, StoreOpensTheCurrencyShopOnItsCoinPage) {

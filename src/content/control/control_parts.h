@@ -12,7 +12,10 @@ class ParticleSystem;
 }  // namespace engine
 namespace Menu {
 class CarShower;
-}
+class UI_Store_Driver;
+class UI_Store_Musics;
+class UI_Store_SpecialItems;
+}  // namespace Menu
 
 namespace content::control {
 
@@ -30,6 +33,13 @@ void BuildWalletScreens(engine::Transform* testPoint);
 
 // The menu canvas with its panels and the menu component that runs them.
 void BuildMenuScreens(Menu::CarShower* shower);
+
+// The driver, special-item and music-and-horn store pages on the menu canvas, each drawn over the store
+// console. The driver figures stand at the stage's "DriverStand" (made beside the car when the stage has
+// none); without a stage the page shows its labels and no figure.
+Menu::UI_Store_Driver* BuildStoreDriverPage(engine::GameObject* canvas, engine::Transform* stage);
+Menu::UI_Store_SpecialItems* BuildStoreSpecialItemsPage(engine::GameObject* canvas);
+Menu::UI_Store_Musics* BuildStoreMusicsPage(engine::GameObject* canvas);
 
 struct PlayScreens {
     std::vector<engine::GameObject*> gameplayCanvases;
