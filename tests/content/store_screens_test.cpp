@@ -13,6 +13,7 @@
 #include "economy/PlayerCars.h"
 #include "menus/CarShower.h"
 #include "menus/UI_Store_Driver.h"
+#include "menus/UI_Store_SpecialItems.h"
 #include "platform/assets/resources.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
@@ -21,6 +22,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/window/render_device.h"
 #include "street/NpcPawn.h"
@@ -139,12 +141,40 @@ TEST_F(StorePagesSceneTest, TheDriverStandsBesideTheCarInView) {
     GameObject* over = testsupport::TopmostDrawnAt({chest.x, chest.y});
     EXPECT_EQ(over, nullptr) << over->Path();
 
-    // Moving on replaces the figure and the name.
-    Tap("MenuCanvas/StoreDriver/Card/RightButton");
-    Frames(2);
-    EXPECT_EQ(page->driverIndex, 1);
-    EXPECT_NE(page->tempDriver.get(), figure);
-    EXPECT_EQ(page->_driverName->text(), DriverDatabase::Instance()->drivers[1].farsiName);
+    // Moving on replaces the figure and the name; every driver's lines fit the card on one line each
+    // (a wrapped right-to-left line would read from its end).
+    const auto& drivers = DriverDatabase::Instance()->drivers;
+    const int spawned = page->spawnCount();
+    for (std::size_t i = 1; i <= drivers.size(); ++i) {
+        Tap("MenuCanvas/StoreDriver/Card/RightButton");
+        Frames(2);
+        const std::size_t at = i % drivers.size();
+        EXPECT_EQ(page->driverIndex, static_cast<int>(at));
+        EXPECT_EQ(page->_driverName->text(), drivers[at].farsiName);
+        EXPECT_NE(page->tempDriver.get(), nullptr);
+        for (engine::Text* label : {page->_infoText, page->_driverName}) {
+            const glm::vec2 box = label->GetComponent<engine::RectTransform>()->rect().size;
+            EXPECT_LE(label->preferredWidth(), box.x) << drivers[at].name << ": " << label->text();
+            EXPECT_LE(label->preferredHeight(), box.y) << drivers[at].name << ": " << label->text();
+        }
+    }
+    EXPECT_EQ(page->spawnCount(), spawned + static_cast<int>(drivers.size()));
+
+    // The same for the special items' names and descriptions (a label too low for its line shows nothing).
+    Tap("MenuCanvas/StoreConsole/ItemsTab");
+    Frames(30);
+    Menu::UI_Store_SpecialItems* items = Menu::Base::Instance()->ui_store_specialItems;
+    ASSERT_NE(items, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        for (engine::Text* label : {items->_itemDesc, items->_itemName}) {
+            const glm::vec2 box = label->GetComponent<engine::RectTransform>()->rect().size;
+            EXPECT_LE(label->preferredWidth(), box.x) << label->text();
+            EXPECT_LE(label->preferredHeight(), box.y) << label->text();
+        }
+        EXPECT_EQ(items->_selecText->text(), Menu::UI_Store_SpecialItems::kPurchasedText);
+        Tap("MenuCanvas/StoreSpecialItems/Card/RightButton");
+        Frames(2);
+    }
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ Carousel MusicCard(GameObject* page, const char* name, const char* caption, floa
     Carousel c;
     const glm::vec2 size{340, 360};
     c.card = Card(page, name, right, size, &c.animator);
-    CardLabel(c.card, "Caption", -10, 40, 30, 300)->SetText(Fa(caption));
+    CardLabel(c.card, "Caption", -6, 48, 28, 300)->SetText(Fa(caption));
     c.icon = IconImage(c.card, {0, -54}, 112);
     Arrows(c.card, -74, store, left, rightFn);
     c.name = CardLabel(c.card, "Name", -172, 50, 34, 320);
@@ -333,10 +333,12 @@ Carousel MusicCard(GameObject* page, const char* name, const char* caption, floa
 
 Menu::UI_Store_Driver* BuildStoreDriverPage(GameObject* canvas, engine::Transform* stage) {
     auto* store = MakePage<Menu::UI_Store_Driver>(canvas, "StoreDriver", "راننده‌ها");
-    GameObject* card = Card(store->gameObject(), "Card", 40, {400, 360}, &store->_animator);
+    GameObject* card = Card(store->gameObject(), "Card", 40, {420, 360}, &store->_animator);
     Arrows(card, -16, store, &Menu::UI_Store_Driver::OnLeftClick, &Menu::UI_Store_Driver::OnRightClick);
     store->_driverName = CardLabel(card, "Name", -20, 64, 46, 220);
-    store->_infoText = CardLabel(card, "Info", -104, 140, 30, 360);
+    // One line: the labels draw left to right, so a wrapped right-to-left line would start at its end.
+    store->_infoText = CardLabel(card, "Info", -110, 70, 26, 400);
+    store->_infoText->horizontalOverflow = engine::Text::HorizontalWrap::Overflow;
     BuyButton buy = MakeBuyButton(card, "BuyButton", 300);
     store->_selecText = buy.label;
     store->_driverPrice = buy.price;
@@ -363,8 +365,9 @@ Menu::UI_Store_SpecialItems* BuildStoreSpecialItemsPage(GameObject* canvas) {
     store->_itemIcon = IconImage(card, {0, -16}, 104);
     Arrows(card, -32, store, &Menu::UI_Store_SpecialItems::OnLeftClick,
            &Menu::UI_Store_SpecialItems::OnRightClick);
-    store->_itemName = CardLabel(card, "Name", -124, 50, 38, 360);
-    store->_itemDesc = CardLabel(card, "Description", -176, 70, 28, 360);
+    store->_itemName = CardLabel(card, "Name", -122, 60, 38, 360);
+    store->_itemDesc = CardLabel(card, "Description", -180, 60, 26, 380);
+    store->_itemDesc->horizontalOverflow = engine::Text::HorizontalWrap::Overflow;
     BuyButton buy = MakeBuyButton(card, "PurchaseButton", 300);
     store->_purchaseButton = buy.button;
     store->_selecText = buy.label;
