@@ -170,7 +170,6 @@ TEST_F(MenuWalkTest, TheBackKeyBacksOutOfTheMenuAndPausesTheDrive) {
     w.Expect("the message goes first", {{"menu_state", "Store_Car"}});
     w.Tap("MenuCanvas/StoreConsole/MusicTab");
     w.Key("AC Back");
-    w.Key("AC Back");
     w.Expect("then the store", {{"menu_state", "Main"}});
 
     // The currency shop closes, or the Play tap below would land on its shade.
