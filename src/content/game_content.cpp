@@ -33,9 +33,13 @@
 #include "economy/CoinSystem.h"
 #include "economy/DailyChallengeManager.h"
 #include "economy/DataBase_Car.h"
+#include "economy/DriverDatabase.h"
+#include "economy/UtilityDatabase.h"
 #include "menus/RadioPlayer.h"
 #include "menus/UI_Settings.h"
 #include "navigation/Autopilot.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/object/game_object.h"
 #include "platform/object/scene_manager.h"
 #include "platform/object/transform.h"
@@ -56,6 +60,7 @@
 #include "traffic/TrafficSystem.h"
 #include "vehicle/CarConsumablesSettings.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarHorn.h"
 #include "vehicle/CarModel.h"
 
 namespace content {
@@ -74,6 +79,34 @@ void RegisterGameContent(const ContentOptions& options) {
     RegisterCarTemplates();
     RegisterCarLineupScene();
 }
+
+namespace {
+
+nlohmann::json StoresReport() {
+    nlohmann::json owned = nlohmann::json::array(), playlist = nlohmann::json::array();
+    if (const DriverDatabase* drivers = DriverDatabase::Instance())
+        for (const DataBase_Driver& d : drivers->drivers)
+            if (d.IsAvailble()) owned.push_back(d.name);
+    nlohmann::json horn = nullptr;
+    if (const UtilityDatabase* utility = UtilityDatabase::Instance()) {
+        for (const MusicItem& m : utility->musicItems)
+            if (m.IsAvailable()) playlist.push_back(m.name);
+        if (const HornItem* h = utility->GetCurrentHorn()) horn = h->name;
+    }
+    nlohmann::json button = nullptr;
+    if (engine::GameObject* go = engine::GameObject::Find("HornButton"))
+        if (const CarHorn* carHorn = go->GetComponent<CarHorn>(); carHorn && carHorn->Source)
+            button = {{"clip", carHorn->Source->clip ? nlohmann::json(carHorn->Source->clip->name())
+                                                     : nlohmann::json(nullptr)},
+                      {"playing", carHorn->Source->isPlaying()}};
+    return {{"driver", DriverDatabase::Current()},
+            {"drivers_owned", owned},
+            {"horn", horn},
+            {"playlist", playlist},
+            {"horn_button", button}};
+}
+
+}  // namespace
 
 nlohmann::json ReportGameState() {
     nlohmann::json j = nlohmann::json::object();
@@ -220,6 +253,9 @@ nlohmann::json ReportGameState() {
     j["ads"] = nullptr;
     if (const control::AdCounter* ads = control::AdCounter::Instance)
         j["ads"] = {{"shown", ads->shown}, {"rewarded", ads->rewarded}};
+    // The stores: the chosen driver and those owned, the chosen horn, the tracks on the radio's playlist,
+    // and the drive's horn button (the clip it plays, whether it sounds now).
+    j["stores"] = StoresReport();
     j["walkers"] = nullptr;
     // Walkers out now, those running from the car, and those standing outside their area's outline.
     if (const PedestrianPool* walkers = PedestrianPool::Instance()) {

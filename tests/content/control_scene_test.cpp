@@ -184,8 +184,6 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
         Frames(30);
         EXPECT_EQ(Menu::Base::Instance()->State(), t.state) << t.tab;
         EXPECT_TRUE(Shown("MenuCanvas/StoreConsole"));
-        Ok();
-        Frames(2);
         // Out of each page by the arrow the player sees, and in again.
         Tap("MenuCanvas/StoreConsole/BackButton");
         Frames(30);
@@ -196,8 +194,6 @@ TEST_F(ControlSceneTest, MenuButtonsReachTheirScreens) {
     }
     Tap("MenuCanvas/StoreConsole/DriverTab");
     Frames(30);
-    Ok();
-    Frames(2);
     Tap("MenuCanvas/StoreConsole/CarTab");
     Frames(30);
     EXPECT_EQ(Menu::Base::Instance()->State(), Menu::MenuState::Store_Car);

@@ -4,36 +4,13 @@
 
 #include <string>
 
-#include "core/MessageBox.h"
 #include "economy/CarDatabase.h"
-#include "menus/UI_SelectCar.h"
-#include "platform/engine.h"
-#include "platform/object/game_object.h"
 #include "platform/store/settings_store.h"
-#include "platform/ui/canvas_group.h"
-#include "platform/ui/text.h"
 #include "support/game_runner.h"
 
 namespace {
 
 using nlohmann::json;
-
-// Whether the car selection screen still greets the player with its message box; when it does, the
-// message has to be closed before the screen's buttons can be reached.
-bool SelectCarSaysComingSoon() {
-    engine::Engine engine;
-    engine::GameObject* go = engine::GameObject::Create("MessageBox");
-    auto* box = go->AddComponent<MessageBox>();
-    box->CenterLineText = engine::GameObject::Create("Center", go->transform())->AddComponent<engine::Text>();
-    box->UpLineText = engine::GameObject::Create("Up", go->transform())->AddComponent<engine::Text>();
-    box->DownLineText = engine::GameObject::Create("Down", go->transform())->AddComponent<engine::Text>();
-    engine.Frame(1.0f / 60.0f);
-    box->Deactive();
-    engine::GameObject* screen = engine::GameObject::Create("SelectCar");
-    screen->AddComponent<engine::CanvasGroup>();
-    screen->AddComponent<Menu::UI_SelectCar>()->Activate();
-    return go->activeSelf();
-}
 
 class PaintTest : public GameRunTest {
   protected:
@@ -68,12 +45,9 @@ TEST_F(PaintTest, APaintAndATintBoughtInTheGarageShowOnTheStageAndOnTheDrivesCar
     const WindowColorPreset& tint = peykan.windowColorPresets.at(2);
     ASSERT_EQ(paint.Price, (PurchasePrice{1000, CurrencyType::Coin}));
     ASSERT_EQ(tint.Price, (PurchasePrice{2000, CurrencyType::Coin}));
-    const bool greeted = SelectCarSaysComingSoon();
-    const std::string ok = "MessageBoxCanvas/MessageBox/Card/OkButton";
 
     Tap("MenuCanvas/Splash/StartButton", 0.0);
     Tap("MenuCanvas/Main/SelectCarButton");
-    if (greeted) Tap(ok);
     Tap("MenuCanvas/SelectCar/CustomizeButton");
     Report("choice");
     Tap("MenuCanvas/CustomizeCar/BodyColorButton");
@@ -85,7 +59,6 @@ TEST_F(PaintTest, APaintAndATintBoughtInTheGarageShowOnTheStageAndOnTheDrivesCar
     Report("tinted");
     Tap("MenuCanvas/WindowColor/BackButton");
     Tap("MenuCanvas/CustomizeCar/BackButton");
-    if (greeted) Tap(ok);
     Tap("MenuCanvas/SelectCar/BackButton");
     Tap("MenuCanvas/Main/PlayButton");
     Tap("TutorialCanvas/PassengerTutorial/Card/CloseButton", 4.0);

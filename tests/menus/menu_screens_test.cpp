@@ -6,11 +6,8 @@
 #include "core/MessageBox.h"
 #include "economy/EconomyTestSupport.h"
 #include "economy/WalletTestScene.h"
-#include "menus/ComingSoon.h"
 #include "menus/UI_Main.h"
 #include "menus/UI_Store_Driver.h"
-#include "menus/UI_Store_Musics.h"
-#include "menus/UI_Store_SpecialItems.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
@@ -43,12 +40,6 @@ class ScreensTest : public testsupport::EngineTest {
     bool BoxUp() const { return box->gameObject()->activeSelf(); }
 };
 
-TEST(ComingSoonText, IsTheShapedFormOfItsPersianWords) {
-    PersianChar pc;
-    EXPECT_EQ(pc.UnityPersianText("به زودی..."), Menu::kComingSoonText);
-    EXPECT_EQ(pc.UnityPersianText("بخش داستانی به زودی..."), Menu::UI_Main::kStoryModeText);
-}
-
 TEST_F(ScreensTest, MainRaisesItsThreeEventsAndTalksThroughTheMessageBox) {
     auto* main = Screen<Menu::UI_Main>("Main");
     main->promotionButton = GameObject::Create("Promote");
@@ -70,24 +61,6 @@ TEST_F(ScreensTest, MainRaisesItsThreeEventsAndTalksThroughTheMessageBox) {
     EXPECT_TRUE(BoxUp());
     EXPECT_EQ(center->text(), Menu::UI_Main::kStoryModeText);
     box->OnOkClick();
-}
-
-TEST_F(ScreensTest, PlaceholderScreensSayComingSoonWhenShownAndStillGoBack) {
-    auto check = [&](UIPanel* screen) {
-        box->Deactive();
-        center->SetText("");
-        int backs = 0;
-        auto sub = screen->OnBackClickEvent.Subscribe([&] { ++backs; });
-        screen->Activate();
-        EXPECT_TRUE(screen->gameObject()->activeSelf()) << screen->gameObject()->name();
-        EXPECT_TRUE(BoxUp()) << screen->gameObject()->name();
-        EXPECT_EQ(center->text(), Menu::kComingSoonText);
-        screen->OnBackClick();
-        EXPECT_EQ(backs, 1);
-    };
-    check(Screen<Menu::UI_Store_Driver>("StoreDriver"));
-    check(Screen<Menu::UI_Store_SpecialItems>("StoreItems"));
-    check(Screen<Menu::UI_Store_Musics>("StoreMusics"));
 }
 
 TEST_F(ScreensTest, StoreOpensTheCurrencyShopOnItsCoinPage) {

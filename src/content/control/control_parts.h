@@ -21,6 +21,9 @@ class CarShower;
 class UI_SelectCar;
 class UI_Store_Car;
 class Cam;
+class UI_Store_Driver;
+class UI_Store_Musics;
+class UI_Store_SpecialItems;
 }  // namespace Menu
 
 namespace content::control {
@@ -66,6 +69,13 @@ Menu::UI_Store_Car* BuildStoreCarScreen(engine::GameObject* canvas, Menu::CarSho
 // tracks available, the stored volumes and quality tier, and the selection screen's gauges by part
 // name while it is up (else null). Null outside the city's scene.
 nlohmann::json GarageReport();
+
+// The driver, special-item and music-and-horn store pages on the menu canvas, each drawn over the store
+// console. The driver figures stand at the stage's "DriverStand" (made beside the car when the stage has
+// none); without a stage the page shows its labels and no figure.
+Menu::UI_Store_Driver* BuildStoreDriverPage(engine::GameObject* canvas, engine::Transform* stage);
+Menu::UI_Store_SpecialItems* BuildStoreSpecialItemsPage(engine::GameObject* canvas);
+Menu::UI_Store_Musics* BuildStoreMusicsPage(engine::GameObject* canvas);
 
 struct PlayScreens {
     std::vector<engine::GameObject*> gameplayCanvases;

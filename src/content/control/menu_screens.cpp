@@ -211,11 +211,9 @@ void BuildMenuScreens(Menu::CarShower* shower) {
     // The console comes before the store pages so a page shown after it is drawn over the free middle.
     base->ui_store_console = BuildStoreConsole(canvas);
     base->ui_store_car = BuildStoreCarScreen(canvas, shower);
-    base->ui_store_driver =
-        BuildStorePage<Menu::UI_Store_Driver>(canvas, "StoreDriver", "راننده‌ها");
-    base->ui_store_specialItems =
-        BuildStorePage<Menu::UI_Store_SpecialItems>(canvas, "StoreSpecialItems", "ابزار ویژه");
-    base->ui_store_musics = BuildStorePage<Menu::UI_Store_Musics>(canvas, "StoreMusics", "آهنگ و بوق");
+    base->ui_store_driver = BuildStoreDriverPage(canvas, shower ? shower->transform() : nullptr);
+    base->ui_store_specialItems = BuildStoreSpecialItemsPage(canvas);
+    base->ui_store_musics = BuildStoreMusicsPage(canvas);
 
     // The console stands beside whichever store page is shown: it is left out of the group, so a page
     // closing the others leaves it up, and the pages do not push it on the back stack either. The menu

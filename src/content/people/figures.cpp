@@ -1,5 +1,6 @@
 #include "content/people/figures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "platform/assets/resources.h"
 #include "platform/log.h"
 #include "platform/object/game_object.h"
+#include "platform/object/templates.h"
 #include "platform/object/transform.h"
 #include "platform/render/image.h"
 #include "platform/render/material.h"
@@ -305,70 +307,90 @@ std::shared_ptr<const engine::AnimatorController> BuildFigureController(const Fi
     return c;
 }
 
+namespace {
+
+struct FigureSheets {
+    std::shared_ptr<engine::Texture> sheet, faces;
+    std::shared_ptr<engine::Material> material;
+};
+
+std::optional<FigureSheets> LoadFigureSheets(const FigureIndex& index) {
+    FigureSheets s{LoadSheet(index.sheet), LoadSheet(index.avatarSheet), nullptr};
+    if (!s.sheet || !s.faces) return std::nullopt;
+    s.material = FigureMaterial();
+    return s;
+}
+
+// One figure's tree under `parent`, or null (logged) when its frames do not fit the sheets.
+engine::GameObject* BuildFigure(const FigureIndex& index, const FigureInfo& f, const FigureSheets& sheets,
+                                engine::Transform* parent) {
+    const glm::ivec2 sheetSize{sheets.sheet->width(), sheets.sheet->height()};
+    const glm::ivec2 facesSize{sheets.faces->width(), sheets.faces->height()};
+    const float ppm = index.pixelsPerMetre;
+    bool fits = Inside(f.avatar, facesSize);
+    for (const auto& [anim, frames] : f.animations)
+        for (const glm::ivec4& r : frames) fits = fits && Inside(r, sheetSize);
+    if (!fits) {
+        engine::Log::Error("[Figures] '", f.name, "' has frames outside its sheets: left out");
+        return nullptr;
+    }
+    std::shared_ptr<const engine::AnimatorController> controller = BuildFigureController(index, f, sheetSize);
+    if (!controller) return nullptr;
+
+    engine::GameObject* root = engine::GameObject::Create(f.name, parent);
+    auto* pawn = root->AddComponent<NpcPawn>();
+    pawn->kind = f.name;
+    pawn->_moveSpeedRatio = f.speedRatio;
+    pawn->_avatarSprite.texture = sheets.faces;
+    pawn->_avatarSprite.rect = f.avatar;
+    pawn->dialogueData = NpcVoice();
+
+    // The sprite stands on the root's origin: its centre is half a frame up, less the margin under
+    // the soles. The billboard turns the root to the camera and mirrors this child to the way the
+    // figure goes.
+    const glm::ivec4 first = f.animations.at("idle").front();
+    const float centreY = (first.w * 0.5f - static_cast<float>(index.footPixels)) / ppm;
+    engine::GameObject* body = engine::GameObject::Create("Sprite", root->transform());
+    body->transform()->SetLocalPosition({0.0f, centreY, 0.0f});
+    auto* sprite = body->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = sheets.sheet;
+    sprite->SetSharedMaterial(sheets.material);
+    sprite->pixelsPerUnit = ppm;
+    sprite->rect = Uv(first, sheetSize);
+    body->AddComponent<engine::Animator>()->SetController(controller);
+
+    if (Inside(index.boxRect, sheetSize)) {
+        engine::GameObject* box = engine::GameObject::Create("Box", body->transform());
+        // Between its hands, on the side the camera sees: the billboard points the root's +z at the
+        // camera, so the camera looks at the sprite's back (+z) face.
+        box->transform()->SetLocalPosition({index.boxCentre.x, index.boxCentre.y - centreY, 0.03f});
+        auto* boxSprite = box->AddComponent<engine::SpriteRenderer>();
+        boxSprite->sprite = sheets.sheet;
+        boxSprite->SetSharedMaterial(sheets.material);
+        boxSprite->pixelsPerUnit = ppm;
+        boxSprite->rect = Uv(index.boxRect, sheetSize);
+        box->SetActive(false);
+        pawn->_bag = box;
+    }
+    auto* billboard = root->AddComponent<Billboard>();
+    billboard->UseChild = true;
+    // A figure not yet turned stands edge-on to a camera that sees it walk across: turn every one
+    // a walker area can show (they fill from 30 m out), not only the nearest.
+    billboard->maxDistance = 40.0f;
+    return root;
+}
+
+}  // namespace
+
 FigureTemplates BuildFigureTemplates(const FigureIndex& index, engine::Transform* shelf) {
     FigureTemplates out;
-    std::shared_ptr<engine::Texture> sheet = LoadSheet(index.sheet);
-    std::shared_ptr<engine::Texture> faces = LoadSheet(index.avatarSheet);
-    if (!sheet || !faces) return out;
-    const glm::ivec2 sheetSize{sheet->width(), sheet->height()};
-    const glm::ivec2 facesSize{faces->width(), faces->height()};
-    const std::shared_ptr<engine::Material> material = FigureMaterial();
-    const float ppm = index.pixelsPerMetre;
-    const bool boxFits = Inside(index.boxRect, sheetSize);
-    if (!boxFits) engine::Log::Error("[Figures] the box lies outside the sheet '", index.sheet, "'");
+    const std::optional<FigureSheets> sheets = LoadFigureSheets(index);
+    if (!sheets) return out;
+    if (!Inside(index.boxRect, {sheets->sheet->width(), sheets->sheet->height()}))
+        engine::Log::Error("[Figures] the box lies outside the sheet '", index.sheet, "'");
     for (const FigureInfo& f : index.figures) {
-        bool fits = Inside(f.avatar, facesSize);
-        for (const auto& [anim, frames] : f.animations)
-            for (const glm::ivec4& r : frames) fits = fits && Inside(r, sheetSize);
-        if (!fits) {
-            engine::Log::Error("[Figures] '", f.name, "' has frames outside its sheets: left out");
-            continue;
-        }
-        std::shared_ptr<const engine::AnimatorController> controller =
-            BuildFigureController(index, f, sheetSize);
-        if (!controller) continue;
-
-        engine::GameObject* root = engine::GameObject::Create(f.name, shelf);
-        auto* pawn = root->AddComponent<NpcPawn>();
-        pawn->kind = f.name;
-        pawn->_moveSpeedRatio = f.speedRatio;
-        pawn->_avatarSprite.texture = faces;
-        pawn->_avatarSprite.rect = f.avatar;
-        pawn->dialogueData = NpcVoice();
-
-        // The sprite stands on the root's origin: its centre is half a frame up, less the margin under
-        // the soles. The billboard turns the root to the camera and mirrors this child to the way the
-        // figure goes.
-        const glm::ivec4 first = f.animations.at("idle").front();
-        const float centreY = (first.w * 0.5f - static_cast<float>(index.footPixels)) / ppm;
-        engine::GameObject* body = engine::GameObject::Create("Sprite", root->transform());
-        body->transform()->SetLocalPosition({0.0f, centreY, 0.0f});
-        auto* sprite = body->AddComponent<engine::SpriteRenderer>();
-        sprite->sprite = sheet;
-        sprite->SetSharedMaterial(material);
-        sprite->pixelsPerUnit = ppm;
-        sprite->rect = Uv(first, sheetSize);
-        body->AddComponent<engine::Animator>()->SetController(controller);
-
-        if (boxFits) {
-            engine::GameObject* box = engine::GameObject::Create("Box", body->transform());
-            // Between its hands, on the side the camera sees: the billboard points the root's +z at the
-            // camera, so the camera looks at the sprite's back (+z) face.
-            box->transform()->SetLocalPosition({index.boxCentre.x, index.boxCentre.y - centreY, 0.03f});
-            auto* boxSprite = box->AddComponent<engine::SpriteRenderer>();
-            boxSprite->sprite = sheet;
-            boxSprite->SetSharedMaterial(material);
-            boxSprite->pixelsPerUnit = ppm;
-            boxSprite->rect = Uv(index.boxRect, sheetSize);
-            box->SetActive(false);
-            pawn->_bag = box;
-        }
-        auto* billboard = root->AddComponent<Billboard>();
-        billboard->UseChild = true;
-        // A figure not yet turned stands edge-on to a camera that sees it walk across: turn every one
-        // a walker area can show (they fill from 30 m out), not only the nearest.
-        billboard->maxDistance = 40.0f;
-
+        engine::GameObject* root = BuildFigure(index, f, *sheets, shelf);
+        if (!root) continue;
         if (f.vip) {
             out.vip.push_back(root);
         } else {
@@ -377,6 +399,70 @@ FigureTemplates BuildFigureTemplates(const FigureIndex& index, engine::Transform
         }
     }
     return out;
+}
+
+std::optional<std::vector<DriverFigure>> ReadDriverFigures(const nlohmann::json& j, const FigureIndex& index,
+                                                           std::string* error) {
+    auto fail = [error](std::string text) {
+        Fail(error, std::move(text));
+        return std::nullopt;
+    };
+    if (!j.is_object() || !j.contains("drivers") || !j["drivers"].is_array())
+        return fail("no \"drivers\" list");
+    const json& list = j["drivers"];
+    std::vector<DriverFigure> out;
+    std::set<std::string> names;
+    for (const json& d : list) {
+        DriverFigure f;
+        if (!d.is_object() || !ReadString(d, "template", f.templateName) ||
+            !ReadString(d, "figure", f.figure))
+            return fail("a driver needs a \"template\" and a \"figure\"");
+        if (!names.insert(f.templateName).second) return fail("'" + f.templateName + "' is listed twice");
+        const bool known = std::any_of(index.figures.begin(), index.figures.end(),
+                                       [&](const FigureInfo& i) { return i.name == f.figure; });
+        if (!known) return fail("'" + f.templateName + "' wears unknown figure '" + f.figure + "'");
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+void RegisterDriverFigures() {
+    // Read once and kept: the figures share the street's sheets.
+    struct Shared {
+        FigureIndex index;
+        FigureSheets sheets;
+    };
+    static std::shared_ptr<const Shared> shared;
+    if (!shared) {
+        std::optional<FigureIndex> index = LoadFigureIndex();
+        if (!index) return;
+        std::optional<FigureSheets> sheets = LoadFigureSheets(*index);
+        if (!sheets) return;
+        shared = std::make_shared<const Shared>(Shared{std::move(*index), std::move(*sheets)});
+    }
+    std::optional<json> j = engine::Resources::LoadJson(kDriverFiguresPath);
+    if (!j) {
+        engine::Log::Error("[Figures] no driver figures at '", kDriverFiguresPath,
+                           "': the driver store shows nobody");
+        return;
+    }
+    std::string error;
+    std::optional<std::vector<DriverFigure>> drivers = ReadDriverFigures(*j, shared->index, &error);
+    if (!drivers) {
+        engine::Log::Error("[Figures] the driver figures '", kDriverFiguresPath, "' are broken (", error,
+                           ")");
+        return;
+    }
+    for (const DriverFigure& d : *drivers)
+        engine::Templates::Register(d.templateName, [s = shared, figure = d.figure, name = d.templateName] {
+            for (const FigureInfo& f : s->index.figures)
+                if (f.name == figure) {
+                    engine::GameObject* root = BuildFigure(s->index, f, s->sheets, nullptr);
+                    if (root) root->SetName(name.substr(name.rfind('/') + 1));
+                    return root;
+                }
+            return static_cast<engine::GameObject*>(nullptr);
+        });
 }
 
 NpcPawnPool* BuildNpcPawnPool(engine::Transform* parent, int initialSize) {

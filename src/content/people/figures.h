@@ -83,6 +83,20 @@ FigureTemplates BuildFigureTemplates(const FigureIndex& index, engine::Transform
 // pool is still made, and lends nothing.
 NpcPawnPool* BuildNpcPawnPool(engine::Transform* parent = nullptr, int initialSize = 10);
 
+inline constexpr const char* kDriverFiguresPath = "People/drivers";
+
+// A driver of the driver store, dressed as one of the street figures.
+struct DriverFigure {
+    std::string templateName;  // as the driver catalogue names it, e.g. "Drivers/Reza"
+    std::string figure;        // a figure of the index
+};
+// The list "drivers" of the driver figures asset; null (with the reason) when an entry is incomplete,
+// repeated or names a figure the index lacks.
+std::optional<std::vector<DriverFigure>> ReadDriverFigures(const nlohmann::json& json,
+                                                           const FigureIndex& index, std::string* error);
+// Registers a template per driver figure, each a standing figure built from the street's sheets.
+void RegisterDriverFigures();
+
 // "--scene Figures": the figures lined up on a pavement, each in another animation.
 void RegisterFiguresScene();
 
