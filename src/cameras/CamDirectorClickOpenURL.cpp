@@ -32,7 +32,8 @@ void CamDirectorClickOpenURL::Update() {
     if (!camera) return;
     const Menu::PrimaryPointer p = Menu::PrimaryPointer::Read(mouseButton);
     const engine::EventSystem* events = engine::EventSystem::current();
-    const bool overUi = events && events->IsPointerOverGameObject(p.pointerId);
+    // Only a press asks the UI: the hit test is not free, and it matters only where a tap starts.
+    const bool overUi = p.down && events && events->IsPointerOverGameObject(p.pointerId);
     Step(p.down, p.up, p.position, engine::Time::unscaledTime(), overUi, camera);
 }
 

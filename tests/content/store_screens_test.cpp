@@ -112,7 +112,6 @@ TEST_F(StorePagesSceneTest, TheDriverStandsBesideTheCarInView) {
     Frames(30);
     Tap("MenuCanvas/Main/ShopButton");
     Frames(30);
-    Tap("MessageBoxCanvas/MessageBox/Card/OkButton");  // the car store is still to come
     Frames(2);
     Tap("MenuCanvas/StoreConsole/DriverTab");
     Frames(30);

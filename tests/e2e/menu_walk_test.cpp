@@ -119,7 +119,6 @@ TEST_F(MenuWalkTest, EveryMenuButtonAndItsWayBackThenPlay) {
     for (const auto& tab : kStoreTabs) {
         w.Tap(std::string("MenuCanvas/StoreConsole/") + tab[0]);
         w.Expect(std::string("over to ") + tab[0], {{"menu_state", tab[1]}});
-        if (std::string(tab[1]) == "Store_Car") w.Ok();
     }
     w.Tap("MenuCanvas/StoreConsole/BackButton");
     w.Expect("back from the tabs", main);

@@ -58,17 +58,26 @@ TEST_F(MenuCamRunTest, EveryMenuStateGlidesToItsOwnView) {
         const char* view;
         fs::path report;
     };
-    const std::string ok = "click MessageBoxCanvas/MessageBox/Card/OkButton";
     std::vector<Step> steps = {
         {{"click MenuCanvas/Splash/StartButton"}, "Main", "MainView", {}},
-        {{"click MenuCanvas/Main/SelectCarButton", ok}, "CarSelect", "CarSelectView", {}},
-        {{"click MenuCanvas/SelectCar/BackButton", "click MenuCanvas/Main/ShopButton", ok},
+        {{"click MenuCanvas/Main/SelectCarButton"}, "CarSelect", "CarSelectView", {}},
+        {{"click MenuCanvas/SelectCar/CustomizeButton"}, "CarSelect_Customize", "CustomizeView", {}},
+        {{"click MenuCanvas/CustomizeCar/BodyColorButton"},
+         "CarSelect_Customize_BodyColor",
+         "BodyColorView",
+         {}},
+        {{"click MenuCanvas/BodyColor/BackButton", "click MenuCanvas/CustomizeCar/WindowColorButton"},
+         "CarSelect_Customize_WindowColor",
+         "WindowColorView",
+         {}},
+        {{"click MenuCanvas/WindowColor/BackButton", "click MenuCanvas/CustomizeCar/BackButton",
+          "click MenuCanvas/SelectCar/BackButton", "click MenuCanvas/Main/ShopButton"},
          "Store_Car",
          "StoreCarView",
          {}},
-        {{"click MenuCanvas/StoreConsole/DriverTab", ok}, "Store_Driver", "StoreDriverView", {}},
-        {{"click MenuCanvas/StoreConsole/ItemsTab", ok}, "Store_SpecialItem", "StoreSpecialItemView", {}},
-        {{"click MenuCanvas/StoreConsole/MusicTab", ok}, "Store_Musics", "StoreMusicsView", {}},
+        {{"click MenuCanvas/StoreConsole/DriverTab"}, "Store_Driver", "StoreDriverView", {}},
+        {{"click MenuCanvas/StoreConsole/ItemsTab"}, "Store_SpecialItem", "StoreSpecialItemView", {}},
+        {{"click MenuCanvas/StoreConsole/MusicTab"}, "Store_Musics", "StoreMusicsView", {}},
         {{"click MenuCanvas/StoreConsole/BackButton"}, "Main", "MainView", {}},
     };
     for (Step& s : steps) {
@@ -89,14 +98,17 @@ TEST_F(MenuCamRunTest, EveryMenuStateGlidesToItsOwnView) {
         EXPECT_EQ(j["menu_camera"]["gliding"], false) << s.state;
         seen.push_back(j["menu_camera"]["position"].get<std::vector<double>>());
     }
-    // The views stand apart: the camera really went somewhere else for each of the first six.
-    for (std::size_t a = 0; a < 6; ++a)
-        for (std::size_t b = a + 1; b < 6; ++b) {
+    // The views stand apart: the camera really went somewhere else for each, but the paint page
+    // keeps the choice screen's side view.
+    const std::size_t last = steps.size() - 1;
+    for (std::size_t a = 0; a < last; ++a)
+        for (std::size_t b = a + 1; b < last; ++b) {
+            if (a == 2 && b == 3) continue;
             double d2 = 0;
             for (int k = 0; k < 3; ++k) d2 += (seen[a][k] - seen[b][k]) * (seen[a][k] - seen[b][k]);
             EXPECT_GT(d2, 0.25) << steps[a].view << " and " << steps[b].view;
         }
-    EXPECT_EQ(seen[0], seen[6]) << "back on the main view";
+    EXPECT_EQ(seen[0], seen[last]) << "back on the main view";
 }
 
 // The taxi waits in front of the garage; a poster up the boulevard is in the follow camera's view.

@@ -49,7 +49,6 @@ TEST_F(StoresRunTest, BuyAndChooseADriverATrackAndAHornThenHonk) {
 
     Tap("MenuCanvas/Splash/StartButton", 0.0);
     Tap("MenuCanvas/Main/ShopButton");
-    Tap("MessageBoxCanvas/MessageBox/Card/OkButton");  // the car store is still to come
     Tap("MenuCanvas/StoreConsole/DriverTab");
     Tap(driver + "RightButton");
     Tap(driver + "BuyButton");

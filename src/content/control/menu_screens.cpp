@@ -52,13 +52,6 @@ void BackButton(GameObject* panel, UIPanel* target) {
     OnClick(b, target, [](UIPanel& p) { p.OnBackClick(); });
 }
 
-// A title plate along the top of a screen, `y` below the top edge.
-void TitlePlate(GameObject* panel, const std::string& title, float y = -130) {
-    GameObject* plate = Rect(panel, "Title", {0.5f, 1.0f}, {0, y}, {520, 76});
-    RoundedImage(plate, palette::kCream);
-    FillLabel(plate, title, 42, palette::kInk);
-}
-
 ButtonStyle MenuButtonStyle() {
     ButtonStyle s;
     s.face = palette::kCream;
@@ -139,24 +132,6 @@ Menu::UI_Main* BuildMain(GameObject* canvas) {
     promo->SetActive(false);
     m->promotionButton = promo;
     return m;
-}
-
-// Screens whose contents arrive later: a title, the back arrow, and the panel itself says so.
-template <class P>
-P* BuildPlaceholder(GameObject* canvas, const char* name, const char* title) {
-    auto* p = MakePanel<P>(canvas, name);
-    TitlePlate(p->gameObject(), Fa(title));
-    BackButton(p->gameObject(), p);
-    return p;
-}
-
-// A store page is drawn over the store console, which holds the tabs and the one back arrow the menu
-// listens to: the page keeps clear of both, its title sitting under the tab row.
-template <class P>
-P* BuildStorePage(GameObject* canvas, const char* name, const char* title) {
-    auto* p = MakePanel<P>(canvas, name);
-    TitlePlate(p->gameObject(), Fa(title), -250);
-    return p;
 }
 
 Menu::UI_Store_Console* BuildStoreConsole(GameObject* canvas) {
