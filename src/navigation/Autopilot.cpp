@@ -61,17 +61,18 @@ constexpr float kShiftSpeed = 4.0f;     // m/s while going round
 constexpr int kShiftTries = 4;
 constexpr float kPushSpeed = 2.0f;    // m/s it pushes a wreck aside at
 constexpr float kShiftClear = 30.0f;  // metres on after which a wreck counts as passed
-constexpr float kWedgeRadius = 4.0f;  // stuck again this near the last place counts as the same
 constexpr float kCreepExtra = 1.5f;   // metres beyond the reach a drop-off may be crept to
 constexpr float kCreepSeconds = 4.0f;
 constexpr float kCreepSpeed = 1.0f;
 constexpr float kSignalClear = 15.0f;  // no creeping this near a signal
-// Backing stops with a signal's line this far behind the car's middle, within this much of its
-// axis: a signal counts any entry into its trigger, backwards too.
+// Backing stops with a red signal's line this far behind the car's middle, within this much of its
+// axis: a red signal counts any entry into its trigger, backwards too.
 constexpr float kSignalBehind = 6.5f;
 constexpr float kSignalBeside = 4.0f;
-constexpr float kPullOverStart = 20.0f;  // metres before the route's end where it edges to the kerb
-constexpr float kPullOverFull = 10.0f;   // ... and is fully over
+// Metres before the route's end where it edges to the kerb, and where it is fully over: 15 m to
+// settle on the new line before it stops.
+constexpr float kPullOverStart = 30.0f;
+constexpr float kPullOverFull = 15.0f;
 // Metres off the lane's middle at most, and never closer to the goal's side than kKerbClear: a fare
 // stands a metre in from the kerb, and the car is under 2 m wide. A boulevard's kerb lane is wide, so
 // its fares stand 7 m off the line between its lanes.
@@ -779,7 +780,7 @@ bool Autopilot::SignalBehind(glm::vec3 pos, glm::vec3 f) const {
         if (!w.controller) continue;
         for (const auto* way : {&w.controller->wayA, &w.controller->wayB})
             for (const CrosswalkSignal* s : *way) {
-                if (!s) continue;
+                if (!s || !s->isBlocked) continue;
                 const glm::vec2 d = Flat(s->transform()->position()) - Flat(pos);
                 const float back = -glm::dot(d, ahead);
                 if (back > 0.0f && back < kSignalBehind && std::abs(glm::dot(d, right)) < kSignalBeside)
@@ -1012,16 +1013,6 @@ void Autopilot::Drive(CarController& c, float dt) {
         reverseSteer_ = curvature >= 0.0f ? -1 : 1;
         // Out of a car's way it takes longer: it waits while this car stands in its sensor.
         reverseTimer_ = held ? 1.6f * reverseSeconds : reverseSeconds;
-        // Stuck again on the same spot: that way out did not work. Every second try backs with the
-        // wheel the other way, and each try backs a little farther.
-        if (wedgeCount_ > 0 && FlatDistance(pos, wedgeAt_) < kWedgeRadius) {
-            ++wedgeCount_;
-        } else {
-            wedgeCount_ = 1;
-            wedgeAt_ = pos;
-        }
-        if (wedgeCount_ % 2 == 0) reverseSteer_ = -reverseSteer_;
-        reverseTimer_ *= 1.0f + 0.5f * static_cast<float>(std::min(wedgeCount_ - 1, 3));
         engine::Log::Info("[Autopilot] stuck at (", pos.x, ", ", pos.z, ") on the way to (", goal.x, ", ",
                           goal.z, "), ", remaining, " m on, upright ", c._transform->up().y, ": backing out");
         Press(c, false, true, false, reverseSteer_);

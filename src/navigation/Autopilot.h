@@ -162,7 +162,7 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     // Gives way to cars about to cross the route, at crossings without signals above all.
     float CrossTrafficSpeed(glm::vec3 pos, float speed, float pace);
     bool NearSignal(glm::vec3 pos) const;
-    // A signal's line close behind a car at pos facing f: backing on would enter its trigger.
+    // A red signal's line close behind a car at pos facing f: backing on would enter its trigger.
     bool SignalBehind(glm::vec3 pos, glm::vec3 f) const;
     void Press(CarController& c, bool acc, bool rev, bool handBrake, int steer);
     // Towards `want` m/s on the arc of `curvature`: throttle, brake and pulsed steering.
@@ -201,7 +201,4 @@ class Autopilot : public engine::Component, public engine::Singleton<Autopilot> 
     float forward_ = 0.0f;  // metres driven forwards  // where what holds it up stands
     float shift_ = 0.0f, shiftTimer_ = 0.0f, shiftAt_ = 0.0f;  // going round a wreck
     int shiftTries_ = 0;
-    // Where it was last stuck, and how many times in a row there.
-    glm::vec3 wedgeAt_{0.0f};
-    int wedgeCount_ = 0;
 };

@@ -136,7 +136,9 @@ void RouteGuide::Update() {
         const glm::vec3 f = c->forward();
         const glm::vec2 flat(f.x, f.z);
         const float len = glm::length(flat);
-        Request(len > 1e-3f ? carPos + glm::vec3(flat.x, 0.0f, flat.y) / len * leadDistance : carPos);
+        // The search starts on a lane running the car's way, not the one beside it running against it.
+        const glm::vec3 heading = len > 1e-3f ? glm::vec3(flat.x, 0.0f, flat.y) / len : glm::vec3(0.0f);
+        Request(carPos + heading * leadDistance, heading);
     }
 }
 
@@ -144,7 +146,7 @@ void RouteGuide::Replan() {
     wantSearch_ = true;
 }
 
-void RouteGuide::Request(glm::vec3 from) {
+void RouteGuide::Request(glm::vec3 from, glm::vec3 heading) {
     engine::NavSystem* nav = engine::NavSystem::Current(true);
     if (!nav) return;
     wantSearch_ = false;
@@ -172,7 +174,7 @@ void RouteGuide::Request(glm::vec3 from) {
             ++version_;
             if (engine::Transform* c = Car(); c && !points_.empty()) Track(c->position(), c->forward());
         },
-        this);
+        this, heading);
 }
 
 // Moves the car's place on the route on. The nearest segment alone would not do: a route that goes

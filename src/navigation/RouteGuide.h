@@ -70,7 +70,7 @@ class RouteGuide : public engine::Component, public engine::Singleton<RouteGuide
 
   private:
     engine::Transform* Car() const;
-    void Request(glm::vec3 from);
+    void Request(glm::vec3 from, glm::vec3 heading);
     void Clear();
     void Track(glm::vec3 carPos, glm::vec3 heading);
 

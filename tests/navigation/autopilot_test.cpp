@@ -112,7 +112,7 @@ TEST(AutopilotRoute, PullsOverToTheKerbOnlyAsFarAsTheGoalNeeds) {
         {{9.0f, 0, 20}, 5.0f, 4.0f},   // farther still: no further than the carriageway allows
         {{3.0f, 0, 20}, 5.0f, 0.0f},   // well within reach: stays in the lane
         {{-5.5f, 0, 20}, 5.0f, 0.0f},  // across the road: never into the other lanes
-        {{5.5f, 0, 20}, 30.0f, 0.0f},  // far from the end yet
+        {{5.5f, 0, 20}, 40.0f, 0.0f},  // far from the end yet
     };
     for (const Case& c : cases) {
         const V shift = Autopilot::PullOver(route, c.goal, c.remaining, 5.0f);

@@ -119,12 +119,14 @@ void NavGraph::BuildIndex() const {
     }
 }
 
-void NavGraph::TrySegment(EdgeId ei, int seg, glm::vec3 p, float& best, Snap& out, bool stopsOnly) const {
+void NavGraph::TrySegment(EdgeId ei, int seg, glm::vec3 p, float& best, Snap& out, bool stopsOnly,
+                          glm::vec3 heading) const {
     const Edge& e = edges_[static_cast<std::size_t>(ei)];
     if (stopsOnly && !e.stop) return;
     const auto i = static_cast<std::uint32_t>(seg);
     const glm::vec3 s = points_[e.first + i], t = points_[e.first + i + 1];
     const glm::vec3 d = t - s;
+    if (heading.x * d.x + heading.z * d.z < 0.0f) return;
     const float u = std::clamp(glm::dot(p - s, d) / glm::dot(d, d), 0.0f, 1.0f);
     const glm::vec3 q = s + d * u;
     const glm::vec3 off = p - q;
@@ -139,7 +141,7 @@ void NavGraph::TrySegment(EdgeId ei, int seg, glm::vec3 p, float& best, Snap& ou
     }
 }
 
-bool NavGraph::Nearest(glm::vec3 p, Snap& out, bool stopsOnly) const {
+bool NavGraph::Nearest(glm::vec3 p, Snap& out, bool stopsOnly, glm::vec3 heading) const {
     if (indexStale_) BuildIndex();
     out = Snap{};
     if (gridX_ == 0) return false;
@@ -158,7 +160,7 @@ bool NavGraph::Nearest(glm::vec3 p, Snap& out, bool stopsOnly) const {
                 if (!edgeRow && x != x0 && x != x1) continue;  // only the ring's own cells
                 const auto c = static_cast<std::size_t>(z * gridX_ + x);
                 for (std::uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
-                    TrySegment(cellItems_[k].edge, cellItems_[k].segment, p, best, out, stopsOnly);
+                    TrySegment(cellItems_[k].edge, cellItems_[k].segment, p, best, out, stopsOnly, heading);
             }
         }
         // Anything not yet seen lies outside the square of cells searched so far; a side that
@@ -175,9 +177,11 @@ bool NavGraph::Nearest(glm::vec3 p, Snap& out, bool stopsOnly) const {
     return true;
 }
 
-bool NavGraph::FindPath(glm::vec3 a, glm::vec3 b, NavPath& out) {
+bool NavGraph::FindPath(glm::vec3 a, glm::vec3 b, NavPath& out, glm::vec3 heading) {
     Snap from, to;
-    if (!Nearest(a, from) || !(Nearest(b, to, true) || Nearest(b, to))) return false;
+    const bool headed = heading.x != 0.0f || heading.z != 0.0f;
+    if (!((headed && Nearest(a, from, false, heading)) || Nearest(a, from))) return false;
+    if (!(Nearest(b, to, true) || Nearest(b, to))) return false;
 
     // Straight along the edge A is on: no search.
     if (from.edge == to.edge && to.along >= from.along) {

@@ -48,13 +48,16 @@ class NavGraph {
 
     // The nearest point on any edge; false on an empty graph. A grid over the segments, made again
     // on the first query after the edges change, keeps this from visiting every segment.
-    // With `stopsOnly`, only edges a route may end on are considered.
-    bool Nearest(glm::vec3 p, Snap& out, bool stopsOnly = false) const;
+    // With `stopsOnly`, only edges a route may end on are considered; with a non-zero `heading`,
+    // only segments running that way (within a right angle), so a car is not put on the lane
+    // beside it that runs against it.
+    bool Nearest(glm::vec3 p, Snap& out, bool stopsOnly = false, glm::vec3 heading = glm::vec3(0.0f)) const;
 
     // The driving route from a to b, written into `out` (its storage is reused). False when the
     // graph is empty or b cannot be reached from where a snaps. b snaps onto the nearest edge a
-    // route may end on (any edge when there is none).
-    bool FindPath(glm::vec3 a, glm::vec3 b, NavPath& out);
+    // route may end on (any edge when there is none). A non-zero `heading` is the way a car at a
+    // faces: a snaps onto a segment running that way when there is one.
+    bool FindPath(glm::vec3 a, glm::vec3 b, NavPath& out, glm::vec3 heading = glm::vec3(0.0f));
 
   private:
     struct Edge {
@@ -80,7 +83,8 @@ class NavGraph {
     };
     void BuildIndex() const;
     // Offers segment `seg` of `e` to the running nearest search; best is the squared distance so far.
-    void TrySegment(EdgeId e, int seg, glm::vec3 p, float& best, Snap& out, bool stopsOnly) const;
+    void TrySegment(EdgeId e, int seg, glm::vec3 p, float& best, Snap& out, bool stopsOnly,
+                    glm::vec3 heading) const;
     void WriteRoute(const Snap& from, const Snap& to, EdgeId lastEdge, glm::vec3 a, glm::vec3 b,
                     NavPath& out);
 

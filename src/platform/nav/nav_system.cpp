@@ -18,11 +18,13 @@ NavSystem* NavSystem::Current(bool create) {
     return s;
 }
 
-NavRequestId NavSystem::Request(glm::vec3 a, glm::vec3 b, Callback callback, const Object* owner) {
+NavRequestId NavSystem::Request(glm::vec3 a, glm::vec3 b, Callback callback, const Object* owner,
+                                glm::vec3 heading) {
     Pending p;
     p.id = nextId_++;
     p.a = a;
     p.b = b;
+    p.heading = heading;
     p.callback = std::move(callback);
     if (owner) {
         p.owner = owner->life();
@@ -48,7 +50,7 @@ void NavSystem::AfterUpdate() {
         if (p.hasOwner && !(p.owner && p.owner->alive)) continue;
         if (!p.callback) continue;
         solved++;
-        if (!graph_.FindPath(p.a, p.b, path_)) {
+        if (!graph_.FindPath(p.a, p.b, path_, p.heading)) {
             Log::Warning("[Nav] no route from (", p.a.x, ", ", p.a.y, ", ", p.a.z, ") to (", p.b.x, ", ",
                          p.b.y, ", ", p.b.z, ")");
             continue;

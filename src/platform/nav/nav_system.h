@@ -30,7 +30,9 @@ class NavSystem final : public EngineSystem {
     NavGraph& graph() { return graph_; }
 
     // Queues a search from a to b. With an owner, the answer is dropped once the owner is destroyed.
-    NavRequestId Request(glm::vec3 a, glm::vec3 b, Callback callback, const Object* owner = nullptr);
+    // A non-zero `heading` is the way a car at a faces (see NavGraph::FindPath).
+    NavRequestId Request(glm::vec3 a, glm::vec3 b, Callback callback, const Object* owner = nullptr,
+                         glm::vec3 heading = glm::vec3(0.0f));
     // The request's callback will not be called (a no-op for answered or unknown ids).
     void Cancel(NavRequestId id);
     std::size_t PendingCount() const { return queue_.size(); }
@@ -46,7 +48,7 @@ class NavSystem final : public EngineSystem {
 
     struct Pending {
         NavRequestId id = 0;
-        glm::vec3 a{0.0f}, b{0.0f};
+        glm::vec3 a{0.0f}, b{0.0f}, heading{0.0f};
         Callback callback;
         std::shared_ptr<ObjectLife> owner;  // null: no owner
         bool hasOwner = false;

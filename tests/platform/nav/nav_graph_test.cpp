@@ -128,6 +128,26 @@ TEST(NavGraph, ARouteEndsOnTheNearestEdgeACarMayStopOn) {
     EXPECT_NEAR(path.points.back().z, 7.0f, 1e-4f);
 }
 
+// A car that has strayed towards the lane beside it, which runs the other way, starts its route on
+// its own lane; facing neither way (no heading) it takes the nearer.
+TEST(NavGraph, ARouteStartsOnALaneRunningTheWayTheCarFaces) {
+    NavGraph g;
+    const V south[] = {{0, 0, 100}, {0, 0, 0}};
+    const V north[] = {{4, 0, 0}, {4, 0, 100}};
+    g.AddEdge(south);
+    g.AddEdge(north);
+    const V car{3, 0, 60}, goal{0, 0, 10};
+    NavPath path;
+    ASSERT_TRUE(g.FindPath(car, goal, path, {0, 0, -1}));
+    EXPECT_NEAR(path.points.front().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(path.length, 3.0f + 50.0f, 1e-3f);
+    // Without a heading the nearer lane, north, has no way to the goal.
+    EXPECT_FALSE(g.FindPath(car, goal, path));
+    // Facing across both lanes, either may be taken: the nearer.
+    ASSERT_TRUE(g.FindPath(car, {4, 0, 90}, path, {1, 0, 0}));
+    EXPECT_NEAR(path.points.front().x, 4.0f, 1e-4f);
+}
+
 TEST(NavGraph, NoRouteAgainstTheDirectionBetweenUnlinkedPiecesOrOnAnEmptyGraph) {
     NavGraph g;
     NavPath path;
