@@ -61,8 +61,8 @@ constexpr float kShiftSpeed = 4.0f;     // m/s while going round
 constexpr int kShiftTries = 4;
 constexpr float kPushSpeed = 2.0f;    // m/s it pushes a wreck aside at
 constexpr float kShiftClear = 30.0f;  // metres on after which a wreck counts as passed
-constexpr float kCreepExtra = 1.5f;   // metres beyond the reach a drop-off may be crept to
-constexpr float kCreepSeconds = 4.0f;
+constexpr float kCreepExtra = 2.5f;  // metres beyond the reach a drop-off may be crept to, over the kerb
+constexpr float kCreepSeconds = 6.0f;
 constexpr float kCreepSpeed = 1.0f;
 constexpr float kSignalClear = 15.0f;  // no creeping this near a signal
 // Backing stops with a red signal's line this far behind the car's middle, within this much of its
