@@ -51,29 +51,6 @@ ButtonStyle CreamStyle(int fontSize) {
     return s;
 }
 
-// A gold coin, as on the wallet's board.
-GameObject* CoinIcon(GameObject* parent, const char* name, vec2 anchor, vec2 pos, float size) {
-    GameObject* coin = Rect(parent, name, anchor, pos, {size, size});
-    CircleImage(coin, {0.80f, 0.55f, 0.10f, 1.0f});
-    GameObject* face = Rect(coin, "Face", {0.5f, 0.5f}, {0, 0}, {size * 0.80f, size * 0.80f});
-    CircleImage(face, palette::kGold);
-    GameObject* ring = Rect(face, "Ring", {0.5f, 0.5f}, {0, 0}, {size * 0.46f, size * 0.46f});
-    CircleImage(ring, {0.88f, 0.64f, 0.14f, 1.0f});
-    return coin;
-}
-
-// A cut gem, as on the wallet's board.
-GameObject* GemIcon(GameObject* parent, const char* name, vec2 anchor, vec2 pos, float size) {
-    GameObject* holder = Rect(parent, name, anchor, pos, {size, size});
-    GameObject* gem = Rect(holder, "Cut", {0.5f, 0.5f}, {0, 0}, {size * 0.68f, size * 0.68f});
-    gem->transform()->SetLocalEulerAngles({0, 0, 45});
-    FlatImage(gem, {0.10f, 0.55f, 0.75f, 1.0f});
-    GameObject* facet =
-        Rect(gem, "Facet", {0.5f, 0.5f}, {-size * 0.07f, size * 0.07f}, {size * 0.36f, size * 0.36f});
-    FlatImage(facet, palette::kGem);
-    return holder;
-}
-
 // Tall arrows, thumb-sized, at the two sides of the car.
 template <class P>
 void Arrows(GameObject* panel, P* target, vec2 leftPos, vec2 rightAnchor, vec2 rightPos) {

@@ -86,21 +86,6 @@ GameObject* Disc(GameObject* parent, const char* name, glm::vec2 pos, float size
     return go;
 }
 
-void CoinIcon(GameObject* parent, glm::vec2 pos, float size) {
-    GameObject* coin = Disc(parent, "Coin", pos, size, {0.80f, 0.55f, 0.10f, 1.0f});
-    Disc(coin, "Face", {0, 0}, size * 0.78f, palette::kGold);
-    Disc(coin, "Ring", {0, 0}, size * 0.42f, {0.88f, 0.64f, 0.14f, 1.0f});
-}
-
-void GemIcon(GameObject* parent, glm::vec2 pos, float size) {
-    GameObject* holder = Rect(parent, "Gem", {0.5f, 0.5f}, pos, {size, size});
-    GameObject* cut = Rect(holder, "Cut", {0.5f, 0.5f}, {0, 0}, {size * 0.66f, size * 0.66f});
-    cut->transform()->SetLocalEulerAngles({0, 0, 45});
-    FlatImage(cut, {0.10f, 0.55f, 0.75f, 1.0f});
-    FlatImage(Rect(cut, "Facet", {0.5f, 0.5f}, {-size * 0.07f, size * 0.07f}, {size * 0.34f, size * 0.34f}),
-              palette::kGem);
-}
-
 // A tick of two strokes, drawn in `color` about the middle of `parent`.
 void Tick(GameObject* parent, float size, glm::vec4 color) {
     const float w = size * 0.16f;
@@ -165,12 +150,8 @@ Menu::UI_CustomizeCar_ColorButton* ColorButton(GameObject* row, int index, bool 
     c->priceObj = price;
     c->priceText = Label(price, "Amount", "", 28, palette::kInk, engine::TextAnchor::MiddleCenter,
                          {0.5f, 0.5f}, {14, 0}, {84, 40});
-    GameObject* coin = Rect(price, "CoinIcon", {0.0f, 0.5f}, {6, 0}, {30, 30});
-    CoinIcon(coin, {0, 0}, 30);
-    GameObject* gem = Rect(price, "GemIcon", {0.0f, 0.5f}, {6, 0}, {30, 30});
-    GemIcon(gem, {0, 0}, 32);
-    c->coinObj = coin;
-    c->gemObj = gem;
+    c->coinObj = CoinIcon(price, "CoinIcon", {0.0f, 0.5f}, {6, 0}, 30);
+    c->gemObj = GemIcon(price, "GemIcon", {0.0f, 0.5f}, {5, 0}, 32);
     c->index = index;
     OnClick(button, c, [](Menu::UI_CustomizeCar_ColorButton& b) { b.OnClick(); });
     return c;

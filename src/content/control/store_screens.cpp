@@ -240,23 +240,6 @@ GameObject* Card(GameObject* page, const char* name, float right, glm::vec2 size
     return card;
 }
 
-// A small gold coin and a cut gem, for prices.
-GameObject* CoinMark(GameObject* parent, glm::vec2 pos, float size) {
-    GameObject* coin = Rect(parent, "Coin", {0.5f, 0.5f}, pos, {size, size});
-    CircleImage(coin, {0.80f, 0.55f, 0.10f, 1.0f});
-    CircleImage(Rect(coin, "Face", {0.5f, 0.5f}, {0, 0}, {size * 0.78f, size * 0.78f}), palette::kGold);
-    return coin;
-}
-GameObject* GemMark(GameObject* parent, glm::vec2 pos, float size) {
-    GameObject* holder = Rect(parent, "Gem", {0.5f, 0.5f}, pos, {size, size});
-    GameObject* cut = Rect(holder, "Cut", {0.5f, 0.5f}, {0, 0}, {size * 0.68f, size * 0.68f});
-    cut->transform()->SetLocalEulerAngles({0, 0, 45});
-    FlatImage(cut, {0.10f, 0.55f, 0.75f, 1.0f});
-    FlatImage(Rect(cut, "Facet", {0.5f, 0.5f}, {-size * 0.07f, size * 0.07f}, {size * 0.36f, size * 0.36f}),
-              palette::kGem);
-    return holder;
-}
-
 // The buy button: its own label (select, selected, in the playlist) or a price beside its currency.
 struct BuyButton {
     Button* button = nullptr;
@@ -275,8 +258,8 @@ BuyButton MakeBuyButton(GameObject* card, const char* name, float width) {
     // Persian reads from the right: the icon at the right, the amount to its left.
     b.price = Label(go, "Price", "", 36, palette::kWhite, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {-22, 0},
                     {width - 80, 70});
-    b.coin = CoinMark(go, {width * 0.5f - 40, 0}, 44);
-    b.gem = GemMark(go, {width * 0.5f - 40, 0}, 48);
+    b.coin = CoinIcon(go, "Coin", {0.5f, 0.5f}, {width * 0.5f - 40, 0}, 44);
+    b.gem = GemIcon(go, "Gem", {0.5f, 0.5f}, {width * 0.5f - 40, 0}, 48);
     b.coin->SetActive(false);
     b.gem->SetActive(false);
     return b;

@@ -33,31 +33,6 @@ using engine::RectTransform;
 using engine::TextAnchor;
 using namespace content::ui;
 
-// A gold coin: a rim, a face and a stamped inner ring.
-GameObject* CoinIcon(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, float size) {
-    GameObject* coin = Rect(parent, name, anchor, pos, {size, size});
-    CircleImage(coin, {0.80f, 0.55f, 0.10f, 1.0f});
-    GameObject* face = Rect(coin, "Face", {0.5f, 0.5f}, {0, 0}, {size * 0.80f, size * 0.80f});
-    CircleImage(face, palette::kGold);
-    GameObject* ring = Rect(face, "Ring", {0.5f, 0.5f}, {0, 0}, {size * 0.46f, size * 0.46f});
-    CircleImage(ring, {0.88f, 0.64f, 0.14f, 1.0f});
-    GameObject* shine = Rect(ring, "Shine", {0.5f, 0.5f}, {0, 0}, {size * 0.30f, size * 0.30f});
-    CircleImage(shine, palette::kGold);
-    return coin;
-}
-
-// A cut gem: a turned square with a lighter facet, turned about its own centre.
-GameObject* GemIcon(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, float size) {
-    GameObject* holder = Rect(parent, name, anchor, pos, {size, size});
-    GameObject* gem = Rect(holder, "Cut", {0.5f, 0.5f}, {0, 0}, {size * 0.68f, size * 0.68f});
-    gem->transform()->SetLocalEulerAngles({0, 0, 45});
-    FlatImage(gem, {0.10f, 0.55f, 0.75f, 1.0f});
-    GameObject* facet =
-        Rect(gem, "Facet", {0.5f, 0.5f}, {-size * 0.07f, size * 0.07f}, {size * 0.36f, size * 0.36f});
-    FlatImage(facet, palette::kGem);
-    return holder;
-}
-
 engine::Text* Board(GameObject* bar, const char* name, float x, bool gem, Button** button,
                     RectTransform** endRect) {
     GameObject* board = Rect(bar, name, {0.5f, 1.0f}, {x, -44}, {250, 66});

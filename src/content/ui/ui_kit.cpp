@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/object/transform.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
@@ -170,6 +171,31 @@ engine::Button* MakeButton(GameObject* parent, const char* name, const std::stri
     auto* b = go->AddComponent<engine::Button>();
     if (!label.empty()) FillLabel(go, label, style.fontSize, style.textColor);
     return b;
+}
+
+engine::GameObject* CoinIcon(engine::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                             float size) {
+    engine::GameObject* coin = Rect(parent, name, anchor, pos, {size, size});
+    CircleImage(coin, {0.80f, 0.55f, 0.10f, 1.0f});
+    engine::GameObject* face = Rect(coin, "Face", {0.5f, 0.5f}, {0, 0}, {size * 0.80f, size * 0.80f});
+    CircleImage(face, palette::kGold);
+    engine::GameObject* ring = Rect(face, "Ring", {0.5f, 0.5f}, {0, 0}, {size * 0.46f, size * 0.46f});
+    CircleImage(ring, {0.88f, 0.64f, 0.14f, 1.0f});
+    engine::GameObject* shine = Rect(ring, "Shine", {0.5f, 0.5f}, {0, 0}, {size * 0.30f, size * 0.30f});
+    CircleImage(shine, palette::kGold);
+    return coin;
+}
+
+engine::GameObject* GemIcon(engine::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                            float size) {
+    engine::GameObject* holder = Rect(parent, name, anchor, pos, {size, size});
+    engine::GameObject* gem = Rect(holder, "Cut", {0.5f, 0.5f}, {0, 0}, {size * 0.68f, size * 0.68f});
+    gem->transform()->SetLocalEulerAngles({0, 0, 45});
+    FlatImage(gem, {0.10f, 0.55f, 0.75f, 1.0f});
+    engine::GameObject* facet =
+        Rect(gem, "Facet", {0.5f, 0.5f}, {-size * 0.07f, size * 0.07f}, {size * 0.36f, size * 0.36f});
+    FlatImage(facet, palette::kGem);
+    return holder;
 }
 
 }  // namespace content::ui

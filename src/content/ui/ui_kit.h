@@ -48,6 +48,13 @@ engine::UiImage* RoundedImage(engine::GameObject* go, glm::vec4 color, bool outl
 engine::UiImage* FlatImage(engine::GameObject* go, glm::vec4 color);
 engine::UiImage* CircleImage(engine::GameObject* go, glm::vec4 color);
 
+// The wallet's two currencies as small drawn marks: a gold coin (a rim, a face and a stamped inner
+// ring) and a cut gem (a turned square with a lighter facet). Both are `size` across.
+engine::GameObject* CoinIcon(engine::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                             float size);
+engine::GameObject* GemIcon(engine::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                            float size);
+
 engine::Text* Label(engine::GameObject* parent, const char* name, const std::string& text, int size,
                     glm::vec4 color, engine::TextAnchor align, glm::vec2 anchor, glm::vec2 pos,
                     glm::vec2 box);
