@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/control/control_parts.h"
+#include "content/control/menu_kit.h"
 #include "content/ui/bind.h"
 #include "content/ui/ui_kit.h"
 #include "core/AudioCore.h"
@@ -35,13 +36,6 @@ using namespace content::ui;
 // Persian reads from the right: "back" and "next" point right, "previous" left.
 constexpr const char* kArrowRight = "\xE2\x80\xBA";
 constexpr const char* kArrowLeft = "\xE2\x80\xB9";
-
-template <class P>
-P* MakePanel(GameObject* canvas, const char* name) {
-    GameObject* go = Fill(canvas, name);
-    go->AddComponent<engine::CanvasGroup>();
-    return go->AddComponent<P>();
-}
 
 ButtonStyle CreamStyle(int fontSize) {
     ButtonStyle s;
@@ -130,12 +124,6 @@ Menu::UI_CarPanel* BuildCarPanel(GameObject* panel) {
         y -= 66;
     }
     return carPanel;
-}
-
-void BackButton(GameObject* panel, UIPanel* target) {
-    const ButtonStyle s = CreamStyle(44);
-    Button* b = MakeButton(panel, "BackButton", kArrowRight, {0.0f, 1.0f}, {24, -24}, {96, 84}, s);
-    OnClick(b, target, [](UIPanel& p) { p.OnBackClick(); });
 }
 
 }  // namespace

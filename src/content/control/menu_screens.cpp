@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/control/control_parts.h"
+#include "content/control/menu_kit.h"
 #include "content/ui/bind.h"
 #include "content/ui/ui_kit.h"
 #include "core/Base.h"
@@ -33,24 +34,6 @@ using engine::Button;
 using engine::GameObject;
 using engine::TextAnchor;
 using namespace content::ui;
-
-template <class P>
-P* MakePanel(GameObject* canvas, const char* name) {
-    GameObject* go = Fill(canvas, name);
-    go->AddComponent<engine::CanvasGroup>();
-    return go->AddComponent<P>();
-}
-
-// A back arrow in the top-left corner, raising the panel's back event.
-void BackButton(GameObject* panel, UIPanel* target) {
-    ButtonStyle s;
-    s.face = palette::kCream;
-    s.textColor = palette::kInk;
-    s.fontSize = 44;
-    // Persian reads from the right, so "back" points right.
-    Button* b = MakeButton(panel, "BackButton", "\xE2\x80\xBA", {0.0f, 1.0f}, {24, -24}, {96, 84}, s);
-    OnClick(b, target, [](UIPanel& p) { p.OnBackClick(); });
-}
 
 ButtonStyle MenuButtonStyle() {
     ButtonStyle s;

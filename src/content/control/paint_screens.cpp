@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/control/control_parts.h"
+#include "content/control/menu_kit.h"
 #include "content/ui/bind.h"
 #include "content/ui/ui_kit.h"
 #include "core/Base.h"
@@ -55,23 +56,6 @@ class ColorRow : public engine::Component {
         if (tray) tray->sizeDelta.x = std::max(n, 2.0f) * spacing + 60.0f;
     }
 };
-
-template <class P>
-P* MakePanel(GameObject* canvas, const char* name) {
-    GameObject* go = Fill(canvas, name);
-    go->AddComponent<engine::CanvasGroup>();
-    return go->AddComponent<P>();
-}
-
-// The menu's back arrow, top left; Persian reads from the right, so it points right.
-void BackButton(GameObject* panel, UIPanel* target) {
-    ButtonStyle s;
-    s.face = palette::kCream;
-    s.textColor = palette::kInk;
-    s.fontSize = 44;
-    Button* b = MakeButton(panel, "BackButton", "\xE2\x80\xBA", {0.0f, 1.0f}, {24, -24}, {96, 84}, s);
-    OnClick(b, target, [](UIPanel& p) { p.OnBackClick(); });
-}
 
 // Below the wallet's change pop-ups, which come up under the coin and gem boards on a purchase.
 void TitlePlate(GameObject* panel, const std::string& title) {
